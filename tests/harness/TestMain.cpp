@@ -1,0 +1,19 @@
+// Test main shared by every component: the UI thread is the test thread, the
+// display is offscreen, and the stand-in's test hooks are on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Application.h"
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::StartApplication(argc, argv, true);
+    const int rc = RUN_ALL_TESTS();
+    platform::StopApplication();
+    return rc;
+}
