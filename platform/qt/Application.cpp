@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 #include <memory>
+
+#include "qt/WindowCore.h"
 
 namespace platform {
 namespace {
@@ -22,10 +28,29 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (!chosen && !(display && *display))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen display is 800x800 unless told otherwise; the hall's windows
+    // are laid out for at least 1024x768, so it gets a screen of that size.
+    std::string screenConfig;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        screenConfig = "/tmp/hall-offscreen-" + std::to_string(getpid()) + ".json";
+        if (std::FILE *f = std::fopen(screenConfig.c_str(), "w")) {
+            std::fputs("{ \"screens\": [ { \"name\": \"hall\", \"x\": 0, \"y\": 0, \"width\": 1024, "
+                       "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n",
+                       f);
+            std::fclose(f);
+            qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screenConfig.c_str());
+        } else {
+            screenConfig.clear();
+        }
+    }
     // The browser engine shares its contexts with the widgets that show it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_argc = argc;
     g_app = std::make_unique<QApplication>(argc, argv);
+    if (!screenConfig.empty()) {
+        std::remove(screenConfig.c_str());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -51,6 +76,11 @@ void ProcessPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void StopApplication() { g_app.reset(); }
+void StopApplication()
+{
+    if (g_app)
+        DestroyAllWindows();
+    g_app.reset();
+}
 
 }  // namespace platform

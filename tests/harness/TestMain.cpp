@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
+#include "platform/TestHooks.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::StartApplication(argc, argv, true);
+    platform::test::Enable();
     const int rc = RUN_ALL_TESTS();
     platform::StopApplication();
     return rc;

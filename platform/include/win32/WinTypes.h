@@ -201,3 +201,7 @@ constexpr std::size_t hall_countof(T (&)[N]) { return N; }
 
 // The platform library's exported symbols.
 #define HALL_PLATFORM_API __attribute__((visibility("default")))
+
+// Pointers to int (list box selection arrays).
+using LPINT = int *;
+using PINT = int *;

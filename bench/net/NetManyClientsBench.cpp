@@ -1,0 +1,139 @@
+// 2,000 clients connect and log in at once against one server (target: all
+// in under 5 s, server RSS under 200 MB). The clients are raw frame
+// connections on one Asio thread so that the server is what is measured.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <asio.hpp>
+
+#include <fstream>
+
+#include "Harness.h"
+#include "Linkhaven25/Messages.h"
+
+namespace wire = Wirefold2::wire;
+using asio::ip::tcp;
+
+namespace {
+
+long ServerPeakRssKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == "VmHWM:") {
+            in >> value;
+            return value;
+        }
+        in.ignore(4096, '\n');
+    }
+    return -1;
+}
+
+std::vector<std::chrono::steady_clock::time_point> g_doneAt;
+
+struct Client : std::enable_shared_from_this<Client> {
+    Client(asio::io_context &io, int i) : sock(io), index(i) {}
+    tcp::socket sock;
+    int index;
+    std::vector<std::uint8_t> out, in = std::vector<std::uint8_t>(4096);
+    wire::FrameDecoder decoder;
+    bool done = false;
+};
+
+}  // namespace
+
+static void BM_2000ClientsLogIn(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    rlimit rl{};
+    getrlimit(RLIMIT_NOFILE, &rl);
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+    // Argument 1 picks the argon2id cost of the bench accounts: 0 is 8 MiB
+    // and 2 passes, 1 is 7 MiB and 5 passes (the lowest cost OWASP lists);
+    // verified on 14 threads.
+    const bool owasp = state.range(1) != 0;
+    nettest::ServerProcess server({"--quiet", "--bench-accounts", std::to_string(n)},
+                                  owasp ? "[server]\nhash_memlimit_kib = 7168\nhash_opslimit = 5\nhash_threads = 14\n"
+                                        : "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 2\nhash_threads = 14\n");
+    if (!server.Ok()) {
+        state.SkipWithError("platform-server did not start");
+        return;
+    }
+    int ok = 0;
+    for (auto _ : state) {
+        asio::io_context io(1);
+        ok = 0;
+        std::vector<std::shared_ptr<Client>> clients;
+        const tcp::endpoint ep(asio::ip::address_v4::loopback(), static_cast<unsigned short>(server.mainPort));
+        for (int i = 0; i < n; ++i) {
+            auto c = std::make_shared<Client>(io, i);
+            clients.push_back(c);
+            c->sock.async_connect(ep, [c, &ok](const asio::error_code &ec) {
+                if (ec)
+                    return;
+                wire::Hello h;
+                wire::AppendFrame(c->out, wire::kHello, h.Encode());
+                wire::Login l;
+                l.kind = 1;
+                char name[32];
+                std::snprintf(name, sizeof name, "bench%05d", c->index);
+                l.name = name;
+                l.password = "benchpw";
+                wire::AppendFrame(c->out, wire::kLogin, l.Encode());
+                asio::async_write(c->sock, asio::buffer(c->out), [](const asio::error_code &, std::size_t) {});
+                auto readMore = std::make_shared<std::function<void()>>();
+                *readMore = [c, &ok, readMore] {
+                    c->sock.async_read_some(asio::buffer(c->in), [c, &ok, readMore](const asio::error_code &e, std::size_t got) {
+                        if (e)
+                            return;
+                        std::size_t used = 0;
+                        wire::Frame f;
+                        while (used < got) {
+                            used += c->decoder.Feed(c->in.data() + used, got - used);
+                            while (c->decoder.Next(f) == wire::FrameDecoder::Result::kFrame) {
+                                if (f.type == wire::kLoginAnswer && !c->done) {
+                                    wire::LoginAnswer a;
+                                    const char *why = nullptr;
+                                    if (a.Decode(f.payload, why) && a.result == wire::kLoginOk)
+                                        ++ok;
+                                    g_doneAt.push_back(std::chrono::steady_clock::now());
+                                    c->done = true;
+                                }
+                            }
+                        }
+                        if (!c->done)
+                            (*readMore)();
+                        else
+                            *readMore = nullptr;  // break the cycle
+                    });
+                };
+                (*readMore)();
+            });
+        }
+        g_doneAt.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        io.run_for(std::chrono::seconds(30));
+        if (!g_doneAt.empty()) {
+            auto ms = [&](std::size_t i) {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(g_doneAt[i] - t0).count();
+            };
+            state.counters["p50_ms"] = static_cast<double>(ms(g_doneAt.size() / 2));
+            state.counters["p99_ms"] = static_cast<double>(ms(g_doneAt.size() * 99 / 100));
+            state.counters["last_ms"] = static_cast<double>(ms(g_doneAt.size() - 1));
+        }
+        for (auto &c : clients) {
+            asio::error_code ec;
+            c->sock.close(ec);
+        }
+    }
+    state.counters["logged_in"] = ok;
+    state.counters["server_peak_rss_MiB"] = static_cast<double>(ServerPeakRssKiB(server.Pid())) / 1024.0;
+    if (ok != n)
+        state.SkipWithError("not every client logged in");
+}
+BENCHMARK(BM_2000ClientsLogIn)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDD_SAMPLE 100
+#define IDC_SAMPLE_NAME 1001
+#define IDC_SAMPLE_PASS 1002
+#define IDS_SAMPLE_TITLE 101

@@ -1,0 +1,374 @@
+#include "Linkhaven25/MainServerClient.h"
+
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "Transport.h"
+
+namespace Wirefold2 {
+
+using namespace std::chrono_literals;
+
+struct MainServerClient::Impl {
+    explicit Impl(MainServerClient *o) : owner(o) {}
+
+    MainServerClient *owner;
+    std::mutex mu;  // guards io, thread and link against the callers' threads
+    std::unique_ptr<asio::io_context> io;
+    std::thread thread;
+    std::shared_ptr<detail::Link> link;
+    std::atomic<bool> connected{false};
+    std::atomic<bool> loggedIn{false};
+    std::atomic<DWORD> hallVersion{0};
+    // Used on the Asio thread only.
+    bool released = false;
+    bool kicked = false;
+    bool firstTree = true;
+
+    void Notify(DWORD code, LPARAM value) { detail::PostNotify(owner->m_hWnd, owner->m_uMsg, code, value); }
+
+    void Send(std::uint16_t type, wire::Payload payload)
+    {
+        std::lock_guard<std::mutex> l(mu);
+        if (!io || !link)
+            return;
+        asio::post(*io, [lk = link, type, p = std::move(payload)] { lk->Send(type, p); });
+    }
+
+    void OnClosed(const std::string &why)
+    {
+        connected = false;
+        loggedIn = false;
+        detail::Log("MainServerClient: connection ended: %s", why.c_str());
+        if (!released && !kicked)
+            Notify(MSC_SYNC_DONE, 0);
+    }
+
+    void Broken(const char *type, const char *why)
+    {
+        detail::Log("MainServerClient: malformed %s from the server (%s); closing", type, why ? why : "?");
+        if (link)
+            link->Close();
+        OnClosed("malformed frame");
+    }
+
+    void OnFrame(wire::Frame &f)
+    {
+        const char *why = nullptr;
+        switch (f.type) {
+        case wire::kVersionAnswer: {
+            wire::VersionAnswer m;
+            if (!m.Decode(f.payload, why))
+                return Broken("version answer", why);
+            if (m.ok) {
+                Notify(MSC_VERSION_OK, static_cast<LPARAM>(m.key));
+            } else {
+                wire::CopyText(owner->m_newVerUrl, sizeof owner->m_newVerUrl, m.url);
+                wire::CopyText(owner->m_newVerSha, sizeof owner->m_newVerSha, m.sha256);
+                Notify(MSC_NEW_VERSION, static_cast<LPARAM>(m.key));
+            }
+            break;
+        }
+        case wire::kLoginAnswer: {
+            wire::LoginAnswer m;
+            if (!m.Decode(f.payload, why))
+                return Broken("login answer", why);
+            wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+            if (m.result == wire::kLoginOk) {
+                owner->m_me = m.user;
+                owner->m_gifts = m.gifts;
+                loggedIn = true;
+                Notify(MSC_LOGIN_OK, static_cast<LPARAM>(m.user.dwUserID));
+            } else {
+                Notify(m.result == wire::kLoginRetry ? MSC_LOGIN_RETRY : MSC_LOGIN_FAIL,
+                       reinterpret_cast<LPARAM>(owner->m_msgText));
+            }
+            break;
+        }
+        case wire::kServerTree: {
+            wire::ServerTree m;
+            if (!m.Decode(f.payload, why))
+                return Broken("server tree", why);
+            owner->m_tree.Replace(m.nodes);
+            Notify(MSC_SERVER_TREE, 0);
+            if (firstTree) {
+                firstTree = false;
+                Notify(MSC_LISTS_READY, 0);
+            }
+            break;
+        }
+        case wire::kUserCounts: {
+            wire::UserCounts m;
+            if (!m.Decode(f.payload, why))
+                return Broken("user counts", why);
+            owner->m_tree.Lock();
+            for (const auto &c : m.counts)
+                owner->m_tree.ApplyCount(c.nodeId, c.users, c.maxUsers);
+            owner->m_tree.Unlock();
+            Notify(MSC_USER_COUNTS, 0);
+            Notify(MSC_SERVER_USERS, 0);
+            break;
+        }
+        case wire::kUserRecord: {
+            wire::UserRecord m;
+            if (!m.Decode(f.payload, why))
+                return Broken("user record", why);
+            if (m.user.dwUserID == owner->m_me.dwUserID && loggedIn) {
+                owner->m_me = m.user;
+                owner->m_gifts = m.gifts;
+                Notify(MSC_MYINFO, m.requested ? 1 : 0);
+            } else {
+                owner->m_lastInfo = m.user;
+            }
+            break;
+        }
+        case wire::kServerText: {
+            wire::ServerText m;
+            if (!m.Decode(f.payload, why))
+                return Broken("server text", why);
+            wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+            Notify(0x40030000u | m.kind, reinterpret_cast<LPARAM>(owner->m_msgText));
+            break;
+        }
+        case wire::kBankAnswer: {
+            wire::BankAnswer m;
+            if (!m.Decode(f.payload, why))
+                return Broken("bank answer", why);
+            Notify(MSC_BANK, static_cast<LPARAM>(m.balance));
+            break;
+        }
+        case wire::kNotice: {
+            wire::Notice m;
+            if (!m.Decode(f.payload, why))
+                return Broken("notice", why);
+            MSC_Notice &n = owner->m_notice;
+            wire::CopyText(n.szText, sizeof n.szText, m.text);
+            wire::CopyText(n.szLink, sizeof n.szLink, m.link);
+            n.bLength = m.length;
+            std::memcpy(n.bStyle, m.style, 3);
+            Notify(MSC_NOTICE, 0);
+            break;
+        }
+        case wire::kSessionEnded: {
+            wire::SessionEnded m;
+            if (!m.Decode(f.payload, why))
+                return Broken("session end", why);
+            wire::CopyText(owner->m_exitText, sizeof owner->m_exitText, m.text);
+            kicked = true;
+            loggedIn = false;
+            Notify(MSC_KICKED, reinterpret_cast<LPARAM>(owner->m_exitText));
+            if (link)
+                link->Close();
+            connected = false;
+            break;
+        }
+        default:
+            // Frames of later protocol revisions are skipped.
+            break;
+        }
+    }
+};
+
+MainServerClient::MainServerClient(HWND hWnd, UINT uMsg)
+    : m_hWnd(hWnd), m_uMsg(uMsg), m_tree(this), m_impl(std::make_unique<Impl>(this))
+{
+}
+
+MainServerClient::~MainServerClient()
+{
+    Release();
+    Wait_Release();
+}
+
+long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on the library's own thread*/,
+                            const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
+                            const char *proxyUser, const char *proxyPassword)
+{
+    Release();
+    Wait_Release();
+    if (!server)
+        return E_FAIL;
+
+    using asio::ip::tcp;
+    const tcp::endpoint target(asio::ip::address_v4(ntohl(server->sin_addr.s_addr)), ntohs(server->sin_port));
+    detail::ProxySpec spec;
+    if (proxyType == PROXY_SYSTEM) {
+        spec = detail::SystemProxy();
+    } else if (proxyType >= PROXY_SOCKS4 && proxyType <= PROXY_HTTP) {
+        if (!proxy)
+            return E_FAIL;
+        spec.type = proxyType;
+        spec.endpoint = tcp::endpoint(asio::ip::address_v4(ntohl(proxy->sin_addr.s_addr)), ntohs(proxy->sin_port));
+        spec.user = proxyUser ? proxyUser : "";
+        spec.password = proxyPassword ? proxyPassword : "";
+    } else if (proxyType != PROXY_NONE) {
+        return E_FAIL;
+    }
+
+    const auto timeout = std::chrono::milliseconds(detail::ConnectTimeoutMs());
+    auto done = std::make_shared<std::promise<std::string>>();
+    auto result = done->get_future();
+    {
+        std::lock_guard<std::mutex> l(m_impl->mu);
+        m_impl->io = std::make_unique<asio::io_context>(1);
+        m_impl->link = std::make_shared<detail::Link>(*m_impl->io, wire::kRoleMainClient);
+        m_impl->released = false;
+        m_impl->kicked = false;
+        m_impl->firstTree = true;
+        m_impl->loggedIn = false;
+        m_tree.Clear();
+        Impl *impl = m_impl.get();
+        auto link = m_impl->link;
+        asio::co_spawn(
+            *m_impl->io,
+            [impl, link, target, spec, timeout, done]() -> asio::awaitable<void> {
+                const std::string why = co_await link->Open(target, spec, timeout);
+                if (why.empty()) {
+                    impl->connected = true;
+                    link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
+                                [impl](const std::string &w) { impl->OnClosed(w); });
+                    impl->Notify(MSC_CONNECTED, 0);
+                }
+                done->set_value(why);
+            },
+            asio::detached);
+        m_impl->thread = std::thread([io = m_impl->io.get()] { io->run(); });
+    }
+    std::string why;
+    if (result.wait_for(timeout + 2s) == std::future_status::ready)
+        why = result.get();
+    else
+        why = "connect time-out";
+    if (!why.empty()) {
+        detail::Log("MainServerClient::Init: %s", why.c_str());
+        Release();
+        Wait_Release();
+        return E_FAIL;
+    }
+    return 0;
+}
+
+void MainServerClient::Release()
+{
+    std::lock_guard<std::mutex> l(m_impl->mu);
+    if (!m_impl->io || !m_impl->link)
+        return;
+    Impl *impl = m_impl.get();
+    asio::post(*m_impl->io, [impl, lk = m_impl->link] {
+        impl->released = true;
+        lk->Close();
+        impl->connected = false;
+        impl->loggedIn = false;
+    });
+}
+
+void MainServerClient::Wait_Release()
+{
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> l(m_impl->mu);
+        if (!m_impl->thread.joinable())
+            return;
+        if (m_impl->thread.get_id() == std::this_thread::get_id())
+            return;  // called from a notification sink on the library's thread
+        t = std::move(m_impl->thread);
+    }
+    t.join();
+    std::lock_guard<std::mutex> l(m_impl->mu);
+    m_impl->link.reset();
+    m_impl->io.reset();
+    m_impl->connected = false;
+    m_impl->loggedIn = false;
+}
+
+bool MainServerClient::IsConnected() const { return m_impl->connected; }
+bool MainServerClient::IsLoggedIn() const { return m_impl->loggedIn; }
+
+void MainServerClient::SetVer(DWORD version)
+{
+    m_impl->hallVersion = version;
+    wire::SetVer m;
+    m.version = version;
+    m_impl->Send(wire::kSetVer, m.Encode());
+}
+
+void MainServerClient::CheckGameVer(DWORD key, DWORD version)
+{
+    wire::CheckVer m;
+    m.key = key;
+    m.version = version;
+    m_impl->Send(wire::kCheckVer, m.Encode());
+}
+
+void MainServerClient::Login_nonencode(DWORD kind, const char *name, const char *password, DWORD sort)
+{
+    wire::Login m;
+    m.kind = kind;
+    m.sort = sort;
+    m.hallVersion = m_impl->hallVersion;
+    m.name = name ? name : "";
+    m.password = password ? password : "";
+    m_impl->Send(wire::kLogin, m.Encode());
+}
+
+void MainServerClient::RequestGameServerUsers() { m_impl->Send(wire::kRequestUsers, {}); }
+
+void MainServerClient::AddFriend(DWORD userId)
+{
+    wire::UserId m;
+    m.userId = userId;
+    m_impl->Send(wire::kAddFriend, m.Encode());
+}
+
+void MainServerClient::GetUserInfo(DWORD userId)
+{
+    wire::UserId m;
+    m.userId = userId;
+    m_impl->Send(wire::kGetUserInfo, m.Encode());
+}
+
+void MainServerClient::RequestBank() { m_impl->Send(wire::kBankQuery, {}); }
+
+void MainServerClient::BankFill(const char *cardNumber, const char *cardPassword)
+{
+    wire::BankFill m;
+    m.card = cardNumber ? cardNumber : "";
+    m.password = cardPassword ? cardPassword : "";
+    m_impl->Send(wire::kBankFill, m.Encode());
+}
+
+void MainServerClient::BankInOut(BYTE kind, int amount)
+{
+    wire::BankInOut m;
+    m.kind = kind;
+    m.amount = amount;
+    m_impl->Send(wire::kBankInOut, m.Encode());
+}
+
+void MainServerClient::Encode(char *out, const char *text)
+{
+    if (!out)
+        return;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    const char *t = text ? text : "";
+    EVP_Digest(t, std::strlen(t), digest, &len, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned i = 0; i < 16; ++i) {
+        out[2 * i] = hex[digest[i] >> 4];
+        out[2 * i + 1] = hex[digest[i] & 15];
+    }
+    out[32] = '\0';
+}
+
+void MSClient_ServerTree::RequestUpdateUsers()
+{
+    if (m_owner)
+        m_owner->RequestGameServerUsers();
+}
+
+}  // namespace Wirefold2

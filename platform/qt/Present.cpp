@@ -1,0 +1,73 @@
+#include "platform/Present.h"
+
+#include "qt/WindowSurface.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace platform {
+
+// The hot loop of every frame: built for vector units whatever the build type.
+__attribute__((optimize("O3"))) void ConvertRgb565(const std::uint16_t *src, int srcPitch, std::uint32_t *dst,
+                                                   int dstPitch, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint16_t *s = src + static_cast<std::ptrdiff_t>(y) * srcPitch;
+        std::uint32_t *d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        // Widening by bit replication: 0x1F becomes 0xFF and 0 stays 0.
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = s[x];
+            const std::uint32_t r = (c >> 11) & 0x1F;
+            const std::uint32_t g = (c >> 5) & 0x3F;
+            const std::uint32_t b = c & 0x1F;
+            d[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        }
+    }
+}
+
+bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect,
+                   int dstX, int dstY)
+{
+    if (!pixels || width <= 0 || height <= 0 || pitch < width)
+        return false;
+    QImage *surface = SurfaceOf(hWnd);
+    if (!surface || surface->isNull())
+        return false;
+    // Source rectangle cut to the picture, then to the surface at its target.
+    int left = std::max<int>(0, rect.left), top = std::max<int>(0, rect.top);
+    int right = std::min<int>(width, rect.right), bottom = std::min<int>(height, rect.bottom);
+    const int dx = dstX - rect.left, dy = dstY - rect.top;
+    left = std::max(left, -dx);
+    top = std::max(top, -dy);
+    right = std::min(right, surface->width() - dx);
+    bottom = std::min(bottom, surface->height() - dy);
+    if (left >= right || top >= bottom)
+        return false;
+    const std::uint16_t *src = pixels + static_cast<std::ptrdiff_t>(top) * pitch + left;
+    const int tx = left + dx, ty = top + dy;
+    if (surface->format() == QImage::Format_RGB32 || surface->format() == QImage::Format_ARGB32 ||
+        surface->format() == QImage::Format_ARGB32_Premultiplied) {
+        const std::ptrdiff_t stride = surface->bytesPerLine() / 4;
+        auto *dst = reinterpret_cast<std::uint32_t *>(surface->bits()) + ty * stride + tx;
+        ConvertRgb565(src, pitch, dst, static_cast<int>(stride), right - left, bottom - top);
+    } else {
+        // Any other surface format: let Qt convert the rows.
+        const QImage view(reinterpret_cast<const uchar *>(src), right - left, bottom - top, pitch * 2,
+                          QImage::Format_RGB16);
+        const QImage converted = view.convertToFormat(surface->format());
+        const int bpp = surface->depth() / 8;
+        for (int y = 0; y < converted.height(); ++y)
+            std::copy_n(converted.constScanLine(y), (right - left) * bpp, surface->scanLine(ty + y) + tx * bpp);
+    }
+    const RECT shown{tx, ty, tx + (right - left), ty + (bottom - top)};
+    SurfaceChanged(hWnd, &shown);
+    return true;
+}
+
+bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect)
+{
+    return PresentRgb565(hWnd, pixels, width, height, pitch, rect, rect.left, rect.top);
+}
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "Config.h"
+
+#include <arpa/inet.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Texts.h"
+
+namespace platform_server {
+
+std::string ToGbk(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return utf8;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size();
+    char *o = out.data();
+    size_t oLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                break;
+            // Skip one undecodable byte.
+            ++in, --inLeft;
+            if (oLeft) {
+                *o++ = '?';
+                --oLeft;
+            }
+        }
+    }
+    iconv_close(cd);
+    out.resize(out.size() - oLeft);
+    return out;
+}
+
+namespace {
+
+std::string Trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+unsigned long long Num(const std::string &v)
+{
+    return std::stoull(v, nullptr, 0);
+}
+
+bool ApplyNode(Wirefold2::ServerData &n, const std::string &k, const std::string &v)
+{
+    using Wirefold2::wire::CopyText;
+    if (k == "name") CopyText(n.szName, sizeof n.szName, ToGbk(v));
+    else if (k == "parent") n.wParentID = static_cast<WORD>(Num(v));
+    else if (k == "game") { n.wNameID = static_cast<WORD>(Num(v)); if (!n.wPortID) n.wPortID = n.wNameID; }
+    else if (k == "version_game") n.wPortID = static_cast<WORD>(Num(v));
+    else if (k == "dirid") n.wDirID = static_cast<WORD>(Num(v));
+    else if (k == "serverid") n.wServerID = static_cast<WORD>(Num(v));
+    else if (k == "address") {
+        in_addr a{};
+        if (inet_pton(AF_INET, v.c_str(), &a) != 1)
+            return false;
+        n.dwAddr = ntohl(a.s_addr);
+    }
+    else if (k == "port") n.wPort = static_cast<WORD>(Num(v));
+    else if (k == "dir") n.bDir = Num(v) ? 1 : 0;
+    else if (k == "url") { CopyText(n.szUrl, sizeof n.szUrl, ToGbk(v)); n.bUrl = v.empty() ? 0 : 1; }
+    else if (k == "users") n.dwUsers = static_cast<DWORD>(Num(v));
+    else if (k == "max_users") n.dwMaxUsers = static_cast<DWORD>(Num(v));
+    else if (k == "page") n.bPage = static_cast<BYTE>(Num(v));
+    else if (k == "kind") n.bKind = static_cast<BYTE>(Num(v));
+    else if (k == "icon") n.bIcon = static_cast<BYTE>(Num(v));
+    else if (k == "link") n.bLink = static_cast<BYTE>(Num(v));
+    else if (k == "price") n.dwPrice = static_cast<DWORD>(Num(v));
+    else if (k == "currency") n.dwCurrency = static_cast<DWORD>(Num(v));
+    else if (k == "game_type") n.wGameType = static_cast<WORD>(Num(v));
+    else if (k == "folder") CopyText(n.szFolder, sizeof n.szFolder, ToGbk(v));
+    else if (k == "kind_text") CopyText(n.szKind, sizeof n.szKind, ToGbk(v));
+    else if (k == "type_text") CopyText(n.szType, sizeof n.szType, ToGbk(v));
+    else if (k == "game_name") CopyText(n.szGameName, sizeof n.szGameName, ToGbk(v));
+    else if (k == "server_name") CopyText(n.szServerName, sizeof n.szServerName, ToGbk(v));
+    else return false;
+    return true;
+}
+
+bool ApplyServer(Config &c, const std::string &k, const std::string &v)
+{
+    if (k == "listen") c.listen = v;
+    else if (k == "main_port") c.mainPort = static_cast<int>(std::stol(v));
+    else if (k == "web_port") c.webPort = static_cast<int>(std::stol(v));
+    else if (k == "webs_port") c.websPort = static_cast<int>(std::stol(v));
+    else if (k == "store") c.store = v;
+    else if (k == "web_root") c.webRoot = v;
+    else if (k == "tls_cert") c.tlsCert = v;
+    else if (k == "tls_key") c.tlsKey = v;
+    else if (k == "handshake_timeout") c.handshakeTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "heartbeat") c.heartbeat = static_cast<unsigned>(Num(v));
+    else if (k == "login_timeout") c.loginTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "max_frame") c.maxFrame = static_cast<std::uint32_t>(Num(v));
+    else if (k == "max_queued") c.maxQueued = static_cast<std::size_t>(Num(v));
+    else if (k == "report_key") c.reportKey = v;
+    else if (k == "login_max_failures") c.loginMaxFailures = static_cast<unsigned>(Num(v));
+    else if (k == "login_lockout") c.loginLockout = static_cast<unsigned>(Num(v));
+    else if (k == "hash_memlimit_kib") c.hashMemKiB = Num(v);
+    else if (k == "hash_opslimit") c.hashOps = Num(v);
+    else if (k == "hash_threads") c.hashThreads = static_cast<unsigned>(Num(v));
+    else if (k == "io_threads") c.ioThreads = static_cast<unsigned>(Num(v));
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::string line, section, arg;
+    int lineNo = 0;
+    try {
+        while (std::getline(in, line)) {
+            ++lineNo;
+            line = Trim(line);
+            if (line.empty() || line[0] == '#' || line[0] == ';')
+                continue;
+            if (line.front() == '[') {
+                if (line.back() != ']')
+                    throw std::runtime_error("bad section");
+                std::istringstream s(line.substr(1, line.size() - 2));
+                s >> section;
+                arg.clear();
+                s >> arg;
+                if (section == "version") {
+                    cfg.versions.push_back({});
+                    cfg.versions.back().key = static_cast<std::uint32_t>(Num(arg));
+                } else if (section == "node") {
+                    cfg.nodes.push_back({});
+                    cfg.nodes.back().wNodeID = static_cast<WORD>(Num(arg));
+                } else if (section == "notice") {
+                    cfg.notices.push_back({});
+                } else if (section != "server") {
+                    throw std::runtime_error("unknown section " + section);
+                }
+                continue;
+            }
+            const auto eq = line.find('=');
+            if (eq == std::string::npos)
+                throw std::runtime_error("expected key = value");
+            const std::string k = Trim(line.substr(0, eq)), v = Trim(line.substr(eq + 1));
+            bool ok = false;
+            if (section == "server") {
+                ok = ApplyServer(cfg, k, v);
+            } else if (section == "version") {
+                auto &e = cfg.versions.back();
+                ok = true;
+                if (k == "version") e.version = static_cast<std::uint32_t>(Num(v));
+                else if (k == "url") e.url = v;
+                else if (k == "file") e.file = v;
+                else if (k == "sha256") e.sha256 = v;
+                else ok = false;
+            } else if (section == "node") {
+                ok = ApplyNode(cfg.nodes.back(), k, v);
+            } else if (section == "notice") {
+                auto &n = cfg.notices.back();
+                ok = true;
+                if (k == "text") n.text = ToGbk(v);
+                else if (k == "link") n.link = v;
+                else if (k == "length") n.length = static_cast<std::uint8_t>(Num(v));
+                else if (k == "style") {
+                    std::istringstream s(v);
+                    unsigned a = 0, b = 0, c = 0;
+                    s >> a >> b >> c;
+                    n.style[0] = static_cast<std::uint8_t>(a), n.style[1] = static_cast<std::uint8_t>(b), n.style[2] = static_cast<std::uint8_t>(c);
+                } else ok = false;
+            }
+            if (!ok)
+                throw std::runtime_error("unknown key " + k);
+        }
+    } catch (const std::exception &e) {
+        error = path + ":" + std::to_string(lineNo) + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+void DemoConfig(Config &cfg)
+{
+    cfg.reportKey = cfg.reportKey.empty() ? "demo-report-key" : cfg.reportKey;
+    // Hall, hall pack and modular hall for the first sites; the downloads are
+    // files of the web root.
+    for (std::uint32_t sort = 0; sort < 4; ++sort) {
+        const std::uint32_t base = (sort + 1) << 16;
+        cfg.versions.push_back({base | 3, 701080, "http://{web}/hall-setup.exe", "hall-setup.exe", ""});
+        cfg.versions.push_back({base | 2, 1, "hallpack.zip", "hallpack.zip", ""});
+        cfg.versions.push_back({base + 10, 1010, "http://{web}/game10-setup.exe", "game10-setup.exe", ""});
+        cfg.versions.push_back({base + 11, 1011, "http://{web}/game11-setup.exe", "game11-setup.exe", ""});
+    }
+    cfg.versions.push_back({5, 1104220, "http://{web}/hall-setup.exe", "hall-setup.exe", ""});
+    demo::AddDemoTree(cfg);
+    demo::AddDemoNotices(cfg);
+}
+
+}  // namespace platform_server

@@ -1,0 +1,228 @@
+// platform-server: the main server and the web service of the platform (the
+// game servers join this process later). See README.md.
+#include <sodium.h>
+#include <sys/resource.h>
+
+#include <asio.hpp>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "Config.h"
+#include "Log.h"
+#include "MainService.h"
+#include "Passwords.h"
+#include "Store.h"
+#include "Texts.h"
+#include "WebService.h"
+
+namespace platform_server {
+
+int g_logLevel = 1;
+
+void LogLine(int level, const char *fmt, ...)
+{
+    if (level > g_logLevel)
+        return;
+    char line[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    std::fprintf(stderr, "platform-server: %s\n", line);
+}
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
+                 "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
+                 "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
+                 "                       [--quiet | --verbose]\n");
+}
+
+void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
+{
+    if (store.AccountCount() == 0) {
+        const char *names[4] = {"player1", "player2", "player3", "guest"};
+        for (int i = 0; i < 4; ++i)
+            store.CreateAccount(names[i], HashPassword("123456"), demo::kNickNames[i], static_cast<std::uint8_t>(i + 1),
+                                static_cast<std::uint8_t>(i % 2), 1000 * (i + 1), 500);
+        for (int i = 1; i <= 5; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "8000%04d", i);
+            store.CreateCard(number, HashPassword("card" + std::to_string(i)), 100 * i);
+        }
+    }
+    if (benchAccounts > 0) {
+        // One hash for all: these accounts exist to load the server.
+        const std::string hash = HashPassword("benchpw");
+        for (int i = 0; i < benchAccounts; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "bench%05d", i);
+            store.CreateAccount(name, hash, name, 1, 1, 100, 0);
+        }
+    }
+    (void)cfg;
+}
+
+void DemoWebRoot(const std::string &root)
+{
+    std::filesystem::create_directories(root);
+    const char *files[] = {"hall-setup.exe", "hallpack.zip", "game10-setup.exe", "game11-setup.exe"};
+    for (const char *f : files) {
+        const auto path = std::filesystem::path(root) / f;
+        if (std::filesystem::exists(path))
+            continue;
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            out << static_cast<char>('A' + (i * 7 + f[0]) % 26);
+    }
+    std::ofstream(std::filesystem::path(root) / "index.html") << "<html><body>platform-server</body></html>\n";
+}
+
+}  // namespace
+}  // namespace platform_server
+
+int main(int argc, char **argv)
+{
+    using namespace platform_server;
+    std::string configPath, portsFile, store, webRoot, tlsCert, tlsKey, reportKey;
+    int port = -1, webPort = -1, websPort = -2, benchAccounts = 0;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        try {
+            if (a == "--config") configPath = next();
+            else if (a == "--demo") demo = true;
+            else if (a == "--store") store = next();
+            else if (a == "--port") port = std::stoi(next());
+            else if (a == "--web-port") webPort = std::stoi(next());
+            else if (a == "--webs-port") websPort = std::stoi(next());
+            else if (a == "--web-root") webRoot = next();
+            else if (a == "--tls-cert") tlsCert = next();
+            else if (a == "--tls-key") tlsKey = next();
+            else if (a == "--report-key") reportKey = next();
+            else if (a == "--ports-file") portsFile = next();
+            else if (a == "--bench-accounts") benchAccounts = std::stoi(next());
+            else if (a == "--quiet") g_logLevel = 0;
+            else if (a == "--verbose") g_logLevel = 2;
+            else {
+                Usage();
+                return 2;
+            }
+        } catch (const std::exception &) {
+            Usage();
+            return 2;
+        }
+    }
+    if (sodium_init() < 0) {
+        LogLine(0, "libsodium failed to start");
+        return 1;
+    }
+    // Many connections at once: raise the descriptor limit as far as allowed.
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+
+    Config cfg;
+    std::string error;
+    if (!configPath.empty() && !LoadConfig(configPath, cfg, error)) {
+        LogLine(0, "%s", error.c_str());
+        return 1;
+    }
+    if (demo && cfg.nodes.empty())
+        DemoConfig(cfg);
+    if (!store.empty()) cfg.store = store;
+    if (port >= 0) cfg.mainPort = port;
+    if (webPort >= 0) cfg.webPort = webPort;
+    if (websPort != -2) cfg.websPort = websPort;
+    if (!webRoot.empty()) cfg.webRoot = webRoot;
+    if (!tlsCert.empty()) cfg.tlsCert = tlsCert;
+    if (!tlsKey.empty()) cfg.tlsKey = tlsKey;
+    if (!reportKey.empty()) cfg.reportKey = reportKey;
+    if (demo && cfg.webRoot.empty())
+        cfg.webRoot = (std::filesystem::path(cfg.store).parent_path() / "web").string();
+    if (demo)
+        DemoWebRoot(cfg.webRoot.empty() ? "web" : cfg.webRoot);
+    SetHashCost(cfg.hashOps, cfg.hashMemKiB);
+
+    Store db;
+    if (!db.Open(cfg.store, error)) {
+        LogLine(0, "%s", error.c_str());
+        return 1;
+    }
+    if (demo || benchAccounts > 0)
+        SeedDemo(db, cfg, benchAccounts);
+
+    WebService web;
+    int httpPort = -1, httpsPort = -1;
+    if (!cfg.webRoot.empty() && cfg.webPort >= 0) {
+        httpPort = web.Start(cfg.listen, cfg.webPort, cfg.webRoot, error);
+        if (httpPort < 0) {
+            LogLine(0, "%s", error.c_str());
+            return 1;
+        }
+        if (cfg.websPort >= 0 && !cfg.tlsCert.empty()) {
+            httpsPort = web.StartTls(cfg.listen, cfg.websPort, cfg.webRoot, cfg.tlsCert, cfg.tlsKey, error);
+            if (httpsPort < 0) {
+                LogLine(0, "%s", error.c_str());
+                return 1;
+            }
+        }
+    }
+    // Version answers name the web service's real address and the file's digest.
+    for (auto &v : cfg.versions) {
+        if (const auto p = v.url.find("{web}"); p != std::string::npos)
+            v.url.replace(p, 5, cfg.listen + ":" + std::to_string(httpPort));
+        if (v.sha256.empty() && !v.file.empty() && !cfg.webRoot.empty())
+            v.sha256 = FileSha256((std::filesystem::path(cfg.webRoot) / v.file).string());
+    }
+
+    asio::io_context io(1);
+    MainService main(io, cfg, db);
+    if (!main.Listen(error)) {
+        LogLine(0, "%s", error.c_str());
+        return 1;
+    }
+    std::string ports = "main-port " + std::to_string(main.Port()) + "\n";
+    if (httpPort > 0) ports += "web-port " + std::to_string(httpPort) + "\n";
+    if (httpsPort > 0) ports += "webs-port " + std::to_string(httpsPort) + "\n";
+    if (!portsFile.empty()) {
+        const std::string tmp = portsFile + ".tmp";
+        std::ofstream(tmp) << ports;
+        std::filesystem::rename(tmp, portsFile);
+    }
+    std::cout << ports << "ready" << std::endl;
+
+    asio::signal_set signals(io, SIGTERM, SIGINT);
+    signals.async_wait([&](const asio::error_code &ec, int sig) {
+        if (ec)
+            return;
+        LogLine(1, "signal %d: shutting down", sig);
+        main.Stop();
+        web.Stop();
+        // Let the closing connections unwind, then leave.
+        auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(100));
+        t->async_wait([&io, t](const asio::error_code &) { io.stop(); });
+    });
+    std::signal(SIGPIPE, SIG_IGN);
+    io.run();
+    web.Stop();
+    LogLine(1, "stopped");
+    return 0;
+}

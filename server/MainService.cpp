@@ -1,0 +1,620 @@
+#include "MainService.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+#include "Log.h"
+#include "Passwords.h"
+#include "Texts.h"
+
+namespace platform_server {
+
+using asio::awaitable;
+using asio::use_awaitable;
+using asio::ip::tcp;
+namespace wire = Wirefold2::wire;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Fill(const char *tmpl, long long n)
+{
+    // Templates are filled by substitution, never used as a format.
+    std::string s = tmpl;
+    if (const auto p = s.find("{n}"); p != std::string::npos)
+        s.replace(p, 3, std::to_string(n));
+    return s;
+}
+
+bool IsHallKey(std::uint32_t key) { return key == 5 || ((key >> 16) && (key & 0xffff) == 3); }
+bool IsHallPackKey(std::uint32_t key) { return (key >> 16) && (key & 0xffff) == 2; }
+
+}  // namespace
+
+// ---- Peer -------------------------------------------------------------------
+
+Peer::Peer(MainService &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id_)
+    : id(id_), m_svc(svc), m_sock(std::move(sock)), m_decoder(svc.Cfg().maxFrame), m_wake(svc.Io()),
+      m_watch(svc.Io())
+{
+    if (tls)
+        m_tls = std::make_unique<asio::ssl::stream<tcp::socket &>>(m_sock, *tls);
+    m_wake.expires_at(Clock::time_point::max());
+    m_start = m_lastIn = m_lastOut = Clock::now();
+}
+
+void Peer::Start()
+{
+    auto self = shared_from_this();
+    asio::co_spawn(m_svc.Io(), [self] { return self->Run(); }, asio::detached);
+    asio::co_spawn(m_svc.Io(), [self] { return self->Watch(); }, asio::detached);
+}
+
+awaitable<std::size_t> Peer::ReadSome(asio::mutable_buffer b)
+{
+    if (m_tls)
+        co_return co_await m_tls->async_read_some(b, use_awaitable);
+    co_return co_await m_sock.async_read_some(b, use_awaitable);
+}
+
+void Peer::Send(std::uint16_t type, const wire::Payload &payload)
+{
+    if (m_closed || m_closing)
+        return;
+    std::vector<std::uint8_t> frame;
+    wire::AppendFrame(frame, type, payload);
+    m_queued += frame.size();
+    m_queue.push_back(std::move(frame));
+    if (m_queued > m_svc.Cfg().maxQueued) {
+        Close("send queue full");
+        return;
+    }
+    m_wake.cancel_one();
+}
+
+void Peer::CloseAfterFlush()
+{
+    m_closing = true;
+    m_wake.cancel_one();
+    if (m_queue.empty())
+        Close("ended");
+}
+
+void Peer::Close(const char *why)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    LogLine(2, "connection %u closed: %s", id, why);
+    asio::error_code ec;
+    m_sock.shutdown(tcp::socket::shutdown_both, ec);
+    m_sock.close(ec);
+    m_wake.cancel();
+    m_watch.cancel();
+    m_svc.OnClosed(*this);
+}
+
+awaitable<void> Peer::Run()
+{
+    auto self = shared_from_this();
+    std::vector<std::uint8_t> buf(8192);
+    wire::Frame f;
+    try {
+        if (m_tls)
+            co_await m_tls->async_handshake(asio::ssl::stream_base::server, use_awaitable);
+        asio::co_spawn(m_svc.Io(), [self] { return self->WriteLoop(); }, asio::detached);
+        while (!m_closed) {
+            const std::size_t n = co_await ReadSome(asio::buffer(buf));
+            std::size_t used = 0;
+            while (used < n && !m_closed) {
+                used += m_decoder.Feed(buf.data() + used, n - used);
+                for (;;) {
+                    const auto r = m_decoder.Next(f);
+                    if (r == wire::FrameDecoder::Result::kError) {
+                        LogLine(1, "connection %u: bad frame: %s", id, m_decoder.Error().c_str());
+                        Close("bad frame");
+                        co_return;
+                    }
+                    if (r != wire::FrameDecoder::Result::kFrame || m_closed)
+                        break;
+                    m_lastIn = Clock::now();
+                    if (!m_handshaken && f.type != wire::kHello) {
+                        LogLine(1, "connection %u: frame 0x%04x before the handshake", id, f.type);
+                        Close("no handshake");
+                        co_return;
+                    }
+                    if (f.type == wire::kHello)
+                        m_handshaken = true;
+                    if (f.type != wire::kHeartbeat)
+                        m_svc.OnFrame(*this, f);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        Close(e.what());
+    }
+}
+
+awaitable<void> Peer::WriteLoop()
+{
+    auto self = shared_from_this();
+    try {
+        while (!m_closed) {
+            if (m_queue.empty()) {
+                if (m_closing) {
+                    Close("ended");
+                    break;
+                }
+                asio::error_code ec;
+                co_await m_wake.async_wait(asio::redirect_error(use_awaitable, ec));
+                continue;
+            }
+            std::vector<std::uint8_t> out;
+            while (!m_queue.empty() && out.size() < 65536) {
+                out.insert(out.end(), m_queue.front().begin(), m_queue.front().end());
+                m_queued -= m_queue.front().size();
+                m_queue.pop_front();
+            }
+            if (m_tls)
+                co_await asio::async_write(*m_tls, asio::buffer(out), use_awaitable);
+            else
+                co_await asio::async_write(m_sock, asio::buffer(out), use_awaitable);
+            m_lastOut = Clock::now();
+        }
+    } catch (const std::exception &e) {
+        Close(e.what());
+    }
+}
+
+awaitable<void> Peer::Watch()
+{
+    // Handshake, login and heartbeat time-outs, checked once a second.
+    auto self = shared_from_this();
+    const auto &cfg = m_svc.Cfg();
+    const auto beat = std::chrono::seconds(cfg.heartbeat);
+    while (!m_closed) {
+        m_watch.expires_after(std::chrono::milliseconds(cfg.heartbeat * 1000 / 3 < 1000 ? cfg.heartbeat * 1000 / 3 : 1000));
+        asio::error_code ec;
+        co_await m_watch.async_wait(asio::redirect_error(use_awaitable, ec));
+        if (m_closed)
+            break;
+        const auto now = Clock::now();
+        if (!m_handshaken && now - m_start >= std::chrono::seconds(cfg.handshakeTimeout)) {
+            Close("handshake time-out");
+            break;
+        }
+        if (m_handshaken && role == wire::kRoleMainClient && !loggedIn && cfg.loginTimeout &&
+            now - m_start >= std::chrono::seconds(cfg.loginTimeout)) {
+            Close("login time-out");
+            break;
+        }
+        if (now - m_lastIn >= beat) {
+            Close("heartbeat lost");
+            break;
+        }
+        if (m_handshaken && now - m_lastOut >= beat / 3 && m_queue.empty())
+            Send(wire::kHeartbeat, {});
+    }
+}
+
+// ---- MainService ---------------------------------------------------------------
+
+MainService::MainService(asio::io_context &io, Config &cfg, Store &store)
+    : m_io(io), m_cfg(cfg), m_store(store), m_acceptor(io), m_hashPool(cfg.hashThreads ? cfg.hashThreads : 1)
+{
+    // Unknown accounts are checked against this so that they take as long
+    // as known ones.
+    m_dummyHash = HashPassword("unknown account");
+}
+
+MainService::~MainService() { m_hashPool.join(); }
+
+bool MainService::Listen(std::string &error)
+{
+    try {
+        if (!m_cfg.tlsCert.empty() && !m_cfg.tlsKey.empty()) {
+            m_tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+            m_tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                               asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                               asio::ssl::context::no_tlsv1_1);
+            m_tls->use_certificate_chain_file(m_cfg.tlsCert);
+            m_tls->use_private_key_file(m_cfg.tlsKey, asio::ssl::context::pem);
+        }
+        const tcp::endpoint ep(asio::ip::make_address(m_cfg.listen), static_cast<unsigned short>(m_cfg.mainPort));
+        m_acceptor.open(ep.protocol());
+        m_acceptor.set_option(tcp::acceptor::reuse_address(true));
+        m_acceptor.bind(ep);
+        m_acceptor.listen(4096);
+        m_port = m_acceptor.local_endpoint().port();
+    } catch (const std::exception &e) {
+        error = std::string("main server: ") + e.what();
+        return false;
+    }
+    asio::co_spawn(m_io, [this] { return AcceptLoop(); }, asio::detached);
+    return true;
+}
+
+awaitable<void> MainService::AcceptLoop()
+{
+    while (!m_stopping) {
+        asio::error_code ec;
+        tcp::socket s = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
+        if (ec) {
+            if (m_stopping || ec == asio::error::operation_aborted)
+                break;
+            LogLine(0, "accept: %s", ec.message().c_str());
+            // Out of descriptors and the like: wait a little instead of spinning.
+            asio::steady_timer t(m_io, std::chrono::milliseconds(50));
+            co_await t.async_wait(asio::redirect_error(use_awaitable, ec));
+            continue;
+        }
+        s.set_option(tcp::no_delay(true), ec);
+        auto p = std::make_shared<Peer>(*this, std::move(s), m_tls.get(), m_nextId++);
+        m_peers.insert(p);
+        LogLine(2, "connection %u accepted", p->id);
+        p->Start();
+    }
+}
+
+void MainService::Stop()
+{
+    m_stopping = true;
+    asio::error_code ec;
+    m_acceptor.close(ec);
+    auto peers = m_peers;
+    for (auto &p : peers)
+        p->Close("server stopping");
+}
+
+void MainService::OnClosed(Peer &p)
+{
+    if (p.loggedIn) {
+        auto it = m_sessions.find(p.userId);
+        if (it != m_sessions.end() && (it->second.expired() || it->second.lock().get() == &p))
+            m_sessions.erase(it);
+    }
+    for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
+        if (it->get() == &p) {
+            // Keep the object alive until its coroutines have unwound.
+            auto keep = *it;
+            m_peers.erase(it);
+            asio::post(m_io, [keep] {});
+            break;
+        }
+}
+
+void MainService::Malformed(Peer &p, const char *what, const char *why)
+{
+    LogLine(1, "connection %u: malformed %s (%s)", p.id, what, why ? why : "?");
+    p.Close("malformed frame");
+}
+
+void MainService::OnFrame(Peer &p, wire::Frame &f)
+{
+    if (f.type == wire::kHello) {
+        if (p.role)
+            return Malformed(p, "hello", "second handshake");
+        return HandleHello(p, f);
+    }
+    if (p.role == wire::kRoleGameServerReport) {
+        if (f.type != wire::kReportUsers)
+            return Malformed(p, "report frame", "not a report");
+        wire::ReportUsers m;
+        const char *why = nullptr;
+        if (!m.Decode(f.payload, why))
+            return Malformed(p, "user report", why);
+        bool changed = false;
+        for (const auto &c : m.counts)
+            for (auto &n : m_cfg.nodes)
+                if (n.wNodeID == c.nodeId && n.wPort) {
+                    n.dwUsers = c.users;
+                    if (c.maxUsers)
+                        n.dwMaxUsers = c.maxUsers;
+                    changed = true;
+                }
+        if (changed) {
+            const auto payload = CountsPayload();
+            for (auto &peer : m_peers)
+                if (peer->role == wire::kRoleMainClient && peer->treeSent)
+                    peer->Send(wire::kUserCounts, payload);
+        }
+        return;
+    }
+    HandleMain(p, f);
+}
+
+void MainService::HandleHello(Peer &p, wire::Frame &f)
+{
+    wire::Hello m;
+    const char *why = nullptr;
+    if (!m.Decode(f.payload, why))
+        return Malformed(p, "hello", why);
+    auto refuse = [&](const std::string &reason) {
+        wire::HelloRefused r;
+        r.reason = reason;
+        p.Send(wire::kHelloRefused, r.Encode());
+        p.CloseAfterFlush();
+    };
+    if (m.version != wire::kProtocolVersion)
+        return refuse("protocol version " + std::to_string(m.version) + " is not spoken here");
+    if (m.role == wire::kRoleGameServerReport) {
+        const std::string &key = m_cfg.reportKey;
+        if (key.empty() || key.size() != m.credential.size() ||
+            CRYPTO_memcmp(key.data(), m.credential.data(), key.size()) != 0)
+            return refuse("report link refused");
+    } else if (m.role != wire::kRoleMainClient) {
+        return refuse("this port serves the main server only");
+    }
+    p.role = m.role;
+    wire::HelloOk ok;
+    ok.heartbeatSeconds = static_cast<std::uint16_t>(m_cfg.heartbeat);
+    ok.services = 1;
+    p.Send(wire::kHelloOk, ok.Encode());
+}
+
+wire::Payload MainService::CountsPayload() const
+{
+    wire::UserCounts c;
+    for (const auto &n : m_cfg.nodes)
+        if (n.wPort)
+            c.counts.push_back({n.wNodeID, n.dwUsers, n.dwMaxUsers});
+    return c.Encode();
+}
+
+void MainService::SendTree(Peer &p)
+{
+    wire::ServerTree t;
+    t.nodes = m_cfg.nodes;
+    p.Send(wire::kServerTree, t.Encode());
+    p.treeSent = true;
+}
+
+void MainService::SendCounts(Peer &p) { p.Send(wire::kUserCounts, CountsPayload()); }
+
+void MainService::Text(Peer &p, std::uint8_t kind, const std::string &text)
+{
+    wire::ServerText t;
+    t.kind = kind;
+    t.text = text;
+    p.Send(wire::kServerText, t.Encode());
+}
+
+void MainService::PushRecord(Peer &p, bool requested)
+{
+    auto acc = m_store.Load(p.userId);
+    if (!acc)
+        return;
+    wire::UserRecord r;
+    r.requested = requested ? 1 : 0;
+    r.user = acc->record;
+    r.gifts = acc->gifts;
+    p.Send(wire::kUserRecord, r.Encode());
+}
+
+void MainService::HandleMain(Peer &p, wire::Frame &f)
+{
+    const char *why = nullptr;
+    switch (f.type) {
+    case wire::kCheckVer: {
+        wire::CheckVer m;
+        if (!m.Decode(f.payload, why))
+            return Malformed(p, "version check", why);
+        wire::VersionAnswer a;
+        a.key = m.key;
+        a.ok = 1;
+        for (const auto &e : m_cfg.versions)
+            if (e.key == m.key) {
+                // Version 0 means "not installed": it always gets the offer.
+                a.ok = (m.version != 0 && m.version >= e.version) ? 1 : 0;
+                if (!a.ok) {
+                    a.url = e.url;
+                    a.sha256 = e.sha256;
+                }
+                break;
+            }
+        p.Send(wire::kVersionAnswer, a.Encode());
+        // The lists follow the hall-pack check, or a refused hall check (the
+        // hall may go on with its version); see server/README.md.
+        if (!p.treeSent && (IsHallPackKey(m.key) || (IsHallKey(m.key) && !a.ok))) {
+            SendTree(p);
+            SendCounts(p);
+        }
+        return;
+    }
+    case wire::kSetVer: {
+        wire::SetVer m;
+        if (!m.Decode(f.payload, why))
+            return Malformed(p, "hall version", why);
+        p.hallVersion = m.version;
+        return;
+    }
+    case wire::kLogin: {
+        wire::Login m;
+        if (!m.Decode(f.payload, why))
+            return Malformed(p, "login", why);
+        return Login(p, std::move(m));
+    }
+    case wire::kRequestUsers: {
+        wire::RequestUsers m;
+        if (!m.Decode(f.payload, why))
+            return Malformed(p, "user count request", why);
+        return SendCounts(p);
+    }
+    default:
+        break;
+    }
+
+    // Everything below needs a login.
+    if (!wire::ValidatePayload(f.type, f.payload, why))
+        return Malformed(p, "request", why);
+    if (!p.loggedIn)
+        return Text(p, wire::kTextGeneral, text::kNotLoggedIn);
+
+    switch (f.type) {
+    case wire::kGetUserInfo: {
+        wire::UserId m;
+        m.Decode(f.payload, why);
+        if (m.userId == p.userId)
+            return PushRecord(p, true);
+        auto acc = m_store.Load(m.userId);
+        if (!acc)
+            return Text(p, wire::kTextGeneral, text::kFriendUnknown);
+        wire::UserRecord r;
+        r.requested = 1;
+        r.user = acc->record;
+        // Another player's friends are not for the asker.
+        r.user.bFriendCount = r.user.bBlackCount = 0;
+        p.Send(wire::kUserRecord, r.Encode());
+        return;
+    }
+    case wire::kAddFriend: {
+        wire::UserId m;
+        m.Decode(f.payload, why);
+        switch (m_store.AddFriend(p.userId, m.userId)) {
+        case Store::FriendResult::kOk:
+            Text(p, wire::kTextGeneral, text::kFriendAdded);
+            return PushRecord(p, false);
+        case Store::FriendResult::kSelf: return Text(p, wire::kTextGeneral, text::kFriendSelf);
+        case Store::FriendResult::kUnknown: return Text(p, wire::kTextGeneral, text::kFriendUnknown);
+        case Store::FriendResult::kAlready: return Text(p, wire::kTextGeneral, text::kFriendAlready);
+        case Store::FriendResult::kFull: return Text(p, wire::kTextGeneral, text::kFriendFull);
+        }
+        return;
+    }
+    case wire::kBankQuery: {
+        wire::BankAnswer a;
+        a.balance = m_store.Balance(p.userId);
+        p.Send(wire::kBankAnswer, a.Encode());
+        return;
+    }
+    case wire::kBankInOut: {
+        wire::BankInOut m;
+        m.Decode(f.payload, why);
+        switch (m_store.Move(p.userId, m.kind, m.amount)) {
+        case Store::BankResult::kOk:
+            Text(p, wire::kTextBankInOut, Fill(m.kind == 2 ? text::kBankDeposited : text::kBankWithdrawn, m.amount));
+            return PushRecord(p, false);
+        case Store::BankResult::kBadAmount:
+        case Store::BankResult::kFailed: return Text(p, wire::kTextBankInOut, text::kBankAmount);
+        case Store::BankResult::kNoCoins: return Text(p, wire::kTextBankInOut, text::kBankNoCoins);
+        case Store::BankResult::kNoBalance: return Text(p, wire::kTextBankInOut, text::kBankNoBalance);
+        }
+        return;
+    }
+    case wire::kBankFill: {
+        wire::BankFill m;
+        m.Decode(f.payload, why);
+        // The card password is an argon2id hash too: check it off this thread.
+        std::weak_ptr<Peer> weak;
+        for (auto &sp : m_peers)
+            if (sp.get() == &p)
+                weak = sp;
+        const std::uint32_t uid = p.userId;
+        asio::post(m_hashPool, [this, weak, uid, m]() {
+            std::int64_t value = 0;
+            const auto r = m_store.UseCard(uid, m.card, &VerifyPassword, m.password, value);
+            asio::post(m_io, [this, weak, r, value] {
+                auto sp = weak.lock();
+                if (!sp || sp->Closed())
+                    return;
+                if (r == Store::CardResult::kOk) {
+                    Text(*sp, wire::kTextBankFill, Fill(text::kCardFilled, value));
+                    PushRecord(*sp, false);
+                } else {
+                    Text(*sp, wire::kTextBankFill, r == Store::CardResult::kUsed ? text::kCardUsed : text::kCardBad);
+                }
+            });
+        });
+        return;
+    }
+    default:
+        return Malformed(p, "request", "frame type not served here");
+    }
+}
+
+void MainService::Login(Peer &p, wire::Login m)
+{
+    auto reply = [&p](std::uint8_t result, const char *t) {
+        wire::LoginAnswer a;
+        a.result = result;
+        a.text = t;
+        p.Send(wire::kLoginAnswer, a.Encode());
+    };
+    if (p.loginPending)
+        return reply(wire::kLoginRetry, text::kLoginBusy);
+    if (m_stopping)
+        return reply(wire::kLoginRetry, text::kServerShutdown);
+    auto it = m_failures.find(m.name);
+    if (it != m_failures.end() && it->second.count >= m_cfg.loginMaxFailures) {
+        if (Clock::now() < it->second.until)
+            return reply(wire::kLoginRetry, text::kLoginRetry);
+        m_failures.erase(it);
+    }
+    std::optional<Account> acc = m_store.FindByName(m.name);
+    std::weak_ptr<Peer> weak;
+    for (auto &sp : m_peers)
+        if (sp.get() == &p)
+            weak = sp;
+    p.loginPending = true;
+    const std::string hash = acc ? acc->hash : m_dummyHash;
+    asio::post(m_hashPool, [this, weak, hash, acc, name = m.name, pw = std::move(m.password)]() mutable {
+        const bool ok = VerifyPassword(hash, pw) && acc.has_value();
+        asio::post(m_io, [this, weak, name, acc, ok] { FinishLogin(weak.lock(), name, acc, ok); });
+    });
+}
+
+void MainService::FinishLogin(const std::shared_ptr<Peer> &p, const std::string &name, std::optional<Account> acc, bool ok)
+{
+    if (!p || p->Closed())
+        return;
+    p->loginPending = false;
+    wire::LoginAnswer a;
+    if (!ok) {
+        auto &f = m_failures[name];
+        ++f.count;
+        if (f.count >= m_cfg.loginMaxFailures) {
+            f.until = Clock::now() + std::chrono::seconds(m_cfg.loginLockout);
+            a.result = wire::kLoginRetry;
+            a.text = text::kLoginRetry;
+        } else {
+            a.result = wire::kLoginFail;
+            a.text = text::kLoginFail;
+        }
+        LogLine(2, "connection %u: login refused", p->id);
+        p->Send(wire::kLoginAnswer, a.Encode());
+        return;
+    }
+    m_failures.erase(name);
+    // A second login of the account ends the first session.
+    if (auto it = m_sessions.find(acc->id); it != m_sessions.end()) {
+        if (auto old = it->second.lock(); old && old != p && !old->Closed()) {
+            wire::SessionEnded e;
+            e.text = text::kKicked;
+            old->Send(wire::kSessionEnded, e.Encode());
+            old->loggedIn = false;
+            old->CloseAfterFlush();
+        }
+    }
+    if (p->loggedIn && p->userId != acc->id)
+        m_sessions.erase(p->userId);
+    m_sessions[acc->id] = p;
+    p->loggedIn = true;
+    p->userId = acc->id;
+    p->userName = name;
+    if (auto fresh = m_store.Load(acc->id))
+        acc = fresh;
+    a.result = wire::kLoginOk;
+    a.text = text::kLoginOk;
+    a.user = acc->record;
+    a.gifts = acc->gifts;
+    p->Send(wire::kLoginAnswer, a.Encode());
+    LogLine(2, "connection %u: account %u logged in", p->id, acc->id);
+    PushRecord(*p, false);
+    SendTree(*p);
+    SendCounts(*p);
+    for (const auto &n : m_cfg.notices)
+        p->Send(wire::kNotice, n.Encode());
+}
+
+}  // namespace platform_server

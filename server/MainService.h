@@ -1,0 +1,106 @@
+// The main server: accepts connections on one port (TLS when configured),
+// runs the handshake and the heartbeat of each, and answers the main-server
+// frames; game servers report their user counts over the report link.
+// Everything here runs on one Asio thread; password checks run on a small
+// pool and come back to that thread.
+#pragma once
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Config.h"
+#include "Linkhaven25/Messages.h"
+#include "Store.h"
+
+namespace platform_server {
+
+class MainService;
+
+class Peer : public std::enable_shared_from_this<Peer> {
+public:
+    Peer(MainService &svc, asio::ip::tcp::socket sock, asio::ssl::context *tls, unsigned id);
+    void Start();
+    void Send(std::uint16_t type, const Wirefold2::wire::Payload &payload);
+    void CloseAfterFlush();
+    void Close(const char *why);
+    bool Closed() const { return m_closed; }
+
+    unsigned id;
+    std::uint16_t role = 0;
+    std::uint32_t userId = 0;
+    std::string userName;
+    bool loggedIn = false;
+    bool loginPending = false;
+    bool treeSent = false;
+    std::uint32_t hallVersion = 0;
+
+private:
+    asio::awaitable<void> Run();
+    asio::awaitable<void> WriteLoop();
+    asio::awaitable<void> Watch();
+    asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer b);
+
+    MainService &m_svc;
+    asio::ip::tcp::socket m_sock;
+    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket &>> m_tls;
+    Wirefold2::wire::FrameDecoder m_decoder;
+    std::deque<std::vector<std::uint8_t>> m_queue;
+    std::size_t m_queued = 0;
+    asio::steady_timer m_wake, m_watch;
+    std::chrono::steady_clock::time_point m_start, m_lastIn, m_lastOut;
+    bool m_handshaken = false, m_closed = false, m_closing = false;
+};
+
+class MainService {
+public:
+    MainService(asio::io_context &io, Config &cfg, Store &store);
+    ~MainService();
+    bool Listen(std::string &error);
+    unsigned short Port() const { return m_port; }
+    void Stop();
+
+    // From the peers.
+    void OnFrame(Peer &p, Wirefold2::wire::Frame &f);
+    void OnClosed(Peer &p);
+    const Config &Cfg() const { return m_cfg; }
+    asio::io_context &Io() { return m_io; }
+
+private:
+    asio::awaitable<void> AcceptLoop();
+    void HandleMain(Peer &p, Wirefold2::wire::Frame &f);
+    void HandleHello(Peer &p, Wirefold2::wire::Frame &f);
+    void Login(Peer &p, Wirefold2::wire::Login m);
+    void FinishLogin(const std::shared_ptr<Peer> &p, const std::string &name, std::optional<Account> acc, bool ok);
+    void SendTree(Peer &p);
+    void SendCounts(Peer &p);
+    void PushRecord(Peer &p, bool requested);
+    void Text(Peer &p, std::uint8_t kind, const std::string &text);
+    void Malformed(Peer &p, const char *what, const char *why);
+    Wirefold2::wire::Payload CountsPayload() const;
+
+    asio::io_context &m_io;
+    Config &m_cfg;
+    Store &m_store;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::unique_ptr<asio::ssl::context> m_tls;
+    asio::thread_pool m_hashPool;
+    unsigned short m_port = 0;
+    unsigned m_nextId = 1;
+    bool m_stopping = false;
+    std::set<std::shared_ptr<Peer>> m_peers;
+    std::map<std::uint32_t, std::weak_ptr<Peer>> m_sessions;
+    struct Failures {
+        unsigned count = 0;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::map<std::string, Failures> m_failures;
+    std::string m_dummyHash;
+};
+
+}  // namespace platform_server

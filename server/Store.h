@@ -1,0 +1,54 @@
+// The SQLite store: accounts (argon2id password hashes), the parts of the
+// account record the server keeps, friends, the bank and prepaid cards.
+// Serialised by one lock; every call is one statement or one transaction.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Linkhaven25/BaseUserData.h"
+
+namespace platform_server {
+
+struct Account {
+    std::uint32_t id = 0;
+    std::string name, hash;
+    Wirefold2::BaseUserData record{};
+    std::int64_t bank = 0;
+    std::uint32_t gifts = 0;
+};
+
+class Store {
+public:
+    enum class BankResult { kOk, kBadAmount, kNoCoins, kNoBalance, kFailed };
+    enum class CardResult { kOk, kBad, kUsed };
+    enum class FriendResult { kOk, kSelf, kUnknown, kAlready, kFull };
+
+    ~Store();
+    bool Open(const std::string &path, std::string &error);
+
+    std::optional<Account> FindByName(const std::string &name);
+    std::optional<Account> Load(std::uint32_t id);
+    bool CreateAccount(const std::string &name, const std::string &hash, const std::string &nickGbk,
+                       std::uint8_t face, std::uint8_t sex, std::int64_t coins, std::int64_t bank);
+    std::int64_t Balance(std::uint32_t id);
+    BankResult Move(std::uint32_t id, std::uint8_t kind, std::int32_t amount);
+    // The card's stored hash is checked by `verify` (argon2id).
+    CardResult UseCard(std::uint32_t id, const std::string &number, bool (*verify)(const std::string &hash, const std::string &pw),
+                       const std::string &password, std::int64_t &value);
+    bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
+    FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
+    int AccountCount();
+
+private:
+    bool Exec(const char *sql);
+    sqlite3 *m_db = nullptr;
+    std::recursive_mutex m_lock;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,145 @@
+// platform-server as a process: robustness of the main port, shutdown, logs
+// and the web service.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "../net/Harness.h"
+#include "Linkhaven25/Messages.h"
+
+namespace {
+
+using namespace Wirefold2::wire;
+
+class ServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new nettest::ServerProcess({"--verbose"}, "[server]\nhandshake_timeout = 1\nmax_frame = 4096\n"
+                                                             "hash_memlimit_kib = 8192\nhash_opslimit = 1\n");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_server && s_server->Ok()); }
+    static nettest::ServerProcess *s_server;
+};
+nettest::ServerProcess *ServerTest::s_server = nullptr;
+
+TEST_F(ServerTest, AMalformedFrameClosesOnlyItsConnection)
+{
+    nettest::RawConnection good(s_server->mainPort);
+    ASSERT_TRUE(good.Handshake());
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"oversized header", {0xff, 0xff, 0, 0, 0x03, 0x01, 0, 0}},
+        {"reserved field", {0, 0, 0, 0, 0x04, 0, 1, 0}},
+        {"truncated check", {3, 0, 0, 0, 0x01, 0x01, 0, 0, 1, 2, 3}},
+        {"unknown type", {0, 0, 0, 0, 0x77, 0x77, 0, 0}},
+        {"second hello", {}},
+    };
+    for (const auto &t : cases) {
+        nettest::RawConnection bad(s_server->mainPort);
+        ASSERT_TRUE(bad.Handshake()) << t.name;
+        if (t.bytes.empty()) {
+            Hello h;
+            ASSERT_TRUE(bad.SendFrame(kHello, h.Encode()));
+        } else {
+            ASSERT_TRUE(bad.SendBytes(t.bytes)) << t.name;
+        }
+        EXPECT_TRUE(bad.ClosedWithin(3000)) << t.name;
+    }
+    // The well-behaved connection still gets its answers.
+    CheckVer c;
+    c.key = 5;
+    c.version = 1104220;
+    ASSERT_TRUE(good.SendFrame(kCheckVer, c.Encode()));
+    auto f = good.Read();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(kVersionAnswer, f->type);
+}
+
+TEST_F(ServerTest, HandshakeRulesAndTimeOut)
+{
+    {
+        nettest::RawConnection c(s_server->mainPort);
+        CheckVer v;
+        ASSERT_TRUE(c.SendFrame(kCheckVer, v.Encode()));  // before the handshake
+        EXPECT_TRUE(c.ClosedWithin(3000));
+    }
+    {
+        nettest::RawConnection c(s_server->mainPort);
+        Hello h;
+        h.version = 99;
+        ASSERT_TRUE(c.SendFrame(kHello, h.Encode()));
+        auto f = c.Read();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(kHelloRefused, f->type);
+        EXPECT_TRUE(c.ClosedWithin(3000));
+    }
+    {
+        nettest::RawConnection silent(s_server->mainPort);  // says nothing: closed after 1 s
+        EXPECT_TRUE(silent.ClosedWithin(4000));
+    }
+}
+
+TEST_F(ServerTest, PasswordsNeverReachTheLog)
+{
+    nettest::RawConnection c(s_server->mainPort);
+    ASSERT_TRUE(c.Handshake());
+    for (const char *pw : {"Secret-Typed-1", "123456"}) {
+        Login l;
+        l.kind = 1;
+        l.name = "player1";
+        l.password = pw;
+        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        auto f = c.Read();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(kLoginAnswer, f->type);
+    }
+    const std::string log = s_server->Stderr();
+    EXPECT_NE(std::string::npos, log.find("logged in"));  // verbose logging is on
+    EXPECT_EQ(std::string::npos, log.find("Secret-Typed-1"));
+    EXPECT_EQ(std::string::npos, log.find("123456"));
+    EXPECT_EQ(std::string::npos, log.find("$argon2id$"));
+}
+
+TEST_F(ServerTest, WebServiceServesFilesWithRanges)
+{
+    httplib::Client http("127.0.0.1", s_server->webPort);
+    http.set_connection_timeout(5);
+    http.set_read_timeout(5);
+    auto whole = http.Get("/hall-setup.exe");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(200, whole->status);
+    ASSERT_EQ(4096u, whole->body.size());
+    auto part = http.Get("/hall-setup.exe", {{"Range", "bytes=4000-"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(206, part->status);
+    EXPECT_EQ(whole->body.substr(4000), part->body);
+    auto missing = http.Get("/../store.db");
+    ASSERT_TRUE(missing);
+    EXPECT_NE(200, missing->status);
+}
+
+TEST(ServerProcessTest, SigtermEndsTheServerCleanlyWithClientsConnected)
+{
+    nettest::ServerProcess server({"--quiet"});
+    ASSERT_TRUE(server.Ok());
+    nettest::RawConnection c(server.mainPort);
+    ASSERT_TRUE(c.Handshake());
+    EXPECT_EQ(0, server.Stop());
+    EXPECT_TRUE(c.ClosedWithin(3000));
+}
+
+TEST(ServerProcessTest, ABadConfigurationIsRefusedAtStart)
+{
+    nettest::ServerProcess server({}, "[server]\nno_such_key = 1\n");
+    EXPECT_FALSE(server.Ok());
+}
+
+}  // namespace
