@@ -1,7 +1,11 @@
 # System code keeps its text as GBK bytes: literals are written in UTF-8 and
-# land in the binary as GBK.
+# land in the binary as GBK. The execution character set is named GB18030,
+# which encodes every GBK character with the same two bytes: GCC 12's <chrono>
+# (and so Asio, cpp-httplib, <future>) holds a micro sign that GBK itself
+# cannot encode and would fail to compile. tools/check-gbk keeps the system
+# sources' literals within GBK.
 function(hall_system_code target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
 endfunction()
 
 # A test executable of one component, registered with CTest under that label.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/TestState.h"
+#include "win32/Module.h"
 
 CWnd *AfxGetMainWnd() { return AfxGetApp()->m_pMainWnd; }
 
@@ -13,8 +14,8 @@ HINSTANCE AfxGetInstanceHandle()
 {
     if (HINSTANCE h = AfxGetApp()->m_hInstance)
         return h;
-    // The program's own module: a fixed pseudo-handle, as the image base would be.
-    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
+    // The program's own module, under which its resources are registered.
+    return ::GetModuleHandle(nullptr);
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)

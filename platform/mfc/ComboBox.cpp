@@ -109,7 +109,12 @@ public:
         m_items.insert(m_items.begin() + index, std::move(item));
         ++m_quiet;
         const QString edit = isEditable() ? lineEdit()->text() : QString();
+        const int prev = currentIndex();
         insertItem(index, shown);
+        // Qt selects the first item of a list on its own; the control does not.
+        const int keep = prev < 0 ? -1 : (prev >= index ? prev + 1 : prev);
+        if (currentIndex() != keep)
+            setCurrentIndex(keep);
         if (isEditable() && lineEdit()->text() != edit)
             lineEdit()->setText(edit);
         --m_quiet;
@@ -341,7 +346,12 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         c->m_items.erase(c->m_items.begin() + idx);
         ++c->m_quiet;
         const QString edit = c->isEditable() ? c->lineEdit()->text() : QString();
+        const int prev = c->currentIndex();
         c->removeItem(idx);
+        // Deleting the selected item leaves no selection; others keep theirs.
+        const int keep = prev == idx ? -1 : (prev > idx ? prev - 1 : prev);
+        if (c->currentIndex() != keep)
+            c->setCurrentIndex(keep);
         if (c->isEditable())
             c->lineEdit()->setText(edit);
         --c->m_quiet;

@@ -301,9 +301,30 @@ public:
     int m_lead = -1;
 };
 
+bool IsEditMessage(UINT message)
+{
+    switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+        return true;
+    default:
+        return message >= EM_GETSEL && message <= EM_CHARFROMPOS;
+    }
+}
+
 LRESULT EditCore::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
 {
-    handled = true;
+    handled = IsEditMessage(message);
+    if (!handled)
+        return 0;
     const QString text = Text();
     const int nl = Nl();
     switch (message) {

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QThread>
 
@@ -10,6 +11,8 @@
 #include <unistd.h>
 #include <memory>
 
+#include "mfc/DC.h"
+#include "mfc/GdiObject.h"
 #include "qt/WindowCore.h"
 
 namespace platform {
@@ -32,8 +35,10 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
     // are laid out for at least 1024x768, so it gets a screen of that size.
     std::string screenConfig;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        screenConfig = "/tmp/hall-offscreen-" + std::to_string(getpid()) + ".json";
-        if (std::FILE *f = std::fopen(screenConfig.c_str(), "w")) {
+        char path[] = "/tmp/hall-offscreen-XXXXXX.json";
+        const int fd = mkstemps(path, 5);
+        if (std::FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr) {
+            screenConfig = path;
             std::fputs("{ \"screens\": [ { \"name\": \"hall\", \"x\": 0, \"y\": 0, \"width\": 1024, "
                        "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n",
                        f);
@@ -52,6 +57,15 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // Temporary DC and GDI wrappers handed out by FromHandle live until the
+    // outermost loop goes idle; a nested modal loop must not free wrappers a
+    // handler below it still holds.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (QThread::currentThread()->loopLevel() <= 1) {
+            CDC::DeleteTempMap();
+            CGdiObject::DeleteTempMap();
+        }
+    });
 }
 
 bool ApplicationStarted() { return QApplication::instance() != nullptr; }

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>

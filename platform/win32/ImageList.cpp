@@ -45,11 +45,8 @@ QImage Cell(const ImageListObject &l, const QImage &source, int sx = 0)
 QImage Masked(const QImage &image, const QImage *mask, bool useKey, COLORREF key)
 {
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    if (!mask && !useKey) {
-        if (!image.hasAlphaChannel())
-            return out;  // opaque bitmap as it is
-        return out;
-    }
+    if (!mask && !useKey)
+        return out;  // the bitmap's own transparency (none for an opaque one)
     const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
     for (int y = 0; y < out.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));

@@ -89,8 +89,11 @@ TEST(FrameDecoder, NeverBuffersMoreThanOneFrame)
 TEST(PayloadDecoders, RefuseATableOfMalformedPayloads)
 {
     auto str = [](std::string s) {
-        Bytes b = {static_cast<std::uint8_t>(s.size()), static_cast<std::uint8_t>(s.size() >> 8)};
-        b.insert(b.end(), s.begin(), s.end());
+        Writer w;
+        w.U16(static_cast<std::uint16_t>(s.size()));
+        Bytes b = w.Bytes();
+        for (char c : s)
+            b.push_back(static_cast<std::uint8_t>(c));
         return b;
     };
     auto cat = [](std::initializer_list<Bytes> parts) {

@@ -453,3 +453,46 @@ TEST(EditTemplateTest, PlainCWndCreatedAsEditBehavesAsEdit)
     EXPECT_EQ(TextOf(plain), "xy");
     EXPECT_EQ(parent.Count(EN_MAXTEXT, 7), 1);
 }
+
+TEST_F(EditFixture, FocusChangesNotifyTheParent)
+{
+    Make();
+    ::SendMessage(edit, WM_SETFOCUS, 0, 0);
+    ::SendMessage(edit, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(parent.Codes(), (std::vector<UINT>{EN_SETFOCUS, EN_KILLFOCUS}));
+}
+
+namespace {
+
+// Answers WM_GETTEXT only once per permission, like a guarded password box.
+class CGuardedEdit : public CEdit {
+public:
+    bool allowed = false;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETTEXT || message == EM_GETLINE) {
+            if (!allowed)
+                return 0;
+            allowed = false;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST_F(EditFixture, SubclassWindowProcCanGuardTheText)
+{
+    Make(ES_PASSWORD | ES_AUTOHSCROLL);
+    CGuardedEdit guard;
+    ASSERT_TRUE(guard.SubclassWindow(edit.Detach()));
+    TypeBytes(guard, "密码");
+    char buf[16] = {};
+    EXPECT_EQ(::GetWindowText(guard, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+    guard.allowed = true;
+    EXPECT_EQ(::GetWindowText(guard, buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "密码");
+    EXPECT_EQ(::GetWindowText(guard, buf, sizeof buf), 0);
+    guard.DestroyWindow();
+}

@@ -105,7 +105,8 @@ using HGDIOBJ = void *;
 using HANDLE = void *;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
-using FARPROC = intptr_t (*)();
+// void(*)() so that casting an entry point to its real type draws no warning.
+using FARPROC = void (*)();
 using PROC = FARPROC;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
