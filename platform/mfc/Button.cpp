@@ -157,7 +157,6 @@ protected:
             p.drawImage(0, 0, out);
             return;
         }
-        setFont(ctl::FontOf(hwnd, font()));
         const QString text = FromGbk(RecordText(hwnd));
         if (type == BS_GROUPBOX) {
             const CtlColors colors = QueryCtlColors(hwnd, WM_CTLCOLORSTATIC, ::GetSysColor(COLOR_WINDOWTEXT));
@@ -322,8 +321,14 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Notify(m_hWnd, BN_SETFOCUS);
         return r;
     }
+    case WM_SETFONT: {
+        const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
+        if (wParam)
+            b->setFont(platform::FontOf(reinterpret_cast<HFONT>(wParam)));
+        b->update();
+        return r;
+    }
     case WM_SETTEXT:
-    case WM_SETFONT:
     case WM_ENABLE: {
         const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
         b->update();

@@ -127,3 +127,25 @@ TEST(StaticTest, TemplateStaticBecomesCStaticByClassName)
     member.UnsubclassWindow();
     dlg.DestroyWindow();
 }
+
+namespace {
+class COwnerStatic : public CStatic {
+public:
+    std::vector<DRAWITEMSTRUCT> drawn;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(*dis); }
+};
+}  // namespace
+
+TEST(StaticTest, OwnerDrawnStaticIsHandedBackToDrawItem)
+{
+    CNoteParent parent;
+    ASSERT_TRUE(parent.Make());
+    COwnerStatic s;
+    ASSERT_TRUE(s.Create("", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, CRect(5, 5, 65, 25), &parent, 8));
+    s.UpdateWindow();
+    ASSERT_TRUE(platform::test::PumpUntil([&]() { return !s.drawn.empty(); }, 2000));
+    EXPECT_EQ(s.drawn.back().CtlType, static_cast<UINT>(ODT_STATIC));
+    EXPECT_EQ(s.drawn.back().CtlID, 8u);
+    EXPECT_EQ(s.drawn.back().rcItem.right, 60);
+    EXPECT_EQ(s.drawn.back().rcItem.bottom, 20);
+}
