@@ -20,6 +20,6 @@ function(hall_add_test_executable name label)
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALL_PROGRAM_DIR=${HALL_PROGRAM_DIR};HALL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -207,7 +207,12 @@ BOOL CDialog::CreateIndirect(const DialogTemplate &tmpl, CWnd *pParentWnd)
     return BuildFromTemplate(tmpl, pParentWnd, false);
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    // Controls get their members' values (and DDX_Control its subclassing) first.
+    UpdateData(FALSE);
+    return TRUE;
+}
 
 void CDialog::OnOK()
 {

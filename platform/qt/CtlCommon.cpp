@@ -293,14 +293,9 @@ bool ParentDraws(HWND parent, UINT message)
 }
 }  // namespace
 
-void SendDrawItem(DRAWITEMSTRUCT &dis)
+bool DrawItemByControl(DRAWITEMSTRUCT &dis)
 {
-    HWND parent = ::GetParent(dis.hwndItem);
-    if (parent && ParentDraws(parent, WM_DRAWITEM)) {
-        ::SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        return;
-    }
-    ToControlObject(dis.hwndItem, [&](CWnd *w) {
+    return ToControlObject(dis.hwndItem, [&](CWnd *w) {
         if (auto *b = dynamic_cast<CButton *>(w)) {
             b->DrawItem(&dis);
             return true;
@@ -321,14 +316,9 @@ void SendDrawItem(DRAWITEMSTRUCT &dis)
     });
 }
 
-void SendMeasureItem(HWND control, MEASUREITEMSTRUCT &mis)
+bool MeasureItemByControl(HWND control, MEASUREITEMSTRUCT &mis)
 {
-    HWND parent = ::GetParent(control);
-    if (parent && ParentDraws(parent, WM_MEASUREITEM)) {
-        ::SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-        return;
-    }
-    ToControlObject(control, [&](CWnd *w) {
+    return ToControlObject(control, [&](CWnd *w) {
         if (auto *l = dynamic_cast<CListBox *>(w)) {
             l->MeasureItem(&mis);
             return true;
@@ -341,4 +331,41 @@ void SendMeasureItem(HWND control, MEASUREITEMSTRUCT &mis)
     });
 }
 
+void SendDrawItem(DRAWITEMSTRUCT &dis)
+{
+    HWND parent = ::GetParent(dis.hwndItem);
+    if (parent && ParentDraws(parent, WM_DRAWITEM)) {
+        ::SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        return;
+    }
+    DrawItemByControl(dis);
+}
+
+void SendMeasureItem(HWND control, MEASUREITEMSTRUCT &mis)
+{
+    HWND parent = ::GetParent(control);
+    if (parent && ParentDraws(parent, WM_MEASUREITEM)) {
+        ::SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        return;
+    }
+    MeasureItemByControl(control, mis);
+}
+
 }  // namespace platform
+
+// A parent that maps WM_DRAWITEM / WM_MEASUREITEM and passes it on to the base
+// class hands it back to the control, which draws itself.
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (lpDrawItemStruct)
+        platform::DrawItemByControl(*lpDrawItemStruct);
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU) {
+        HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(lpMeasureItemStruct->CtlID));
+        if (control)
+            platform::MeasureItemByControl(control, *lpMeasureItemStruct);
+    }
+}

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <strings.h>
 #include <deque>
 #include <mutex>
 
@@ -183,10 +184,14 @@ bool TypeInto(HWND control, const char *gbk)
 {
     if (!::IsWindow(control))
         return false;
+    // An edit reports its own EN_CHANGE for WM_SETTEXT; a combo box's edit part
+    // reports the change the way typing would.
     ::SendMessage(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gbk ? gbk : ""));
-    if (HWND parent = ::GetParent(control)) {
+    char className[64] = {};
+    ::GetClassName(control, className, sizeof className);
+    if (HWND parent = ::GetParent(control); parent && strcasecmp(className, "ComboBox") == 0) {
         const int id = ::GetDlgCtrlID(control);
-        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(control));
+        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(control));
     }
     return true;
 }

@@ -13,6 +13,9 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The program folder of this build, unless the caller names another.
+    setenv("HALL_PROGRAM_DIR", HALL_TEST_PROGRAM_DIR, 0);
+    setenv("HALL_SOURCE_DIR", HALL_TEST_SOURCE_DIR, 0);
     platform::StartApplication(argc, argv, true);
     platform::test::Enable();
     const int rc = RUN_ALL_TESTS();

@@ -92,9 +92,10 @@ TEST(DialogTest, ScriptedAnswerEndsTheModalDialogAfterInit)
     (void)g_templates;
     platform::test::AnswerNextDialog(IDD_PLAIN, 42);
     CLoginDlg dlg;
+    dlg.name = "预设";
     EXPECT_EQ(dlg.DoModal(), 42);
     EXPECT_EQ(dlg.initCalls, 1);
-    EXPECT_EQ(dlg.textAtInit, "初始") << "controls exist before OnInitDialog";
+    EXPECT_EQ(dlg.textAtInit, "预设") << "controls exist and hold the members' values in OnInitDialog";
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "the dialog window is gone after DoModal";
 }
 

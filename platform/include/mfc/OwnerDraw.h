@@ -53,4 +53,7 @@ namespace platform {
 // control object itself when the parent does not handle it.
 void SendDrawItem(DRAWITEMSTRUCT &dis);
 void SendMeasureItem(HWND control, MEASUREITEMSTRUCT &mis);
+// The control object's own DrawItem / MeasureItem; false when it has none.
+bool DrawItemByControl(DRAWITEMSTRUCT &dis);
+bool MeasureItemByControl(HWND control, MEASUREITEMSTRUCT &mis);
 }  // namespace platform

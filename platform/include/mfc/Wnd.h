@@ -56,6 +56,7 @@
 #include "mfc/Geometry.h"
 #include "mfc/MessageMap.h"
 #include "mfc/Object.h"
+#include "mfc/OwnerDraw.h"
 #include "win32/WinTypes.h"
 #include "win32/WinUser.h"
 
@@ -316,6 +317,8 @@ protected:
     afx_msg void OnWindowPosChanged(WINDOWPOS *lpwndpos);
     afx_msg void OnWindowPosChanging(WINDOWPOS *lpwndpos);
     afx_msg BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
     DECLARE_MESSAGE_MAP()
 };
