@@ -90,6 +90,35 @@ bool ApplyNode(Wirefold2::ServerData &n, const std::string &k, const std::string
     return true;
 }
 
+bool ApplyGame(GameSettings &g, const std::string &k, const std::string &v)
+{
+    if (k == "tables") g.tables = static_cast<int>(Num(v));
+    else if (k == "seats") g.seats = static_cast<int>(Num(v));
+    else if (k == "start_count") g.startCount = static_cast<int>(Num(v));
+    else if (k == "room_mode") g.roomMode = static_cast<int>(Num(v));
+    else if (k == "match") g.match = static_cast<int>(Num(v));
+    else if (k == "arena_tables") g.arenaTables = static_cast<int>(Num(v));
+    else if (k == "currency_kind") g.currency = static_cast<int>(Num(v));
+    else if (k == "match_server_id") g.matchServerId = static_cast<std::uint32_t>(Num(v));
+    else if (k == "user_rights") g.userRights = static_cast<std::uint32_t>(Num(v));
+    else if (k == "min_score") g.minScore = std::stoll(v, nullptr, 0);
+    else if (k == "min_coins") g.minCoins = std::stoll(v, nullptr, 0);
+    else if (k == "min_version") g.minVersion = static_cast<std::uint32_t>(Num(v));
+    else if (k == "max_watchers") g.maxWatchers = static_cast<int>(Num(v));
+    else if (k == "seat_grace") g.seatGrace = static_cast<unsigned>(Num(v));
+    else if (k == "kick_block") g.kickBlock = static_cast<unsigned>(Num(v));
+    else if (k == "round_games") g.roundGames = static_cast<int>(Num(v));
+    else if (k == "pair_timeout") g.pairTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "maintenance") g.maintenance = Num(v) != 0;
+    else if (k == "win_score") g.winScore = static_cast<int>(Num(v));
+    else if (k == "welcome") g.welcome = ToGbk(v);
+    else if (k == "notice") g.notice = ToGbk(v);
+    else return false;
+    if (g.seats < 2 || g.seats > 8 || g.tables < 0 || g.tables > 1000 || g.startCount < 0 || g.startCount > g.seats)
+        throw std::runtime_error("tables 0..1000, seats 2..8, start_count 0..seats");
+    return true;
+}
+
 bool ApplyServer(Config &c, const std::string &k, const std::string &v)
 {
     if (k == "listen") c.listen = v;
@@ -112,6 +141,9 @@ bool ApplyServer(Config &c, const std::string &k, const std::string &v)
     else if (k == "hash_opslimit") c.hashOps = Num(v);
     else if (k == "hash_threads") c.hashThreads = static_cast<unsigned>(Num(v));
     else if (k == "io_threads") c.ioThreads = static_cast<unsigned>(Num(v));
+    else if (k == "allow_plain") c.allowPlain = Num(v) != 0;
+    else if (k == "trust_out") c.trustOut = v;
+    else if (k == "game_ports_ephemeral") c.ephemeralGamePorts = Num(v) != 0;
     else return false;
     return true;
 }
@@ -148,6 +180,9 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
                     cfg.nodes.back().wNodeID = static_cast<WORD>(Num(arg));
                 } else if (section == "notice") {
                     cfg.notices.push_back({});
+                } else if (section == "goods") {
+                    cfg.goods.push_back({});
+                    cfg.goods.back().id = static_cast<std::uint16_t>(Num(arg));
                 } else if (section != "server") {
                     throw std::runtime_error("unknown section " + section);
                 }
@@ -169,7 +204,15 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
                 else if (k == "sha256") e.sha256 = v;
                 else ok = false;
             } else if (section == "node") {
-                ok = ApplyNode(cfg.nodes.back(), k, v);
+                ok = ApplyNode(cfg.nodes.back(), k, v) || ApplyGame(cfg.games[cfg.nodes.back().wNodeID], k, v);
+            } else if (section == "goods") {
+                auto &g = cfg.goods.back();
+                ok = true;
+                if (k == "name") g.name = ToGbk(v);
+                else if (k == "desc") g.desc = ToGbk(v);
+                else if (k == "kind") g.kind = static_cast<std::uint16_t>(Num(v));
+                else if (k == "price") g.price = static_cast<std::uint32_t>(Num(v));
+                else ok = false;
             } else if (section == "notice") {
                 auto &n = cfg.notices.back();
                 ok = true;
@@ -208,6 +251,8 @@ void DemoConfig(Config &cfg)
     cfg.versions.push_back({5, 1104220, "http://{web}/hall-setup.exe", "hall-setup.exe", ""});
     demo::AddDemoTree(cfg);
     demo::AddDemoNotices(cfg);
+    if (cfg.goods.empty())
+        demo::AddDemoGoods(cfg);
 }
 
 }  // namespace platform_server

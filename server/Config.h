@@ -20,6 +20,37 @@ struct VersionEntry {
     std::string sha256;  // lower-case hex; computed from `file` when empty
 };
 
+// A game server's rules (the game keys of its [node N] section).
+struct GameSettings {
+    int tables = 20;
+    int seats = 4;              // 2..8
+    int startCount = 0;         // players needed to start; 0: every seat
+    int roomMode = 0;           // 0 free seats; others: the server seats (auto, queue)
+    int match = 0;
+    int arenaTables = 0;
+    int currency = 0;           // 0 score, 1 game coins, 2 E-coins
+    std::uint32_t matchServerId = 0;
+    std::uint32_t userRights = 0x400e;  // rights everyone has here (chat, watch, play, invite)
+    long long minScore = -2147483648LL; // login needs at least this score
+    long long minCoins = 0;     // playing needs this much of the currency
+    std::uint32_t minVersion = 0;       // modules below this version are refused
+    int maxWatchers = 4;        // per seat
+    unsigned seatGrace = 60;    // s a dropped player's seat is held
+    unsigned kickBlock = 300;   // s a kicked player may not come back to that table
+    int roundGames = 0;         // match rooms: games per round
+    unsigned pairTimeout = 30;  // s a queued player waits at most
+    bool maintenance = false;   // refuse new seats (reason 21)
+    int winScore = 10;          // score a win is worth (a loss costs as much)
+    std::string welcome;        // login-status text after the login
+    std::string notice;         // a system notice after the login
+};
+
+struct GoodsEntry {
+    std::uint16_t id = 0, kind = 1;
+    std::uint32_t price = 0;
+    std::string name, desc;     // GBK
+};
+
 struct Config {
     std::string listen = "127.0.0.1";
     int mainPort = 0;
@@ -41,6 +72,12 @@ struct Config {
     unsigned hashThreads = 4;
     unsigned ioThreads = 1;
 
+    bool allowPlain = false;       // accept plain TCP beside TLS (tests of the decoder)
+    std::string trustOut;          // write the certificate here as a trust file for the halls
+    bool ephemeralGamePorts = false;  // game servers take ephemeral ports (the tree follows)
+    std::map<WORD, GameSettings> games;  // by node id
+    std::vector<GoodsEntry> goods;
+
     std::vector<VersionEntry> versions;
     std::vector<Wirefold2::ServerData> nodes;
     std::vector<Wirefold2::wire::Notice> notices;
@@ -50,6 +87,9 @@ struct Config {
 bool LoadConfig(const std::string &path, Config &cfg, std::string &error);
 // The configuration --demo uses when no file is given.
 void DemoConfig(Config &cfg);
+// Makes sure the ports have a certificate (Tls.cpp): the configured one, or a
+// self-signed one generated in the store's folder; writes trustOut.
+bool EnsureCertificate(Config &cfg, std::string &error);
 // UTF-8 to GBK (characters GBK lacks become '?').
 std::string ToGbk(const std::string &utf8);
 

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "Config.h"
+#include "GameService.h"
 #include "Log.h"
 #include "MainService.h"
 #include "Passwords.h"
@@ -43,6 +44,7 @@ void Usage()
                  "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
                  "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
                  "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
+                 "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
                  "                       [--quiet | --verbose]\n");
 }
 
@@ -58,6 +60,9 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
             std::snprintf(number, sizeof number, "8000%04d", i);
             store.CreateCard(number, HashPassword("card" + std::to_string(i)), 100 * i);
         }
+        // A game master: kick, cut, mute and end games on every game server.
+        store.CreateAccount("gm1", HashPassword("123456"), demo::kGmNickName, 5, 1, 1000, 0);
+        store.SetRights("gm1", 0x80000e | 0x200 | 0x2000 | 0x4000);
     }
     if (benchAccounts > 0) {
         // One hash for all: these accounts exist to load the server.
@@ -94,7 +99,8 @@ int main(int argc, char **argv)
     using namespace platform_server;
     std::string configPath, portsFile, store, webRoot, tlsCert, tlsKey, reportKey;
     int port = -1, webPort = -1, websPort = -2, benchAccounts = 0;
-    bool demo = false;
+    bool demo = false, allowPlain = false, ephemeralGames = false;
+    std::string trustOut;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -117,6 +123,9 @@ int main(int argc, char **argv)
             else if (a == "--report-key") reportKey = next();
             else if (a == "--ports-file") portsFile = next();
             else if (a == "--bench-accounts") benchAccounts = std::stoi(next());
+            else if (a == "--trust-out") trustOut = next();
+            else if (a == "--allow-plain") allowPlain = true;
+            else if (a == "--ephemeral-game-ports") ephemeralGames = true;
             else if (a == "--quiet") g_logLevel = 0;
             else if (a == "--verbose") g_logLevel = 2;
             else {
@@ -155,11 +164,20 @@ int main(int argc, char **argv)
     if (!tlsCert.empty()) cfg.tlsCert = tlsCert;
     if (!tlsKey.empty()) cfg.tlsKey = tlsKey;
     if (!reportKey.empty()) cfg.reportKey = reportKey;
+    if (!trustOut.empty()) cfg.trustOut = trustOut;
+    if (allowPlain) cfg.allowPlain = true;
+    if (ephemeralGames) cfg.ephemeralGamePorts = true;
     if (demo && cfg.webRoot.empty())
         cfg.webRoot = (std::filesystem::path(cfg.store).parent_path() / "web").string();
     if (demo)
         DemoWebRoot(cfg.webRoot.empty() ? "web" : cfg.webRoot);
     SetHashCost(cfg.hashOps, cfg.hashMemKiB);
+
+    // TLS on every port: the configured certificate or one of our own.
+    if (!EnsureCertificate(cfg, error)) {
+        LogLine(0, "%s", error.c_str());
+        return 1;
+    }
 
     Store db;
     if (!db.Open(cfg.store, error)) {
@@ -199,7 +217,21 @@ int main(int argc, char **argv)
         LogLine(0, "%s", error.c_str());
         return 1;
     }
+    std::vector<std::unique_ptr<GameService>> games;
+    for (auto &node : cfg.nodes) {
+        if (!node.wPort || node.bDir || node.bUrl)
+            continue;
+        auto g = std::make_unique<GameService>(io, cfg, db, node, cfg.games[node.wNodeID], main.Tls(), main.HashPool(),
+                                               [&main](const std::vector<Wirefold2::wire::UserCount> &c) { main.ApplyCounts(c); });
+        if (!g->Listen(cfg.ephemeralGamePorts, error)) {
+            LogLine(0, "%s", error.c_str());
+            return 1;
+        }
+        games.push_back(std::move(g));
+    }
     std::string ports = "main-port " + std::to_string(main.Port()) + "\n";
+    for (const auto &g : games)
+        ports += "game-port " + std::to_string(g->NodeId()) + " " + std::to_string(g->Port()) + "\n";
     if (httpPort > 0) ports += "web-port " + std::to_string(httpPort) + "\n";
     if (httpsPort > 0) ports += "webs-port " + std::to_string(httpsPort) + "\n";
     if (!portsFile.empty()) {
@@ -215,6 +247,8 @@ int main(int argc, char **argv)
             return;
         LogLine(1, "signal %d: shutting down", sig);
         main.Stop();
+        for (auto &g : games)
+            g->Stop();
         web.Stop();
         // Let the closing connections unwind, then leave.
         auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(100));

@@ -34,10 +34,14 @@ bool IsHallPackKey(std::uint32_t key) { return (key >> 16) && (key & 0xffff) == 
 
 // ---- Peer -------------------------------------------------------------------
 
-Peer::Peer(MainService &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id_)
-    : id(id_), m_svc(svc), m_sock(std::move(sock)), m_decoder(svc.Cfg().maxFrame), m_wake(svc.Io()),
-      m_watch(svc.Io())
+Peer::Peer(PeerHost &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id_, bool allowPlain)
+    : id(id_), m_svc(svc), m_sock(std::move(sock)), m_allowPlain(allowPlain), m_decoder(svc.Cfg().maxFrame),
+      m_wake(svc.Io()), m_watch(svc.Io())
 {
+    asio::error_code ec;
+    const auto ep = m_sock.remote_endpoint(ec);
+    if (!ec && ep.address().is_v4())
+        address = ep.address().to_v4().to_uint();
     if (tls)
         m_tls = std::make_unique<asio::ssl::stream<tcp::socket &>>(m_sock, *tls);
     m_wake.expires_at(Clock::time_point::max());
@@ -101,6 +105,24 @@ awaitable<void> Peer::Run()
     std::vector<std::uint8_t> buf(8192);
     wire::Frame f;
     try {
+        if (m_tls && m_allowPlain) {
+            // A TLS record starts 0x16 0x03; a plain Hello frame never does
+            // (its length would exceed any Hello).
+            std::uint8_t head[2] = {0, 0};
+            std::size_t got = 0;
+            for (int i = 0; i < 200 && got < 2; ++i) {
+                co_await m_sock.async_wait(tcp::socket::wait_read, use_awaitable);
+                got = m_sock.receive(asio::buffer(head), tcp::socket::message_peek);
+                if (got == 0)
+                    throw std::runtime_error("closed");
+                if (got < 2) {
+                    asio::steady_timer t(m_svc.Io(), std::chrono::milliseconds(5));
+                    co_await t.async_wait(use_awaitable);
+                }
+            }
+            if (!(head[0] == 0x16 && head[1] == 0x03))
+                m_tls.reset();
+        }
         if (m_tls)
             co_await m_tls->async_handshake(asio::ssl::stream_base::server, use_awaitable);
         asio::co_spawn(m_svc.Io(), [self] { return self->WriteLoop(); }, asio::detached);
@@ -184,7 +206,8 @@ awaitable<void> Peer::Watch()
             Close("handshake time-out");
             break;
         }
-        if (m_handshaken && role == wire::kRoleMainClient && !loggedIn && cfg.loginTimeout &&
+        if (m_handshaken && (role == wire::kRoleMainClient || role == wire::kRoleGameClient) && !loggedIn &&
+            cfg.loginTimeout &&
             now - m_start >= std::chrono::seconds(cfg.loginTimeout)) {
             Close("login time-out");
             break;
@@ -213,14 +236,9 @@ MainService::~MainService() { m_hashPool.join(); }
 bool MainService::Listen(std::string &error)
 {
     try {
-        if (!m_cfg.tlsCert.empty() && !m_cfg.tlsKey.empty()) {
-            m_tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-            m_tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                               asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                               asio::ssl::context::no_tlsv1_1);
-            m_tls->use_certificate_chain_file(m_cfg.tlsCert);
-            m_tls->use_private_key_file(m_cfg.tlsKey, asio::ssl::context::pem);
-        }
+        m_tls = MakeServerTls(m_cfg, error);
+        if (!error.empty())
+            return false;
         const tcp::endpoint ep(asio::ip::make_address(m_cfg.listen), static_cast<unsigned short>(m_cfg.mainPort));
         m_acceptor.open(ep.protocol());
         m_acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -250,7 +268,7 @@ awaitable<void> MainService::AcceptLoop()
             continue;
         }
         s.set_option(tcp::no_delay(true), ec);
-        auto p = std::make_shared<Peer>(*this, std::move(s), m_tls.get(), m_nextId++);
+        auto p = std::make_shared<Peer>(*this, std::move(s), m_tls.get(), m_nextId++, m_cfg.allowPlain);
         m_peers.insert(p);
         LogLine(2, "connection %u accepted", p->id);
         p->Start();
@@ -304,24 +322,29 @@ void MainService::OnFrame(Peer &p, wire::Frame &f)
         const char *why = nullptr;
         if (!m.Decode(f.payload, why))
             return Malformed(p, "user report", why);
-        bool changed = false;
-        for (const auto &c : m.counts)
-            for (auto &n : m_cfg.nodes)
-                if (n.wNodeID == c.nodeId && n.wPort) {
-                    n.dwUsers = c.users;
-                    if (c.maxUsers)
-                        n.dwMaxUsers = c.maxUsers;
-                    changed = true;
-                }
-        if (changed) {
-            const auto payload = CountsPayload();
-            for (auto &peer : m_peers)
-                if (peer->role == wire::kRoleMainClient && peer->treeSent)
-                    peer->Send(wire::kUserCounts, payload);
-        }
+        ApplyCounts(m.counts);
         return;
     }
     HandleMain(p, f);
+}
+
+void MainService::ApplyCounts(const std::vector<wire::UserCount> &counts)
+{
+    bool changed = false;
+    for (const auto &c : counts)
+        for (auto &n : m_cfg.nodes)
+            if (n.wNodeID == c.nodeId && n.wPort) {
+                n.dwUsers = c.users;
+                if (c.maxUsers)
+                    n.dwMaxUsers = c.maxUsers;
+                changed = true;
+            }
+    if (changed) {
+        const auto payload = CountsPayload();
+        for (auto &peer : m_peers)
+            if (peer->role == wire::kRoleMainClient && peer->treeSent)
+                peer->Send(wire::kUserCounts, payload);
+    }
 }
 
 void MainService::HandleHello(Peer &p, wire::Frame &f)

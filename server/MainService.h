@@ -20,11 +20,28 @@
 
 namespace platform_server {
 
-class MainService;
+class Peer;
+
+// What serves the connections of one listening port (the main server, one
+// game server).
+class PeerHost {
+public:
+    virtual ~PeerHost() = default;
+    virtual void OnFrame(Peer &p, Wirefold2::wire::Frame &f) = 0;
+    virtual void OnClosed(Peer &p) = 0;
+    virtual const Config &Cfg() const = 0;
+    virtual asio::io_context &Io() = 0;
+};
+
+// TLS for the server's ports (Tls.cpp): the context of the configured or
+// generated certificate, or null when the ports speak plain TCP only.
+std::unique_ptr<asio::ssl::context> MakeServerTls(const Config &cfg, std::string &error);
 
 class Peer : public std::enable_shared_from_this<Peer> {
 public:
-    Peer(MainService &svc, asio::ip::tcp::socket sock, asio::ssl::context *tls, unsigned id);
+    // With `tls` the connection speaks TLS; with allowPlain too, a client
+    // that starts without a TLS handshake is served in plain TCP.
+    Peer(PeerHost &svc, asio::ip::tcp::socket sock, asio::ssl::context *tls, unsigned id, bool allowPlain = false);
     void Start();
     void Send(std::uint16_t type, const Wirefold2::wire::Payload &payload);
     void CloseAfterFlush();
@@ -39,6 +56,8 @@ public:
     bool loginPending = false;
     bool treeSent = false;
     std::uint32_t hallVersion = 0;
+    std::uint32_t address = 0;  // IPv4 of the peer, host order
+    bool bye = false;           // the client said it leaves (game servers)
 
 private:
     asio::awaitable<void> Run();
@@ -46,8 +65,9 @@ private:
     asio::awaitable<void> Watch();
     asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer b);
 
-    MainService &m_svc;
+    PeerHost &m_svc;
     asio::ip::tcp::socket m_sock;
+    bool m_allowPlain = false;
     std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket &>> m_tls;
     Wirefold2::wire::FrameDecoder m_decoder;
     std::deque<std::vector<std::uint8_t>> m_queue;
@@ -57,19 +77,24 @@ private:
     bool m_handshaken = false, m_closed = false, m_closing = false;
 };
 
-class MainService {
+class MainService : public PeerHost {
 public:
     MainService(asio::io_context &io, Config &cfg, Store &store);
-    ~MainService();
+    ~MainService() override;
     bool Listen(std::string &error);
     unsigned short Port() const { return m_port; }
     void Stop();
 
     // From the peers.
-    void OnFrame(Peer &p, Wirefold2::wire::Frame &f);
-    void OnClosed(Peer &p);
-    const Config &Cfg() const { return m_cfg; }
-    asio::io_context &Io() { return m_io; }
+    void OnFrame(Peer &p, Wirefold2::wire::Frame &f) override;
+    void OnClosed(Peer &p) override;
+    const Config &Cfg() const override { return m_cfg; }
+    asio::io_context &Io() override { return m_io; }
+    // Game servers of this process report their user counts here (as the
+    // report link does for others).
+    void ApplyCounts(const std::vector<Wirefold2::wire::UserCount> &counts);
+    asio::ssl::context *Tls() { return m_tls.get(); }
+    asio::thread_pool &HashPool() { return m_hashPool; }
 
 private:
     asio::awaitable<void> AcceptLoop();

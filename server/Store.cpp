@@ -34,6 +34,8 @@ CREATE TABLE IF NOT EXISTS accounts(
   gifts INTEGER DEFAULT 0, wins INTEGER DEFAULT 0, losses INTEGER DEFAULT 0, draws INTEGER DEFAULT 0,
   escapes INTEGER DEFAULT 0, online INTEGER DEFAULT 0, signature BLOB DEFAULT '');
 CREATE TABLE IF NOT EXISTS friends(user_id INTEGER, friend_id INTEGER, PRIMARY KEY(user_id, friend_id));
+CREATE TABLE IF NOT EXISTS goods(user_id INTEGER, goods_id INTEGER, count INTEGER NOT NULL,
+  PRIMARY KEY(user_id, goods_id));
 CREATE TABLE IF NOT EXISTS cards(number BLOB PRIMARY KEY, hash TEXT NOT NULL, value INTEGER NOT NULL,
   used_by INTEGER DEFAULT 0);
 )";
@@ -227,6 +229,71 @@ Store::FriendResult Store::AddFriend(std::uint32_t id, std::uint32_t friendId)
     Stmt i(m_db, "INSERT INTO friends(user_id, friend_id) VALUES(?, ?)");
     i.Bind(1, id).Bind(2, friendId);
     return i.Run() ? FriendResult::kOk : FriendResult::kUnknown;
+}
+
+bool Store::SetRights(const std::string &name, std::uint32_t rights)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    Stmt q(m_db, "UPDATE accounts SET rights = ? WHERE name = ?");
+    q.Bind(1, rights).Bind(2, name);
+    return q.Run() && sqlite3_changes(m_db) == 1;
+}
+
+void Store::AddResult(std::uint32_t id, int result, std::int32_t score)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    const char *sql = result == 1    ? "UPDATE accounts SET wins = wins + 1, score = score + ?1 WHERE id = ?2"
+                      : result == -1 ? "UPDATE accounts SET losses = losses + 1, score = score + ?1 WHERE id = ?2"
+                      : result == 2  ? "UPDATE accounts SET escapes = escapes + 1, losses = losses + 1, score = score + ?1 WHERE id = ?2"
+                                     : "UPDATE accounts SET draws = draws + 1, score = score + ?1 WHERE id = ?2";
+    Stmt q(m_db, sql);
+    q.Bind(1, score).Bind(2, id);
+    q.Run();
+}
+
+std::vector<std::pair<std::uint16_t, std::uint32_t>> Store::Goods(std::uint32_t id)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> out;
+    Stmt q(m_db, "SELECT goods_id, count FROM goods WHERE user_id = ? AND count > 0 ORDER BY goods_id");
+    q.Bind(1, id);
+    while (q.Row())
+        out.emplace_back(static_cast<std::uint16_t>(q.Int(0)), static_cast<std::uint32_t>(q.Int(1)));
+    return out;
+}
+
+Store::GoodsResult Store::GiveGoods(std::uint32_t from, std::uint32_t to, std::uint16_t goodsId, std::uint32_t count,
+                                    std::uint32_t price, bool buy)
+{
+    if (count == 0 || count > 99)
+        return GoodsResult::kFailed;
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    Exec("BEGIN IMMEDIATE");
+    if (buy) {
+        const std::int64_t cost = static_cast<std::int64_t>(price) * count;
+        Stmt c(m_db, "UPDATE accounts SET coins = coins - ?1 WHERE id = ?2 AND coins >= ?1");
+        c.Bind(1, cost).Bind(2, from);
+        if (!c.Run() || sqlite3_changes(m_db) != 1) {
+            Exec("ROLLBACK");
+            return GoodsResult::kNoCoins;
+        }
+        Stmt g(m_db, "INSERT INTO goods(user_id, goods_id, count) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(user_id, goods_id) DO UPDATE SET count = count + ?3");
+        g.Bind(1, to).Bind(2, goodsId).Bind(3, count);
+        if (!g.Run()) {
+            Exec("ROLLBACK");
+            return GoodsResult::kFailed;
+        }
+    } else {
+        Stmt u(m_db, "UPDATE goods SET count = count - ?1 WHERE user_id = ?2 AND goods_id = ?3 AND count >= ?1");
+        u.Bind(1, count).Bind(2, from).Bind(3, goodsId);
+        if (!u.Run() || sqlite3_changes(m_db) != 1) {
+            Exec("ROLLBACK");
+            return GoodsResult::kNoGoods;
+        }
+    }
+    Exec("COMMIT");
+    return GoodsResult::kOk;
 }
 
 }  // namespace platform_server

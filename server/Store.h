@@ -44,6 +44,15 @@ public:
     bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
     FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
     int AccountCount();
+    bool SetRights(const std::string &name, std::uint32_t rights);
+    // A game result: 1 win, -1 loss, 0 draw, 2 escape; the score moves by `score`.
+    void AddResult(std::uint32_t id, int result, std::int32_t score);
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> Goods(std::uint32_t id);
+    enum class GoodsResult { kOk, kNoCoins, kNoGoods, kFailed };
+    // Buys count goods at `price` each from `from`'s E-coins for `to`, or
+    // uses count of `from`'s own goods (price 0, buy false): one transaction.
+    GoodsResult GiveGoods(std::uint32_t from, std::uint32_t to, std::uint16_t goodsId, std::uint32_t count,
+                          std::uint32_t price, bool buy);
 
 private:
     bool Exec(const char *sql);

@@ -27,11 +27,27 @@ const char *const kFriendAlready = "对方已经是您的好友了。";
 const char *const kFriendFull = "您的好友已经满了，请先删除不常用的好友。";
 const char *const kFriendAdded = "添加好友成功！";
 const char *const kServerShutdown = "服务器正在维护，请稍后再登录。";
+const char *const kGsLoginFail = "用户名或密码错误，不能进入游戏服务器。";
+const char *const kGsScoreLow = "您的分数不满足本服务器的要求。";
+const char *const kGsNoRight = "您没有进入本服务器的权限。";
+const char *const kGsFull = "服务器人数已满。";
+const char *const kGsVersionLow = "您的游戏版本过低，请更新游戏。";
+const char *const kGsElsewhere = "您的帐号已在别处进入本游戏服务器。";
+const char *const kGsCut = "您已被管理员请出游戏服务器。";
+const char *const kGsMutedLine = "您已经被管理员禁言！";
+const char *const kGsNoChatRight = "您没有发言的权限。";
+const char *const kGsKickedRemind = "您已被请出第{n}桌。";
+const char *const kGsMutedRemind = "您已被禁言。";
+const char *const kGsUnmutedRemind = "您的禁言已解除。";
+const char *const kGsGameEnded = "管理员结束了本桌的游戏。";
+const char *const kGsNoCoins = "您的E币不足，不能购买道具。";
+const char *const kGsNoGoods = "您没有这个道具。";
 }  // namespace text
 
 namespace demo {
 
 const char *const kNickNames[4] = {"快乐玩家", "象棋高手", "斗地主王", "游客小明"};
+const char *const kGmNickName = "管理员";
 
 namespace {
 Wirefold2::ServerData Node(WORD id, WORD parent, const char *name)
@@ -88,6 +104,22 @@ void AddDemoTree(Config &cfg)
     Text(site.szUrl, sizeof site.szUrl, "http://127.0.0.1/");
     for (const auto &n : {root, cards, chess, chess1, chess2, ddz, ddz1, featured, help, site})
         cfg.nodes.push_back(n);
+    // Chess tables have two seats, the card game three and costs E-coins.
+    for (WORD id : {WORD(4), WORD(5)}) {
+        auto &g = cfg.games[id];
+        g.tables = 30, g.seats = 2, g.startCount = 2;
+        g.welcome = "欢迎来到中国象棋！";
+    }
+    auto &g = cfg.games[7];
+    g.tables = 30, g.seats = 3, g.startCount = 3, g.currency = 2, g.minCoins = 10;
+    g.notice = "斗地主一区：文明游戏，禁止作弊。";
+}
+
+void AddDemoGoods(Config &cfg)
+{
+    cfg.goods.push_back({1, 1, 10, "鲜花", "送给对方一朵鲜花。"});
+    cfg.goods.push_back({2, 1, 5, "鸡蛋", "向对方扔一个鸡蛋。"});
+    cfg.goods.push_back({3, 2, 50, "喇叭", "在大厅里喊一句话。"});
 }
 
 void AddDemoNotices(Config &cfg)

@@ -27,12 +27,30 @@ extern const char *const kFriendAlready;
 extern const char *const kFriendFull;
 extern const char *const kFriendAdded;
 extern const char *const kServerShutdown;
+// Game servers.
+extern const char *const kGsLoginFail;
+extern const char *const kGsScoreLow;
+extern const char *const kGsNoRight;
+extern const char *const kGsFull;
+extern const char *const kGsVersionLow;
+extern const char *const kGsElsewhere;
+extern const char *const kGsCut;
+extern const char *const kGsMutedLine;
+extern const char *const kGsNoChatRight;
+extern const char *const kGsKickedRemind;   // "{n}" the table
+extern const char *const kGsMutedRemind;
+extern const char *const kGsUnmutedRemind;
+extern const char *const kGsGameEnded;
+extern const char *const kGsNoCoins;
+extern const char *const kGsNoGoods;
 }  // namespace text
 
 namespace demo {
 void AddDemoTree(Config &cfg);
 void AddDemoNotices(Config &cfg);
+void AddDemoGoods(Config &cfg);
 extern const char *const kNickNames[4];
+extern const char *const kGmNickName;
 }  // namespace demo
 
 }  // namespace platform_server

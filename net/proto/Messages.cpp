@@ -1,5 +1,7 @@
 #include "Linkhaven25/Messages.h"
 
+#include "Linkhaven25/GameMessages.h"
+
 #include <cstring>
 
 namespace Wirefold2::wire {
@@ -159,6 +161,9 @@ bool Finish(Reader &r, const char *&why)
 }
 
 }  // namespace
+
+void PutBaseUser(Writer &w, const BaseUserData &u) { PutUser(w, u); }
+void GetBaseUser(Reader &r, BaseUserData &u) { GetUser(r, u); }
 
 Payload Hello::Encode() const
 {
@@ -501,7 +506,13 @@ bool ValidatePayload(std::uint16_t type, const Payload &p, const char *&why)
     case kNotice: return Notice{}.Decode(p, why);
     case kSessionEnded: return SessionEnded{}.Decode(p, why);
     case kReportUsers: return ReportUsers{}.Decode(p, why);
-    default: why = "unknown frame type"; return false;
+    default: {
+        bool known = false;
+        const bool ok = ValidateGamePayload(type, p, why, known);
+        if (!known)
+            why = "unknown frame type";
+        return ok;
+    }
     }
 }
 

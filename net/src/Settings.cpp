@@ -18,6 +18,7 @@ namespace {
 std::mutex g_lock;
 std::string g_trust;
 bool g_trustSet = false;
+int g_plain = -1;  // -1: read the environment
 unsigned g_connectMs = 10000;
 unsigned g_heartbeat = wire::kHeartbeatSeconds;
 NotifySink g_sink;
@@ -28,6 +29,12 @@ void SetTrustFile(const char *pemPath)
     std::lock_guard<std::mutex> l(g_lock);
     g_trustSet = pemPath && *pemPath;
     g_trust = g_trustSet ? pemPath : "";
+}
+
+void SetAllowPlainTcp(bool allow)
+{
+    std::lock_guard<std::mutex> l(g_lock);
+    g_plain = allow ? 1 : 0;
 }
 
 void SetConnectTimeout(unsigned ms)
@@ -57,6 +64,15 @@ std::string TrustFile()
         return g_trust;
     const char *env = std::getenv("WIREFOLD2_TRUST_FILE");
     return env ? env : "";
+}
+
+bool PlainTcp()
+{
+    std::lock_guard<std::mutex> l(g_lock);
+    if (g_plain >= 0)
+        return g_plain == 1;
+    const char *env = std::getenv("WIREFOLD2_ALLOW_PLAIN");
+    return env && std::string(env) == "1";
 }
 
 unsigned ConnectTimeoutMs()

@@ -99,7 +99,7 @@ ProxySpec SystemProxy()
 }
 
 Link::Link(asio::io_context &io, std::uint16_t role)
-    : m_io(io), m_role(role), m_sock(io), m_wake(io), m_beat(io), m_heartbeat(HeartbeatSeconds())
+    : m_io(io), m_role(role), m_sock(io), m_wake(io), m_beat(io), m_shutdownTimer(io), m_heartbeat(HeartbeatSeconds())
 {
     m_wake.expires_at(std::chrono::steady_clock::time_point::max());
 }
@@ -226,11 +226,14 @@ awaitable<std::string> Link::Open(tcp::endpoint server, ProxySpec proxy, std::ch
         co_await m_sock.async_connect(first, use_awaitable);
         m_sock.set_option(tcp::no_delay(true));
         co_await Negotiate(server, proxy);
-        if (const std::string trust = TrustFile(); !trust.empty()) {
+        if (!PlainTcp()) {
             m_tlsCtx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
             m_tlsCtx->set_options(asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 |
                                   asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
-            m_tlsCtx->load_verify_file(trust);
+            if (const std::string trust = TrustFile(); !trust.empty())
+                m_tlsCtx->load_verify_file(trust);
+            else
+                m_tlsCtx->set_default_verify_paths();
             m_tlsCtx->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
             m_tls = std::make_unique<asio::ssl::stream<tcp::socket &>>(m_sock, *m_tlsCtx);
             // The certificate must name the address we asked for.
@@ -299,6 +302,26 @@ void Link::Send(std::uint16_t type, const wire::Payload &payload)
     m_wake.cancel_one();
 }
 
+void Link::Shutdown()
+{
+    if (m_closed)
+        return;
+    m_userClosed = true;
+    if (m_queue.empty()) {
+        Fail("closed");
+        return;
+    }
+    m_shutdown = true;
+    m_wake.cancel_one();
+    // Bounded: a peer that does not read gets closed anyway.
+    auto self = shared_from_this();
+    m_shutdownTimer.expires_after(std::chrono::seconds(1));
+    m_shutdownTimer.async_wait([self](const asio::error_code &ec) {
+        if (!ec)
+            self->Fail("closed");
+    });
+}
+
 void Link::Close()
 {
     m_userClosed = true;
@@ -316,6 +339,7 @@ void Link::Fail(const std::string &why)
     m_sock.close(ignored);
     m_wake.cancel();
     m_beat.cancel();
+    m_shutdownTimer.cancel();
     if (!m_userClosed && m_onClosed)
         m_onClosed(why);
     m_onFrame = nullptr;
@@ -389,6 +413,10 @@ awaitable<void> Link::WriteLoop()
             }
             co_await WriteAll(asio::buffer(out));
             m_lastOut = std::chrono::steady_clock::now();
+            if (m_shutdown && m_queue.empty()) {
+                Fail("closed");
+                break;
+            }
         }
     } catch (const std::exception &e) {
         Fail(e.what());

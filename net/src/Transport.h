@@ -38,7 +38,7 @@ public:
     Link(asio::io_context &io, std::uint16_t role);
 
     // Connection set-up within `timeout`: TCP to the proxy or the server,
-    // the proxy's negotiation, TLS when a trust file is set, the handshake.
+    // the proxy's negotiation, TLS (unless plain TCP is allowed), the handshake.
     // Returns an empty text on success, else the reason.
     asio::awaitable<std::string> Open(asio::ip::tcp::endpoint server, ProxySpec proxy,
                                       std::chrono::milliseconds timeout);
@@ -47,6 +47,8 @@ public:
     void Start(FrameHandler onFrame, ClosedHandler onClosed);
     void Send(std::uint16_t type, const wire::Payload &payload);
     void Close();
+    // Sends what is queued (1 s at most), then closes; onClosed is not called.
+    void Shutdown();
     bool IsOpen() const { return m_open; }
 
 private:
@@ -68,15 +70,17 @@ private:
     std::deque<std::vector<std::uint8_t>> m_queue;
     asio::steady_timer m_wake;
     asio::steady_timer m_beat;
+    asio::steady_timer m_shutdownTimer;
     std::chrono::steady_clock::time_point m_lastIn, m_lastOut;
     unsigned m_heartbeat;
-    bool m_open = false, m_closed = false, m_userClosed = false;
+    bool m_open = false, m_closed = false, m_userClosed = false, m_shutdown = false;
     FrameHandler m_onFrame;
     ClosedHandler m_onClosed;
 };
 
 // Settings (Settings.cpp).
 std::string TrustFile();
+bool PlainTcp();
 unsigned ConnectTimeoutMs();
 unsigned HeartbeatSeconds();
 void PostNotify(HWND hWnd, UINT msg, WPARAM code, LPARAM value);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Application.h"
 #include "platform/TestHooks.h"
@@ -16,9 +17,18 @@ int main(int argc, char **argv)
     // The program folder of this build, unless the caller names another.
     setenv("HALL_PROGRAM_DIR", HALL_TEST_PROGRAM_DIR, 0);
     setenv("HALL_SOURCE_DIR", HALL_TEST_SOURCE_DIR, 0);
+    // Protected test data is sealed with a throwaway key, never the user's own.
+    char keyDir[] = "/tmp/hall-test-keys-XXXXXX";
+    const bool ownKeyDir = !std::getenv("HALL_DATA_PROTECTION_DIR") && mkdtemp(keyDir);
+    if (ownKeyDir)
+        setenv("HALL_DATA_PROTECTION_DIR", keyDir, 1);
     platform::StartApplication(argc, argv, true);
     platform::test::Enable();
     const int rc = RUN_ALL_TESTS();
     platform::StopApplication();
+    if (ownKeyDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(keyDir, ec);
+    }
     return rc;
 }

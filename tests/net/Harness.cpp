@@ -55,8 +55,10 @@ HWND Window(int n) { return reinterpret_cast<HWND>(static_cast<intptr_t>(n)); }
 
 ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configText)
 {
+    trustFile = dir.path + "/trust.pem";
     std::vector<std::string> args = {ServerPath(), "--demo", "--store", dir.path + "/store.db", "--port", "0",
-                                     "--web-port", "0", "--web-root", dir.path + "/web"};
+                                     "--web-port", "0", "--web-root", dir.path + "/web", "--trust-out", trustFile,
+                                     "--allow-plain", "--ephemeral-game-ports"};
     if (!configText.empty()) {
         std::ofstream(dir.path + "/server.conf") << configText;
         args.push_back("--config");
@@ -103,12 +105,38 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
         if (key == "ready")
             break;
         s >> value;
+        if (key == "game-port") {
+            int port = 0;
+            s >> port;
+            gamePorts[value] = port;
+            continue;
+        }
         if (key == "main-port") mainPort = value;
         else if (key == "web-port") webPort = value;
         else if (key == "webs-port") websPort = value;
     }
-    if (text.find("ready\n") == std::string::npos)
+    if (text.find("ready\n") == std::string::npos) {
         mainPort = 0;
+        return;
+    }
+    // One bundle per test process: every server's certificate is trusted.
+    static const std::string bundle = "/tmp/nettest-trust-" + std::to_string(getpid()) + ".pem";
+    static const bool cleanup = [] {
+        std::atexit([] { unlink(bundle.c_str()); });
+        return true;
+    }();
+    (void)cleanup;
+    std::ifstream in(trustFile, std::ios::binary);
+    std::stringstream pem;
+    pem << in.rdbuf();
+    std::ofstream(bundle, std::ios::binary | std::ios::app) << pem.str();
+    setenv("WIREFOLD2_TRUST_FILE", bundle.c_str(), 1);
+}
+
+int ServerProcess::GamePort(int nodeId) const
+{
+    auto it = gamePorts.find(nodeId);
+    return it == gamePorts.end() ? 0 : it->second;
 }
 
 ServerProcess::~ServerProcess()

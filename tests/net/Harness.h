@@ -25,10 +25,16 @@ struct TempDir {
     std::string path;
 };
 
+sockaddr_in Loopback(int port);
+
 class ServerProcess {
 public:
     // Starts platform-server --demo with a store in a temporary folder plus
     // `extra` arguments and waits (10 s at most) until it reports its ports.
+    // Its game servers take ephemeral ports; the server also accepts plain
+    // TCP (for the raw connections). The clients of this process verify its
+    // certificate through WIREFOLD2_TRUST_FILE, a bundle of every server the
+    // process started.
     explicit ServerProcess(std::vector<std::string> extra = {}, std::string configText = {});
     ~ServerProcess();
     bool Ok() const { return m_pid > 0 && mainPort > 0; }
@@ -38,7 +44,13 @@ public:
     std::string Stderr() const;   // what the server logged so far
     pid_t Pid() const { return m_pid; }
 
+    // The port of a game server of the tree (by node id), 0 when none.
+    int GamePort(int nodeId) const;
+    sockaddr_in GameAddress(int nodeId) const { return Loopback(GamePort(nodeId)); }
+
     int mainPort = 0, webPort = 0, websPort = 0;
+    std::map<int, int> gamePorts;
+    std::string trustFile;  // the server's certificate (also added to the process's trust bundle)
     TempDir dir;
 
 private:

@@ -190,7 +190,9 @@ TEST_F(MainServerClientTest, TreeWalkGetNodeAndFind)
     ASSERT_NE(nullptr, chess1);
     EXPECT_EQ(10, chess1->GetNameID());
     EXPECT_EQ(10, chess1->GetPortID());
-    EXPECT_EQ(7101, chess1->GetPort());
+    // The tree names the port the game server really listens on.
+    EXPECT_EQ(s_server->GamePort(4), chess1->GetPort());
+    EXPECT_NE(0, chess1->GetPort());
     EXPECT_EQ(0x7f000001u, chess1->GetAddr());
     EXPECT_STREQ("chess", chess1->szFolder);
     ServerData *casino = list->GetNode(7);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr UINT kList = 300;
 
-struct ListFixture : ::testing::Test {
+struct ListBoxFixture : ::testing::Test {
     CNoteParent parent;
     CListBox list;
     void SetUp() override { ASSERT_TRUE(parent.Make()); }
@@ -57,9 +57,9 @@ const SortCase kSortCases[] = {
 
 }  // namespace
 
-class ListSortTest : public ListFixture, public ::testing::WithParamInterface<SortCase> {};
+class ListBoxSortTest : public ListBoxFixture, public ::testing::WithParamInterface<SortCase> {};
 
-TEST_P(ListSortTest, SortedListOrdersByGbkBytes)
+TEST_P(ListBoxSortTest, SortedListOrdersByGbkBytes)
 {
     const SortCase &c = GetParam();
     Make(LBS_SORT | LBS_NOTIFY | WS_VSCROLL);
@@ -68,9 +68,9 @@ TEST_P(ListSortTest, SortedListOrdersByGbkBytes)
     EXPECT_EQ(Items(), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(List, ListSortTest, ::testing::ValuesIn(kSortCases));
+INSTANTIATE_TEST_SUITE_P(ListBox, ListBoxSortTest, ::testing::ValuesIn(kSortCases));
 
-TEST_F(ListFixture, AddInsertDeleteFindAndData)
+TEST_F(ListBoxFixture, AddInsertDeleteFindAndData)
 {
     Make(LBS_NOTIFY);
     EXPECT_EQ(list.AddString("房间一"), 0);
@@ -100,7 +100,7 @@ TEST_F(ListFixture, AddInsertDeleteFindAndData)
     EXPECT_EQ(list.GetCurSel(), LB_ERR);
 }
 
-TEST_F(ListFixture, ClicksAndKeysNotifyProgramSelectionDoesNot)
+TEST_F(ListBoxFixture, ClicksAndKeysNotifyProgramSelectionDoesNot)
 {
     Make(LBS_NOTIFY);
     for (const char *s : {"一", "二", "三"})
@@ -128,7 +128,7 @@ TEST_F(ListFixture, ClicksAndKeysNotifyProgramSelectionDoesNot)
     EXPECT_EQ(list.GetCurSel(), 1);
 }
 
-TEST_F(ListFixture, WithoutLbsNotifyTheParentHearsNothing)
+TEST_F(ListBoxFixture, WithoutLbsNotifyTheParentHearsNothing)
 {
     Make(0);
     list.AddString("a");
@@ -138,7 +138,7 @@ TEST_F(ListFixture, WithoutLbsNotifyTheParentHearsNothing)
     EXPECT_EQ(parent.Count(LBN_SELCHANGE), 0);
 }
 
-TEST_F(ListFixture, MultipleSelectionTogglesAndCounts)
+TEST_F(ListBoxFixture, MultipleSelectionTogglesAndCounts)
 {
     Make(LBS_MULTIPLESEL | LBS_NOTIFY);
     for (const char *s : {"a", "b", "c", "d"})
@@ -168,7 +168,7 @@ TEST_F(ListFixture, MultipleSelectionTogglesAndCounts)
     EXPECT_EQ(single.SetSel(0), LB_ERR);
 }
 
-TEST_F(ListFixture, ExtendedSelectionWithControlAndShift)
+TEST_F(ListBoxFixture, ExtendedSelectionWithControlAndShift)
 {
     Make(LBS_EXTENDEDSEL | LBS_NOTIFY);
     for (const char *s : {"a", "b", "c", "d", "e"})
@@ -183,7 +183,7 @@ TEST_F(ListFixture, ExtendedSelectionWithControlAndShift)
     EXPECT_GT(list.GetSel(0), 0);
 }
 
-TEST_F(ListFixture, GeometryTopIndexAndHitTesting)
+TEST_F(ListBoxFixture, GeometryTopIndexAndHitTesting)
 {
     Make(LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 150, 100));
     for (int i = 0; i < 20; ++i) {

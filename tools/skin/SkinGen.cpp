@@ -14,52 +14,105 @@
 #include "platform/PathMap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr WORD kKey = ZCOLOR_KEY_DEFAULT;
+constexpr double kPi = 3.14159265358979323846;
 
 struct Theme {
     WORD top, bottom, border, text;
 };
 // normal, mouse over, pressed, disabled
 const Theme kButton[4] = {
-    {rgb(92, 156, 230), rgb(44, 104, 186), rgb(26, 64, 128), rgb(255, 255, 255)},
-    {rgb(126, 184, 250), rgb(64, 130, 214), rgb(26, 64, 128), rgb(255, 255, 255)},
-    {rgb(36, 90, 166), rgb(70, 128, 204), rgb(20, 50, 104), rgb(230, 236, 245)},
-    {rgb(214, 214, 214), rgb(180, 180, 180), rgb(140, 140, 140), rgb(120, 120, 120)},
+    {rgb(104, 166, 236), rgb(40, 100, 182), rgb(24, 60, 124), rgb(255, 255, 255)},
+    {rgb(140, 196, 252), rgb(62, 130, 216), rgb(24, 60, 124), rgb(255, 255, 255)},
+    {rgb(34, 86, 160), rgb(72, 130, 206), rgb(18, 46, 98), rgb(226, 234, 246)},
+    {rgb(222, 222, 222), rgb(184, 184, 184), rgb(140, 140, 140), rgb(124, 124, 124)},
 };
+// The frame colours: title bar, body, border.
+const WORD kTitleTop = rgb(84, 148, 222), kTitleBottom = rgb(36, 90, 168);
+const WORD kBodyTop = rgb(246, 250, 255), kBodyBottom = rgb(222, 234, 248);
+const WORD kBorder = rgb(40, 78, 136);
+const WORD kInk = rgb(28, 56, 104);
 
 WORD Mix(WORD a, WORD b, int t, int n)
 {
     if (n <= 0)
         return a;
+    t = std::clamp(t, 0, n);
     const auto m = [&](int x, int y) { return x + (y - x) * t / n; };
     return rgb(m(ZColorR(a), ZColorR(b)), m(ZColorG(a), ZColorG(b)), m(ZColorB(a), ZColorB(b)));
 }
 
-// A rounded panel with a vertical gradient at (x, y), w x h; corners keyed.
-void Panel(ZSprite &s, int x, int y, int w, int h, WORD top, WORD bottom, WORD border)
+void Gradient(ZSprite &s, int x, int y, int w, int h, WORD top, WORD bottom)
 {
     for (int j = 0; j < h; ++j)
-        s.Clear(x, y + j, w, 1, Mix(top, bottom, j, h - 1));
-    s.DrawRect(x, y, x + w - 1, y + h - 1, border);
-    for (const auto &[cx, cy] : {std::pair{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}})
-        s.SetPixel(cx, cy, kKey);
+        s.Clear(x, y + j, w, 1, Mix(top, bottom, j, std::max(1, h - 1)));
 }
 
-void Label(ZSprite &s, int x, int y, int w, int h, const std::string &gbk, WORD color, int size = 12)
+// Rounds the four corners of (x, y, w, h) by keying their outer pixels.
+void RoundCorners(ZSprite &s, int x, int y, int w, int h, int r, bool top = true, bool bottom = true)
+{
+    static const int cut[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 1, 0}};
+    r = std::clamp(r, 0, 3);
+    for (int j = 0; j < r; ++j)
+        for (int i = 0; i < cut[r][j]; ++i) {
+            if (top) {
+                s.SetPixel(x + i, y + j, kKey);
+                s.SetPixel(x + w - 1 - i, y + j, kKey);
+            }
+            if (bottom) {
+                s.SetPixel(x + i, y + h - 1 - j, kKey);
+                s.SetPixel(x + w - 1 - i, y + h - 1 - j, kKey);
+            }
+        }
+}
+
+// A rounded panel with a vertical gradient, a border and a light inner edge.
+void Panel(ZSprite &s, int x, int y, int w, int h, WORD top, WORD bottom, WORD border, int radius = 2)
+{
+    Gradient(s, x, y, w, h, top, bottom);
+    if (w > 4 && h > 4) {
+        s.DrawLine(x + 1, y + 1, x + w - 2, y + 1, Mix(top, rgb(255, 255, 255), 1, 2));
+        s.DrawLine(x + 1, y + h - 2, x + w - 2, y + h - 2, Mix(bottom, border, 1, 3));
+    }
+    s.DrawRect(x, y, x + w - 1, y + h - 1, border);
+    RoundCorners(s, x, y, w, h, std::min({radius, w / 4, h / 4}));
+}
+
+int TextWidth(const std::string &gbk, int size = 12)
+{
+    return gbk.empty() ? 0 : ZFont::GetStock(size)->GetStringWidth(gbk.c_str());
+}
+
+void Text(ZSprite &s, int x, int y, const std::string &gbk, WORD color, int size = 12, int width = 0)
+{
+    if (!gbk.empty())
+        s.Print(ZFont::GetStock(size), x, y, color, gbk.c_str(), width);
+}
+
+// Centred text with a one-pixel shadow when `shadow` differs from the colour.
+void Label(ZSprite &s, int x, int y, int w, int h, const std::string &gbk, WORD color, WORD shadow, int size = 12)
 {
     if (gbk.empty())
         return;
     ZFont *font = ZFont::GetStock(size);
     const int tw = font->GetStringWidth(gbk.c_str());
-    s.Print(font, x + std::max(0, (w - tw) / 2), y + (h - font->GetHeight()) / 2, color, gbk.c_str(), w);
+    const int tx = x + std::max(0, (w - tw) / 2), ty = y + (h - font->GetHeight()) / 2;
+    if (shadow != color)
+        s.Print(font, tx + 1, ty + 1, shadow, gbk.c_str(), w);
+    s.Print(font, tx, ty, color, gbk.c_str(), w);
 }
 
 bool MakeFolders(const std::string &hallPath)
@@ -70,23 +123,109 @@ bool MakeFolders(const std::string &hallPath)
     return !ec;
 }
 
-bool Save(const ZSprite &s, const std::string &path)
-{
-    if (!MakeFolders(path) || !s.SavePNG(path.c_str())) {
-        std::fprintf(stderr, "skin-gen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool WriteText(const std::string &path, const std::string &text)
+bool WriteBytes(const std::string &path, const void *data, std::size_t size)
 {
     ZFile f;
     if (!MakeFolders(path) || f.Open(path.c_str(), ZFile::modeWrite) != S_OK) {
         std::fprintf(stderr, "skin-gen: cannot write %s\n", path.c_str());
         return false;
     }
-    return f.Write(text.data(), static_cast<DWORD>(text.size())) == text.size();
+    return f.Write(data, static_cast<DWORD>(size)) == size;
+}
+
+bool WriteText(const std::string &path, const std::string &text)
+{
+    return WriteBytes(path, text.data(), text.size());
+}
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool EndsWith(const std::string &s, const char *tail)
+{
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return s.size() >= n && Lower(s.substr(s.size() - n)) == tail;
+}
+
+void Put16(std::vector<unsigned char> &b, unsigned v)
+{
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void Put32(std::vector<unsigned char> &b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// An icon (type 1) or cursor (type 2, hot spot given) file holding one
+// 32-bit picture; key pixels become transparent.
+bool SaveIconFile(const ZSprite &s, const std::string &path, int type, int hotX = 0, int hotY = 0)
+{
+    const int w = s.GetWidth(), h = s.GetHeight();
+    const int maskPitch = ((w + 31) / 32) * 4;
+    std::vector<unsigned char> dib;
+    Put32(dib, 40);
+    Put32(dib, static_cast<std::uint32_t>(w));
+    Put32(dib, static_cast<std::uint32_t>(h * 2));
+    Put16(dib, 1);
+    Put16(dib, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib, 0);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const WORD c = s.GetPixel(x, y);
+            const bool clear = s.HasColorKey() && c == s.GetColorKey();
+            dib.push_back(clear ? 0 : ZColorB(c));
+            dib.push_back(clear ? 0 : ZColorG(c));
+            dib.push_back(clear ? 0 : ZColorR(c));
+            dib.push_back(clear ? 0 : 255);
+        }
+    for (int y = h - 1; y >= 0; --y) {
+        std::vector<unsigned char> row(static_cast<std::size_t>(maskPitch), 0);
+        for (int x = 0; x < w; ++x)
+            if (s.HasColorKey() && s.GetPixel(x, y) == s.GetColorKey())
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        dib.insert(dib.end(), row.begin(), row.end());
+    }
+    std::vector<unsigned char> file;
+    Put16(file, 0);
+    Put16(file, static_cast<unsigned>(type));
+    Put16(file, 1);
+    file.push_back(static_cast<unsigned char>(w >= 256 ? 0 : w));
+    file.push_back(static_cast<unsigned char>(h >= 256 ? 0 : h));
+    file.push_back(0);
+    file.push_back(0);
+    Put16(file, type == 2 ? static_cast<unsigned>(hotX) : 1);
+    Put16(file, type == 2 ? static_cast<unsigned>(hotY) : 32);
+    Put32(file, static_cast<std::uint32_t>(dib.size()));
+    Put32(file, 22);
+    file.insert(file.end(), dib.begin(), dib.end());
+    return WriteBytes(path, file.data(), file.size());
+}
+
+// Every picture goes out as the engine reads it: .ico and .cur as icon
+// files, .jpg as JPEG, everything else (.orq, .png, .gif) as PNG data.
+bool Save(const ZSprite &s, const std::string &path)
+{
+    bool ok;
+    if (EndsWith(path, ".ico"))
+        ok = SaveIconFile(s, path, 1);
+    else if (EndsWith(path, ".cur"))
+        ok = SaveIconFile(s, path, 2, 1, 1);
+    else if (EndsWith(path, ".jpg"))
+        ok = MakeFolders(path) && s.SaveJPEG(path.c_str(), 90);
+    else
+        ok = MakeFolders(path) && s.SavePNG(path.c_str());
+    if (!ok)
+        std::fprintf(stderr, "skin-gen: cannot write %s\n", path.c_str());
+    return ok;
 }
 
 std::string Stem(const std::string &path)
@@ -95,12 +234,155 @@ std::string Stem(const std::string &path)
     return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
+// A list path stays inside the program folder: relative, no "..".
+bool SafeListPath(const std::string &path)
+{
+    if (path.empty())
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (!platform::IsSafeComponent(std::string_view(path).substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Options of the label column: tokens split by ';', "key=value" or a word.
+struct Options {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> words;
+    bool Has(const char *word) const { return std::find(words.begin(), words.end(), word) != words.end(); }
+    int Number(const char *key, int fallback) const
+    {
+        for (const auto &[k, v] : pairs)
+            if (k == key) {
+                int n = fallback;
+                ZWordParser::Parse(v.c_str(), n);
+                return n;
+            }
+        return fallback;
+    }
+    std::string Text(const char *key) const
+    {
+        for (const auto &[k, v] : pairs)
+            if (k == key)
+                return v;
+        return {};
+    }
+};
+
+Options ParseOptions(const std::string &label)
+{
+    Options o;
+    std::size_t start = 0;
+    while (start <= label.size()) {
+        std::size_t end = label.find(';', start);
+        if (end == std::string::npos)
+            end = label.size();
+        const std::string token = label.substr(start, end - start);
+        const std::size_t eq = token.find('=');
+        if (eq != std::string::npos)
+            o.pairs.emplace_back(token.substr(0, eq), token.substr(eq + 1));
+        else if (!token.empty())
+            o.words.push_back(token);
+        start = end + 1;
+    }
+    return o;
+}
+
+// Small line glyphs drawn instead of a text label: "<", ">", "^", "v", "x".
+bool Glyph(ZSprite &s, int x, int y, int w, int h, const std::string &label, WORD c)
+{
+    const int cx = x + w / 2, cy = y + h / 2, r = std::max(2, std::min(w, h) / 5);
+    if (label == "<" || label == ">") {
+        const int d = label == "<" ? -1 : 1;
+        for (int i = 0; i <= r; ++i)
+            s.DrawLine(cx - d * r / 2 + d * i, cy - (r - i), cx - d * r / 2 + d * i, cy + (r - i), c);
+        return true;
+    }
+    if (label == "^" || label == "v") {
+        const int d = label == "^" ? -1 : 1;
+        for (int i = 0; i <= r; ++i)
+            s.DrawLine(cx - (r - i), cy - d * r / 2 + d * i, cx + (r - i), cy - d * r / 2 + d * i, c);
+        return true;
+    }
+    if (label == "x") {
+        s.DrawLine(cx - r, cy - r, cx + r, cy + r, c);
+        s.DrawLine(cx - r + 1, cy - r, cx + r, cy + r - 1, c);
+        s.DrawLine(cx + r, cy - r, cx - r, cy + r, c);
+        s.DrawLine(cx + r - 1, cy - r, cx - r, cy + r - 1, c);
+        return true;
+    }
+    return false;
+}
+
+// 4 frames side by side: normal, mouse over, pressed, disabled.
 bool Button(const std::string &path, int w, int h, const std::string &label)
 {
     ZSprite s(w * 4, h);
+    s.Clear(kKey);
     for (int f = 0; f < 4; ++f) {
-        Panel(s, f * w, 0, w, h, kButton[f].top, kButton[f].bottom, kButton[f].border);
-        Label(s, f * w, f == 2 ? 1 : 0, w, h, label, kButton[f].text);
+        const Theme &t = kButton[f];
+        Panel(s, f * w, 0, w, h, t.top, t.bottom, t.border, h >= 14 ? 3 : 1);
+        const int dy = f == 2 ? 1 : 0;
+        if (!Glyph(s, f * w + dy, dy, w, h, label, t.text))
+            Label(s, f * w + dy, dy, w, h, label, t.text, f == 3 ? t.text : t.border, TextWidth(label) > w - 2 ? 11 : 12);
+    }
+    return Save(s, path);
+}
+
+// A tab: rounded top, open bottom; the pressed frame is the front tab.
+bool Tab(const std::string &path, int w, int h, const std::string &label)
+{
+    ZSprite s(w * 4, h);
+    s.Clear(kKey);
+    const Theme tabs[4] = {
+        {rgb(206, 224, 246), rgb(168, 196, 232), kBorder, kInk},
+        {rgb(230, 240, 252), rgb(186, 210, 240), kBorder, kInk},
+        {rgb(255, 255, 255), kBodyTop, kBorder, rgb(16, 40, 90)},
+        {rgb(255, 255, 255), kBodyTop, kBorder, rgb(16, 40, 90)},  // the tab in front is disabled
+    };
+    for (int f = 0; f < 4; ++f) {
+        const int x = f * w;
+        const int top = f >= 2 ? 0 : 2;
+        Gradient(s, x + 1, top, w - 2, h - top, tabs[f].top, tabs[f].bottom);
+        s.DrawLine(x, top + 2, x, h - 1, tabs[f].border);
+        s.DrawLine(x + w - 1, top + 2, x + w - 1, h - 1, tabs[f].border);
+        s.DrawLine(x + 2, top, x + w - 3, top, tabs[f].border);
+        s.SetPixel(x + 1, top + 1, tabs[f].border);
+        s.SetPixel(x + w - 2, top + 1, tabs[f].border);
+        s.SetPixel(x, top, kKey);
+        s.SetPixel(x + w - 1, top, kKey);
+        if (f < 2)
+            s.DrawLine(x, h - 1, x + w - 1, h - 1, tabs[f].border);
+        Label(s, x, top / 2, w, h, label, tabs[f].text, tabs[f].text);
+    }
+    return Save(s, path);
+}
+
+// A check box of 4 frames; "on" draws it checked.
+bool Check(const std::string &path, int w, int h, const std::string &label)
+{
+    ZSprite s(w * 4, h);
+    s.Clear(kKey);
+    const bool on = label == "on";
+    for (int f = 0; f < 4; ++f) {
+        const int x = f * w;
+        const WORD border = f == 3 ? rgb(150, 150, 150) : f == 1 ? rgb(60, 120, 210) : kBorder;
+        Gradient(s, x, 0, w, h, f == 3 ? rgb(236, 236, 236) : rgb(255, 255, 255),
+                 f == 3 ? rgb(220, 220, 220) : rgb(220, 232, 248));
+        s.DrawRect(x, 0, x + w - 1, h - 1, border);
+        if (on) {
+            const WORD c = f == 3 ? rgb(150, 150, 150) : rgb(30, 110, 40);
+            for (int d = 0; d < 2; ++d) {
+                s.DrawLine(x + 3, h / 2 + d - 1, x + w / 2 - 1, h - 4 + d - 1, c);
+                s.DrawLine(x + w / 2 - 1, h - 4 + d - 1, x + w - 4, 3 + d - 1, c);
+            }
+        }
     }
     return Save(s, path);
 }
@@ -108,116 +390,471 @@ bool Button(const std::string &path, int w, int h, const std::string &label)
 bool Picture(const std::string &path, int w, int h, const std::string &label)
 {
     ZSprite s(w, h);
-    Panel(s, 0, 0, w, h, rgb(246, 249, 253), rgb(214, 228, 245), rgb(120, 150, 190));
-    Label(s, 0, 0, w, h, label, rgb(30, 60, 110));
+    s.Clear(kKey);
+    Panel(s, 0, 0, w, h, rgb(248, 251, 255), rgb(210, 226, 246), rgb(112, 146, 192), std::min(w, h) >= 12 ? 3 : 0);
+    if (!Glyph(s, 0, 0, w, h, label, kInk))
+        Label(s, 0, 0, w, h, label, kInk, rgb(255, 255, 255), TextWidth(label) > w - 2 ? 11 : 12);
     return Save(s, path);
 }
 
-// A stretchable back: its picture and description.
-bool Back(const std::string &path, int titleHeight)
+// A picture drawn without key or frame (loaded plain by the hall): a
+// gradient band, e.g. a progress bar or a bottom strip.
+bool Band(const std::string &path, int w, int h, const std::string &label)
 {
-    const int size = 64;
-    ZSprite s(size, size);
-    Panel(s, 0, 0, size, size, rgb(244, 248, 253), rgb(226, 236, 248), rgb(70, 110, 165));
-    if (titleHeight > 0)
-        for (int j = 0; j < titleHeight; ++j)
-            s.Clear(1, 1 + j, size - 2, 1, Mix(rgb(78, 140, 214), rgb(40, 92, 168), j, titleHeight));
-    const std::string picture = Stem(path) + ".orq";
-    const std::string name = picture.substr(picture.rfind('\\') + 1);
-    const int top = titleHeight > 0 ? titleHeight + 1 : 4;
-    const std::string text = "# stretchable back\npicture\t" + picture + "\nleft\t4\ntop\t" + std::to_string(top) +
-                             "\nright\t4\nbottom\t4\n";
-    return Save(s, picture) && WriteText(path, text);
+    const Options o = ParseOptions(label);
+    ZSprite s(w, h);
+    const std::string look = o.Text("look");
+    if (look == "progress") {
+        Gradient(s, 0, 0, w, h, rgb(150, 230, 120), rgb(40, 150, 40));
+        for (int x = 6; x < w; x += 12)
+            s.DrawLine(x, 1, x, h - 2, rgb(120, 210, 100));
+        s.DrawRect(0, 0, w - 1, h - 1, rgb(30, 110, 30));
+    } else if (look == "dark") {
+        Gradient(s, 0, 0, w, h, kTitleTop, kTitleBottom);
+    } else {
+        Gradient(s, 0, 0, w, h, kBodyBottom, rgb(196, 214, 238));
+        s.DrawLine(0, 0, w - 1, 0, rgb(160, 186, 222));
+    }
+    Label(s, 0, 0, w, h, o.Text("text"), look == "dark" ? rgb(255, 255, 255) : kInk,
+          look == "dark" ? kTitleBottom : rgb(255, 255, 255));
+    return Save(s, path);
 }
 
-// A dialog frame: its back (with a title bar), title buttons and icon.
-bool Frame(const std::string &path)
+// A see-through picture laid over a dialog: texts at given places, each
+// "x,y,text" joined with '|'. Everything else keeps the key.
+bool Overlay(const std::string &path, int w, int h, const std::string &label)
 {
+    ZSprite s(w, h);
+    s.Clear(kKey);
+    std::size_t start = 0;
+    while (start < label.size()) {
+        std::size_t end = label.find('|', start);
+        if (end == std::string::npos)
+            end = label.size();
+        const std::string item = label.substr(start, end - start);
+        int x = 0, y = 0;
+        const std::size_t c1 = item.find(','), c2 = c1 == std::string::npos ? c1 : item.find(',', c1 + 1);
+        if (c2 != std::string::npos) {
+            ZWordParser::Parse(item.substr(0, c1).c_str(), x);
+            ZWordParser::Parse(item.substr(c1 + 1, c2 - c1 - 1).c_str(), y);
+            Text(s, x, y, item.substr(c2 + 1), rgb(20, 40, 80));
+        }
+        start = end + 1;
+    }
+    return Save(s, path);
+}
+
+// A stretchable back: its picture and description. `top` is the title
+// height (0: none), `bottom` the bottom border.
+bool BackPicture(const std::string &path, int top, int bottom, int side, const std::string &look)
+{
+    const int w = std::max(48, 2 * side + 24), h = std::max(48, top + bottom + 24);
+    ZSprite s(w, h);
+    s.Clear(kKey);
+    const bool dark = look == "dark", plain = look == "plain";
+    Gradient(s, 0, 0, w, h, dark ? rgb(64, 110, 176) : kBodyTop, dark ? rgb(36, 72, 132) : kBodyBottom);
+    if (top > 0) {
+        Gradient(s, 0, 0, w, top, kTitleTop, kTitleBottom);
+        s.DrawLine(1, 1, w - 2, 1, rgb(140, 190, 245));
+        s.DrawLine(0, top, w - 1, top, kBorder);
+    }
+    if (bottom > 2 && !plain)
+        Gradient(s, 0, h - bottom, w, bottom, kBodyBottom, rgb(190, 210, 236));
+    s.DrawRect(0, 0, w - 1, h - 1, plain ? rgb(150, 176, 212) : kBorder);
+    if (!plain && side > 2)
+        s.DrawRect(1, top > 0 ? top + 1 : 1, w - 2, h - 2, rgb(255, 255, 255));
+    RoundCorners(s, 0, 0, w, h, plain ? 0 : 3, true, true);
+    if (!MakeFolders(path))
+        return false;
+    return Save(s, Stem(path) + ".orq");
+}
+
+bool Back(const std::string &path, const std::string &label)
+{
+    const Options o = ParseOptions(label);
+    const int top = std::max(0, o.Number("top", 4)), bottom = std::max(0, o.Number("bottom", 4));
+    const int side = std::max(0, o.Number("side", 4));
+    const std::string picture = Stem(path) + ".orq";
+    const std::string text = "# stretchable back\npicture\t" + picture + "\nleft\t" + std::to_string(side) + "\ntop\t" +
+                             std::to_string(top) + "\nright\t" + std::to_string(side) + "\nbottom\t" +
+                             std::to_string(bottom) + "\n";
+    return BackPicture(path, top, bottom, side, o.Text("look")) && WriteText(path, text);
+}
+
+void TitleButton(ZSprite &s, int w, int h, int glyph)
+{
+    s.Clear(kKey);
+    for (int f = 0; f < 4; ++f) {
+        const WORD top = glyph == 0 && f == 1 ? rgb(240, 120, 100) : kButton[f].top;
+        const WORD bottom = glyph == 0 && f == 1 ? rgb(200, 50, 40) : kButton[f].bottom;
+        Panel(s, f * w, 0, w, h, top, bottom, kButton[f].border, 2);
+        const WORD c = kButton[f].text;
+        const int x = f * w + (w - 8) / 2 + (f == 2 ? 1 : 0), y = (h - 8) / 2 + (f == 2 ? 1 : 0);
+        if (glyph == 0) {
+            for (int d = 0; d < 2; ++d) {
+                s.DrawLine(x + d, y, x + 7, y + 7 - d, c);
+                s.DrawLine(x + 7 - d, y, x, y + 7 - d, c);
+            }
+        } else if (glyph == 1) {
+            s.DrawRect(x, y, x + 7, y + 7, c);
+            s.DrawLine(x, y + 1, x + 7, y + 1, c);
+        } else {
+            s.DrawLine(x, y + 7, x + 7, y + 7, c);
+            s.DrawLine(x, y + 6, x + 7, y + 6, c);
+        }
+    }
+}
+
+// A dialog frame of the hall's frame-file form: its stretchable back (with a
+// title bar), title buttons laid against the right edge, icon and title.
+// Options: "max" adds the maximise button, "nomin" drops minimise,
+// "noclose" drops close, "notitle" leaves the title to the dialog,
+// "noicon", "title=N" the title-bar height; other "key=value" pairs become
+// rows of the file (a dialog's own keys).
+bool Frame(const std::string &path, int width, int height, const std::string &label)
+{
+    const Options o = ParseOptions(label);
     const std::string stem = Stem(path);
-    bool ok = Back(stem + "_back.txt", 26);
-    const struct {
+    const int title = std::clamp(o.Number("title", 26), 0, std::max(0, height / 2));
+    bool ok = Back(stem + "_back.txt", "top=" + std::to_string(title) + ";bottom=6;side=6");
+    std::string text = "# dialog frame\nback\t" + stem + "_back.txt\n";
+    const int bw = 20, bh = std::clamp(title - 8, 12, 18), by = std::max(1, (title - bh) / 2);
+    struct Btn {
         const char *key;
         const char *suffix;
-        int xoff;
         int glyph;
-    } buttons[] = {{"btnClose", "_close.orq", 26, 0}, {"btnMax", "_max.orq", 48, 1}, {"btnMin", "_min.orq", 70, 2}};
-    std::string text = "# dialog frame\nback\t" + stem + "_back.txt\n";
-    for (const auto &b : buttons) {
-        const int w = 20, h = 18;
-        ZSprite s(w * 4, h);
-        for (int f = 0; f < 4; ++f) {
-            Panel(s, f * w, 0, w, h, kButton[f].top, kButton[f].bottom, kButton[f].border);
-            const WORD c = kButton[f].text;
-            const int x = f * w + 6, y = 5;
-            if (b.glyph == 0) {
-                s.DrawLine(x, y, x + 7, y + 7, c);
-                s.DrawLine(x + 7, y, x, y + 7, c);
-            } else if (b.glyph == 1) {
-                s.DrawRect(x, y, x + 7, y + 7, c);
-                s.DrawLine(x, y + 1, x + 7, y + 1, c);
-            } else {
-                s.DrawLine(x, y + 7, x + 7, y + 7, c);
-                s.DrawLine(x, y + 6, x + 7, y + 6, c);
-            }
+        bool on;
+    } const buttons[] = {{"btnClose", "_close.orq", 0, !o.Has("noclose")},
+                         {"btnMin", "_min.orq", 2, !o.Has("nomin")},
+                         {"btnMax", "_max.orq", 1, o.Has("max")}};
+    // Right to left: close, maximise, minimise, 2 pixels apart, 6 from the edge.
+    int xoff = 6;
+    std::map<std::string, int> place;
+    for (const int i : {0, 2, 1})
+        if (buttons[i].on) {
+            xoff += bw;
+            place[buttons[i].key] = xoff;
+            xoff += 2;
         }
+    for (const auto &b : buttons) {
+        const std::string key = b.key;
+        if (!b.on) {
+            text += "No_" + key + "\t1\n";
+            continue;
+        }
+        ZSprite s(bw * 4, bh);
+        TitleButton(s, bw, bh, b.glyph);
         ok &= Save(s, stem + b.suffix);
-        text += std::string(b.key) + "\t" + stem + b.suffix + "\n";
-        text += std::string(b.key) + "_Xoff\t" + std::to_string(b.xoff) + "\n";
-        text += std::string(b.key) + "_Y\t4\n";
+        text += key + "\t" + stem + b.suffix + "\n";
+        text += key + "_Xoff\t" + std::to_string(place[key]) + "\n";
+        text += key + "_Y\t" + std::to_string(by) + "\n";
     }
-    ZSprite icon(16, 16);
-    icon.Clear(kKey);
-    Panel(icon, 1, 1, 14, 14, rgb(255, 214, 90), rgb(238, 150, 20), rgb(150, 80, 10));
-    ok &= Save(icon, stem + "_icon.orq");
-    text += "icon\t" + stem + "_icon.orq\niconX\t6\niconY\t5\n";
-    text += "showWText\t1\ntextW\t240\ntextX\t22\ntextY\t2\ntextR\t255\ntextG\t255\ntextB\t255\n";
+    const int iconY = std::max(0, (title - 16) / 2);
+    if (!o.Has("noicon") && title >= 16) {
+        ZSprite icon(16, 16);
+        icon.Clear(kKey);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int dx = 2 * x - 15, dy = 2 * y - 15;
+                if (dx * dx + dy * dy <= 14 * 14)
+                    icon.SetPixel(x, y, dx * dx + dy * dy >= 12 * 12 ? rgb(150, 80, 10)
+                                                                     : Mix(rgb(255, 226, 110), rgb(236, 140, 20), y, 15));
+            }
+        icon.Clear(7, 4, 2, 6, rgb(255, 255, 255));
+        icon.Clear(7, 11, 2, 2, rgb(255, 255, 255));
+        ok &= Save(icon, stem + "_icon.orq");
+        text += "icon\t" + stem + "_icon.orq\n";
+    }
+    // The title sits 20 right of the icon place and 2 below it.
+    text += "iconX\t6\niconY\t" + std::to_string(iconY) + "\n";
+    if (!o.Has("notitle") && title >= 16) {
+        const int textW = std::max(40, width - 6 - 20 - xoff - 8);
+        text += "showWText\t1\ntextW\t" + std::to_string(textW) + "\ntextX\t20\ntextY\t" +
+                std::to_string(std::max(0, (16 - 12) / 2)) + "\ntextR\t255\ntextG\t255\ntextB\t255\n";
+    } else {
+        text += "showWText\t0\n";
+    }
+    for (const auto &[k, v] : o.pairs)
+        if (k != "title")
+            text += k + "\t" + v + "\n";
     return ok && WriteText(path, text);
 }
 
+// N frames side by side of a waiting circle: the lit dot walks round.
 bool Strip(const std::string &path, int w, int h, int frames)
 {
     frames = std::clamp(frames, 1, 64);
     ZSprite s(w * frames, h);
     s.Clear(kKey);
+    const int dots = 12;
+    const double r = std::min(w, h) * 0.36;
+    const int d = std::max(1, std::min(w, h) / 10);
     for (int f = 0; f < frames; ++f)
-        for (int k = 0; k < frames; ++k) {
-            // Dots on a circle; the lit one walks round frame by frame.
-            static const int cx8[12] = {0, 5, 9, 10, 9, 5, 0, -5, -9, -10, -9, -5};
-            static const int cy8[12] = {-10, -9, -5, 0, 5, 9, 10, 9, 5, 0, -5, -9};
-            const int x = f * w + w / 2 + cx8[k % 12] * w / 24, y = h / 2 + cy8[k % 12] * h / 24;
-            s.Clear(x - 1, y - 1, 3, 3, k == f ? rgb(40, 100, 200) : rgb(180, 200, 225));
+        for (int k = 0; k < dots; ++k) {
+            const double a = 2 * kPi * k / dots - kPi / 2;
+            const int x = f * w + w / 2 + static_cast<int>(std::lround(r * std::cos(a)));
+            const int y = h / 2 + static_cast<int>(std::lround(r * std::sin(a)));
+            const int age = (f * dots / frames - k + dots) % dots;
+            s.Clear(x - d / 2, y - d / 2, d + 1, d + 1, Mix(rgb(30, 90, 200), rgb(200, 214, 234), age, dots - 1));
         }
     return Save(s, path);
+}
+
+// A round head with eyes and a mouth; the seed varies skin and hair.
+void Head(ZSprite &s, int ox, int oy, int w, int h, int seed, bool girl)
+{
+    const WORD skin = Mix(rgb(255, 224, 180), rgb(246, 188, 130), seed % 5, 4);
+    const WORD hair = girl ? Mix(rgb(120, 50, 30), rgb(40, 20, 10), seed % 3, 2) : Mix(rgb(50, 40, 30), rgb(20, 20, 20), seed % 3, 2);
+    const int r = std::max(3, std::min(w, h) / 2 - 1);
+    const int cx = ox + w / 2, cy = oy + h / 2;
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x) {
+            const int dd = x * x + y * y;
+            if (dd > r * r)
+                continue;
+            WORD c = skin;
+            if (y < -r / 3 || (girl && std::abs(x) > r * 2 / 3 && y < r / 2))
+                c = hair;
+            if (dd >= (r - 1) * (r - 1))
+                c = rgb(110, 70, 40);
+            s.SetPixel(cx + x, cy + y, c);
+        }
+    const int e = std::max(1, r / 5);
+    s.Clear(cx - r / 2 - e / 2, cy - r / 8, e, e + 1, rgb(30, 30, 30));
+    s.Clear(cx + r / 2 - e / 2, cy - r / 8, e, e + 1, rgb(30, 30, 30));
+    const int m = seed % 3 - 1;
+    s.DrawLine(cx - r / 3, cy + r / 2 - m, cx, cy + r / 2 + m, rgb(190, 60, 60));
+    s.DrawLine(cx, cy + r / 2 + m, cx + r / 3, cy + r / 2 - m, rgb(190, 60, 60));
 }
 
 bool Face(const std::string &path, int w, int h, int seed)
 {
     ZSprite s(w, h);
     s.Clear(kKey);
-    const WORD skin = Mix(rgb(255, 220, 170), rgb(255, 190, 120), seed % 7, 6);
-    const int r = std::min(w, h) / 2 - 1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int dx = x - w / 2, dy = y - h / 2;
-            if (dx * dx + dy * dy <= r * r)
-                s.SetPixel(x, y, dx * dx + dy * dy >= (r - 1) * (r - 1) ? rgb(150, 90, 30) : skin);
-        }
-    const int e = std::max(1, r / 5);
-    s.Clear(w / 2 - r / 2 - e / 2, h / 2 - r / 3, e, e + 1, 0);
-    s.Clear(w / 2 + r / 2 - e / 2, h / 2 - r / 3, e, e + 1, 0);
-    s.DrawLine(w / 2 - r / 3, h / 2 + r / 3 + (seed % 3) - 1, w / 2 + r / 3, h / 2 + r / 3 + 1 - (seed % 3), 0);
+    Head(s, 0, 0, w, h, seed, Lower(path).find("girl") != std::string::npos);
     return Save(s, path);
 }
 
-bool Icon(const std::string &path, int w, int h, int seed)
+// A sheet of seated figures: columns of w x h, "cols rows" in the label;
+// column = direction + 4 x (playing + 2 x sex), row = face row - 1.
+bool FaceSheet(const std::string &path, int w, int h, const std::string &label)
+{
+    int cols = 16, rows = 12;
+    std::sscanf(label.c_str(), "%d %d", &cols, &rows);
+    cols = std::clamp(cols, 1, 32);
+    rows = std::clamp(rows, 1, 32);
+    ZSprite s(w * cols, h * rows);
+    s.Clear(kKey);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const int x = col * w, y = row * h;
+            const int dir = col % 4;
+            const bool playing = (col / 4) % 2 != 0, girl = col / 8 != 0;
+            const WORD cloth = Mix(girl ? rgb(230, 90, 140) : rgb(60, 120, 210), rgb(60, 170, 90), row, rows - 1);
+            const int hs = std::min(w, h / 3);
+            Head(s, x + (w - hs) / 2, y + 4, hs, hs, row + col, girl);
+            // Body, arms and legs; a player at a table leans forward.
+            const int bx = x + w / 4, by = y + 4 + hs, bw = w / 2, bh = h / 3;
+            Panel(s, bx, by, bw, bh, Mix(cloth, rgb(255, 255, 255), 1, 3), cloth, Mix(cloth, 0, 1, 2), 2);
+            const int armY = by + bh / 4 + (playing ? bh / 3 : 0);
+            const int reach = dir == 1 || dir == 3 ? w / 3 : w / 5;
+            s.Clear(bx - 4, armY, 4, bh / 2, cloth);
+            s.Clear(bx + bw, armY, 4, bh / 2, cloth);
+            if (dir == 1)
+                s.Clear(bx + bw, armY, reach, 4, cloth);
+            else if (dir == 3)
+                s.Clear(bx - reach, armY, reach, 4, cloth);
+            s.Clear(bx + 2, by + bh, bw / 2 - 3, h / 4, rgb(50, 60, 90));
+            s.Clear(bx + bw / 2 + 1, by + bh, bw / 2 - 3, h / 4, rgb(50, 60, 90));
+        }
+    return Save(s, path);
+}
+
+bool Icon(const std::string &path, int w, int h, int seed, const std::string &label)
 {
     ZSprite s(w, h);
     s.Clear(kKey);
     const WORD colors[4] = {rgb(250, 200, 40), rgb(230, 90, 60), rgb(80, 170, 90), rgb(70, 130, 220)};
+    const std::string shape = ParseOptions(label).Text("shape");
+    const WORD c = colors[seed % 4];
+    const int cx = w / 2, cy = h / 2, r = std::max(2, std::min(w, h) / 2 - 1);
     for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - w / 2.0, dy = y + 0.5 - h / 2.0;
+            const double a = std::atan2(dy, dx), d = std::sqrt(dx * dx + dy * dy);
+            bool in;
+            if (shape == "star") {
+                const double k = std::cos(5 * (a + kPi / 2)) * 0.5 + 0.5;
+                in = d <= r * (0.5 + 0.5 * k);
+            } else if (shape == "moon") {
+                const double ex = dx - r * 0.45, ey = dy + r * 0.2;
+                in = d <= r && std::sqrt(ex * ex + ey * ey) > r * 0.8;
+            } else if (shape == "sun") {
+                in = d <= r * 0.6 || (d <= r && std::fmod(a + kPi + 0.2, kPi / 4) < 0.3);
+            } else if (shape == "crown") {
+                const int ty = y - (h - 2 * r) / 2;
+                const int peaks = (x * 3 / std::max(1, w)) ;
+                (void)peaks;
+                const int px = x % std::max(1, w / 3);
+                in = ty >= r / 2 + std::abs(px - w / 6) - w / 6 && ty <= 2 * r - 2 && x > 0 && x < w - 1;
+            } else if (shape == "coin") {
+                in = d <= r;
+            } else {
+                in = std::abs(x - cx) + std::abs(y - cy) <= r;
+            }
+            if (in)
+                s.SetPixel(x, y, Mix(Mix(c, rgb(255, 255, 255), 2, 5), Mix(c, 0, 1, 4), y, h - 1));
+        }
+    const std::string text = ParseOptions(label).Text("text");
+    if (!text.empty())
+        Label(s, 0, 0, w, h, text, rgb(255, 255, 255), Mix(c, 0, 1, 2), 11);
+    return Save(s, path);
+}
+
+// A pointing-hand cursor, hot spot at the finger tip.
+bool Cursor(const std::string &path, int w, int h)
+{
+    ZSprite s(w, h);
+    s.Clear(kKey);
+    static const char *const hand[] = {
+        "   ##           ", "  #..#          ", "  #..#          ", "  #..#          ", "  #..###        ",
+        "  #..#..###     ", "  #..#..#..##   ", "### #..#..#..#  ", "#..##........#  ", "#...#........#  ",
+        " #...........#  ", "  #..........#  ", "  #.........#   ", "   #........#   ", "   #.......#    ",
+        "    ########    "};
+    for (int y = 0; y < 16 && y < h; ++y)
+        for (int x = 0; x < 16 && x < w; ++x) {
+            const char c = hand[y][x];
+            if (c == '#')
+                s.SetPixel(x, y, rgb(0, 0, 0));
+            else if (c == '.')
+                s.SetPixel(x, y, rgb(255, 255, 255));
+        }
+    if (!EndsWith(path, ".cur"))
+        return Save(s, path);
+    return SaveIconFile(s, path, 2, 3, 0);
+}
+
+// A table cell w x h: a round table in the middle with N chairs round it
+// (label N, 2 to 8; chair 1 on the left, then clockwise). "playing" in the
+// label lays cards on the table; "lock" draws only a padlock.
+bool Table(const std::string &path, int w, int h, const std::string &label)
+{
+    const Options o = ParseOptions(label);
+    int seats = 4;
+    for (const auto &word : o.words)
+        ZWordParser::Parse(word.c_str(), seats);
+    seats = std::clamp(seats, 2, 8);
+    ZSprite s(w, h);
+    s.Clear(kKey);
+    const int cx = w / 2, cy = h / 2;
+    if (o.Has("lock")) {
+        const int lw = std::min(w, h) / 2;
+        Panel(s, cx - lw / 2, cy - lw / 4, lw, lw * 3 / 4, rgb(250, 210, 80), rgb(200, 140, 20), rgb(120, 80, 10));
+        for (int t = 0; t < 3; ++t) {
+            s.DrawLine(cx - lw / 3 + t, cy - lw / 4, cx - lw / 3 + t, cy - lw / 2, rgb(120, 120, 130));
+            s.DrawLine(cx + lw / 3 - t, cy - lw / 4, cx + lw / 3 - t, cy - lw / 2, rgb(120, 120, 130));
+        }
+        s.DrawLine(cx - lw / 3, cy - lw / 2, cx + lw / 3, cy - lw / 2, rgb(120, 120, 130));
+        s.Clear(cx - 1, cy, 3, lw / 4, rgb(90, 60, 10));
+        return Save(s, path);
+    }
+    const int rx = w / 4, ry = h / 4;
+    // Chairs first, the table over them.
+    for (int k = 0; k < seats; ++k) {
+        const double a = kPi + 2 * kPi * k / seats;
+        const int x = cx + static_cast<int>(std::lround((rx + w / 7) * std::cos(a)));
+        const int y = cy + static_cast<int>(std::lround((ry + h / 7) * std::sin(a)));
+        const int cw = w / 7, ch = h / 7;
+        Panel(s, x - cw / 2, y - ch / 2, cw, ch, rgb(196, 130, 70), rgb(140, 80, 36), rgb(90, 50, 20), 3);
+    }
+    const bool playing = o.Has("playing");
+    for (int y = -ry; y <= ry; ++y)
+        for (int x = -rx; x <= rx; ++x) {
+            const double e = double(x) * x / (double(rx) * rx) + double(y) * y / (double(ry) * ry);
+            if (e > 1.0)
+                continue;
+            WORD c = Mix(playing ? rgb(60, 170, 90) : rgb(80, 150, 210), playing ? rgb(20, 110, 50) : rgb(36, 96, 160),
+                         y + ry, 2 * ry);
+            if (e > 0.82)
+                c = rgb(120, 72, 30);
+            s.SetPixel(cx + x, cy + y, c);
+        }
+    if (playing)
+        for (int k = 0; k < 3; ++k)
+            Panel(s, cx - 16 + k * 10, cy - 8, 12, 16, rgb(255, 255, 255), rgb(230, 230, 230), rgb(60, 60, 60), 1);
+    return Save(s, path);
+}
+
+// A skinned scroll bar's parts, one picture each, named by the stem:
+// _up and _down (4 frames each), _track, _thumb (stretchable middle).
+bool ScrollBar(const std::string &path, int w, int h)
+{
+    bool ok = true;
+    const std::string stem = Stem(path);
+    ZSprite up(w * 4, w), down(w * 4, w);
+    up.Clear(kKey);
+    down.Clear(kKey);
+    for (int f = 0; f < 4; ++f) {
+        for (ZSprite *s : {&up, &down}) {
+            Panel(*s, f * w, 0, w, w, kButton[f].top, kButton[f].bottom, kButton[f].border, 1);
+            Glyph(*s, f * w, 0, w, w, s == &up ? "^" : "v", kButton[f].text);
+        }
+    }
+    ok &= Save(up, stem + "_up.orq") && Save(down, stem + "_down.orq");
+    ZSprite track(w, std::max(h, 8));
+    Gradient(track, 0, 0, w, track.GetHeight(), rgb(226, 234, 244), rgb(226, 234, 244));
+    for (int y = 0; y < track.GetHeight(); ++y)
         for (int x = 0; x < w; ++x)
-            if (std::abs(x - w / 2) + std::abs(y - h / 2) <= std::min(w, h) / 2 - 1)
-                s.SetPixel(x, y, colors[seed % 4]);
+            track.SetPixel(x, y, Mix(rgb(214, 224, 238), rgb(244, 248, 252), std::abs(2 * x - w + 1), w));
+    ok &= Save(track, stem + "_track.orq");
+    ZSprite thumb(w, std::max(h, 12));
+    thumb.Clear(kKey);
+    for (int x = 0; x < w; ++x)
+        thumb.Clear(x, 0, 1, thumb.GetHeight(), Mix(rgb(140, 188, 244), rgb(50, 110, 196), x, w - 1));
+    thumb.DrawRect(0, 0, w - 1, thumb.GetHeight() - 1, kBorder);
+    RoundCorners(thumb, 0, 0, w, thumb.GetHeight(), 2);
+    for (int k = -1; k <= 1; ++k)
+        thumb.DrawLine(3, thumb.GetHeight() / 2 + 2 * k, w - 4, thumb.GetHeight() / 2 + 2 * k, rgb(220, 236, 255));
+    ok &= Save(thumb, stem + "_thumb.orq");
+    return ok;
+}
+
+// Tree and list pictures: a w x h strip of small item icons (label = count)
+// with a folder, a closed and an open game, a server and a busy mark.
+bool ItemIcons(const std::string &path, int w, int h, int count)
+{
+    count = std::clamp(count, 1, 32);
+    ZSprite s(w * count, h);
+    s.Clear(kKey);
+    const WORD colors[5] = {rgb(236, 180, 60), rgb(80, 150, 220), rgb(90, 180, 90), rgb(210, 90, 80), rgb(150, 110, 200)};
+    for (int k = 0; k < count; ++k) {
+        const int x = k * w;
+        const WORD c = colors[k % 5];
+        switch (k % 4) {
+        case 0:  // folder
+            s.Clear(x + 1, 3, w / 2 - 1, 2, Mix(c, 0, 1, 4));
+            Panel(s, x + 1, 4, w - 2, h - 6, Mix(c, rgb(255, 255, 255), 1, 2), c, Mix(c, 0, 1, 2), 1);
+            break;
+        case 1:  // a game: a die
+            Panel(s, x + 2, 2, w - 4, h - 4, rgb(255, 255, 255), rgb(220, 226, 236), Mix(c, 0, 1, 2), 2);
+            s.Clear(x + w / 2 - 1, h / 2 - 1, 2, 2, c);
+            s.Clear(x + 4, 4, 2, 2, c);
+            s.Clear(x + w - 6, h - 6, 2, 2, c);
+            break;
+        case 2:  // a server: a bar of lights
+            Panel(s, x + 2, 1, w - 4, h - 2, rgb(200, 210, 224), rgb(150, 160, 180), rgb(80, 90, 110), 1);
+            for (int j = 3; j < h - 3; j += 4)
+                s.Clear(x + 4, j, 2, 2, c);
+            break;
+        default:  // a dot
+            for (int y = 0; y < h; ++y)
+                for (int xx = 0; xx < w; ++xx) {
+                    const int dx = 2 * xx - w + 1, dy = 2 * y - h + 1;
+                    if (dx * dx + dy * dy <= (w - 4) * (w - 4))
+                        s.SetPixel(x + xx, y, Mix(Mix(c, rgb(255, 255, 255), 1, 2), c, y, h - 1));
+                }
+        }
+    }
     return Save(s, path);
 }
 
@@ -258,25 +895,45 @@ int main(int argc, char **argv)
         ZWordParser::Parse(list.GetData(2, row), w);
         ZWordParser::Parse(list.GetData(3, row), h);
         const std::string label = list.GetData(4, row);
-        w = std::clamp(w, 1, 2048);
-        h = std::clamp(h, 1, 2048);
+        w = std::clamp(w, 1, 4096);
+        h = std::clamp(h, 1, 4096);
+        int number = 1;
+        ZWordParser::Parse(label.c_str(), number);
         bool ok = false;
-        if (kind == "button")
+        if (!SafeListPath(path))
+            std::fprintf(stderr, "skin-gen: row %d: refused path '%s'\n", row + 1, path.c_str());
+        else if (kind == "button")
             ok = Button(path, w, h, label);
+        else if (kind == "tab")
+            ok = Tab(path, w, h, label);
+        else if (kind == "check")
+            ok = Check(path, w, h, label);
         else if (kind == "picture")
             ok = Picture(path, w, h, label);
+        else if (kind == "band")
+            ok = Band(path, w, h, label);
+        else if (kind == "overlay")
+            ok = Overlay(path, w, h, label);
         else if (kind == "back")
-            ok = Back(path, 0);
+            ok = Back(path, label);
         else if (kind == "frame")
-            ok = Frame(path);
-        else if (kind == "strip") {
-            int frames = 1;
-            ZWordParser::Parse(list.GetData(4, row), frames);
-            ok = Strip(path, w, h, frames);
-        } else if (kind == "face")
+            ok = Frame(path, w, h, label);
+        else if (kind == "strip")
+            ok = Strip(path, w, h, number);
+        else if (kind == "face")
             ok = Face(path, w, h, row);
-        else if (kind == "icon" || kind == "cursor")
-            ok = Icon(path, w, h, row);
+        else if (kind == "facesheet")
+            ok = FaceSheet(path, w, h, label);
+        else if (kind == "icon")
+            ok = Icon(path, w, h, row, label);
+        else if (kind == "cursor")
+            ok = Cursor(path, w, h);
+        else if (kind == "table")
+            ok = Table(path, w, h, label);
+        else if (kind == "scrollbar")
+            ok = ScrollBar(path, w, h);
+        else if (kind == "items")
+            ok = ItemIcons(path, w, h, number);
         else
             std::fprintf(stderr, "skin-gen: row %d: unknown kind '%s'\n", row + 1, kind.c_str());
         ok ? ++written : ++failed;

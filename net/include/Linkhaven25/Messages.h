@@ -174,6 +174,10 @@ struct ReportUsers {
 // table test go through it.
 bool ValidatePayload(std::uint16_t type, const Payload &p, const char *&why);
 
+// The account record on the wire (shared with the game-server frames).
+void PutBaseUser(Writer &w, const BaseUserData &u);
+void GetBaseUser(Reader &r, BaseUserData &u);
+
 // Copies a text into a fixed array, cut to fit without splitting a two-byte
 // character, always zero-terminated.
 void CopyText(char *dst, std::size_t dstSize, std::string_view src);

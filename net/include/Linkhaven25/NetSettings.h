@@ -1,11 +1,13 @@
 // Process-wide settings of the networking library.
 //
-// Transport security: with a trust file set (SetTrustFile, or the environment
-// variable WIREFOLD2_TRUST_FILE naming a PEM file of trusted certificates),
-// every server connection is TLS and the server's certificate must verify
-// against that file and name the address connected to; a connection whose
-// certificate does not verify is refused. Without a trust file the
-// connection is plain TCP (a development set-up on loopback).
+// Transport security: every server connection is TLS, and the server's
+// certificate must verify and name the address connected to; a connection
+// whose certificate does not verify is refused. It verifies against the
+// trust file set (SetTrustFile, or the environment variable
+// WIREFOLD2_TRUST_FILE naming a PEM file of trusted certificates), or, when
+// none is set, against the system's default trust store. Plain TCP only when
+// explicitly allowed (SetAllowPlainTcp, or WIREFOLD2_ALLOW_PLAIN=1): a
+// development set-up on loopback.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,8 @@
 namespace Wirefold2 {
 
 void SetTrustFile(const char *pemPath);  // null or "" clears it (the environment is read again)
+// Plain TCP instead of TLS; off by default (the environment is read while it was never set).
+void SetAllowPlainTcp(bool allow);
 // Bound of Init's connection set-up (proxy, TLS and handshake), in ms; 10 s by default.
 void SetConnectTimeout(unsigned ms);
 // Heartbeat period in seconds: silence for this long ends a connection (30 s by default;

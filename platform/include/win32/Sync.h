@@ -30,12 +30,6 @@ LONG InterlockedExchangeAdd(LONG volatile *target, LONG value);
 PVOID InterlockedExchangePointer(PVOID volatile *target, PVOID value);
 PVOID InterlockedCompareExchangePointer(PVOID volatile *target, PVOID exchange, PVOID comparand);
 
-struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-};
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES *;
 
 #define INFINITE 0xFFFFFFFFu
 #define WAIT_OBJECT_0 0x00000000u

@@ -200,6 +200,14 @@ constexpr std::size_t hall_countof(T (&)[N]) { return N; }
 #define _countof(a) hall_countof(a)
 #endif
 
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES *;
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES *;
+
 // The platform library's exported symbols.
 #define HALL_PLATFORM_API __attribute__((visibility("default")))
 

@@ -1,0 +1,70 @@
+// CDlgBase: the engine dialog every skinned window of the classic hall with a
+// frame of its own is built on. It owns the frame (DlgBack), the maximise
+// helper and the drag and left-edge sizing of a window without a caption.
+//
+// What a derived dialog does:
+//   constructor:  CDlgBase(templateId, parent), then SetDlgBack(frame file,
+//                 WM_BTN_NOTIFY);
+//   OnInitDialog: CDlgBase::OnInitDialog, size and place the window,
+//                 GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, w, h), its
+//                 own buttons, SetRGN(w, h), its redraw timer;
+//   Draw(rect):   GetDlgBack()->Draw(), then CDlgBase::Draw(rect) (the engine
+//                 widgets and Render);
+//   button 1 (the frame's close button): post WM_CLOSE to itself.
+//
+// Enter and Escape end the dialog only once its exiting flag is set; WM_CLOSE
+// sets it, so closing through the frame's button or the system still works.
+#pragma once
+
+#include "DlgBack.h"
+#include "ZMax_Dlg.h"
+#include "Ostrel/CZDialog.h"
+
+#ifndef WM_BTN_NOTIFY
+#define WM_BTN_NOTIFY (WM_USER + 10)  // engine button clicks, the button id in wParam
+#endif
+
+class CDlgBase : public CZDialog {
+    DECLARE_DYNAMIC(CDlgBase)
+
+public:
+    CDlgBase(UINT templateId, CWnd *parent);
+    CDlgBase();
+    ~CDlgBase() override;
+
+    // Makes the frame from its file; called from the derived constructor.
+    void SetDlgBack(const char *frameFile, unsigned long message);
+    DlgBack *GetDlgBack() const { return m_pDlgBack; }
+    CZMax_Dlg &GetMaxDlg() { return m_maxDlg; }
+
+    // The modeless window from the template; false when it already exists.
+    BOOL Create(UINT templateId, CWnd *parent) override;
+
+    BOOL OnInitDialog() override;
+    // The engine widgets and Render (null: the whole client area); nothing
+    // before OnInitDialog. The frame itself is drawn by the derived dialog.
+    void Draw(RECT *rect) override;
+
+    // The window region: the frame's colour-keyed runs in its top and bottom
+    // bands are cut out of (0, 0, width, height).
+    void SetRGN(int width, int height);
+
+    void SetExiting(bool exiting) { m_bExiting = exiting; }
+    bool IsExiting() const { return m_bExiting; }
+    bool IsReady() const { return m_bReady; }
+
+    CZMax_Dlg m_maxDlg;
+    DlgBack *m_pDlgBack;
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+    bool m_bReady;
+    bool m_bExiting;
+};

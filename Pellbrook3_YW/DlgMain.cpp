@@ -1,0 +1,221 @@
+#include "DlgMain.h"
+
+#include <cstring>
+
+#include "Ostrel/Debug.h"
+#include "Ostrel/MD5.h"
+#include "Ostrel/ZColor.h"
+#include "Ostrel/ZFont.h"
+#include "Ostrel/ZGraph.h"
+#include "Ostrel/ZSprite.h"
+#include "platform/Dbcs.h"
+#include "platform/ModuleExports.h"
+#include "win32/File.h"
+#include "mfc/ExtensionModule.h"
+#include "win32/Icon.h"
+#include "win32/WinUser.h"
+
+// The runtime-class and message-map macros name the base itself.
+IMPLEMENT_DYNAMIC(CDlgMain, CZDialog)
+
+BEGIN_MESSAGE_MAP(CDlgMain, CZDialog)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+namespace {
+constexpr int kMainWidth = 800;
+constexpr int kMainHeight = 574;
+}  // namespace
+
+CDlgMain::CDlgMain(CDialog *pParent) : CDlgMainBase(IDD, pParent)
+{
+    m_bExiting = false;
+    m_pHallConfig = new HallConfig("ResList.ini");
+    g_pHallConfig = m_pHallConfig;
+
+    // The last site's index is checked against the server list.
+    m_pHallConfig->SelectServer(static_cast<int>(m_SiteData.index));
+
+    m_strHomeUrl = m_pHallConfig->GetPageUrl(m_pHallConfig->URL_INDEX, 0, "");
+
+    m_pSkinTable = new ZExcelTable;
+    const CString skin = m_pHallConfig->GetSkinTablePath();
+    if (m_pSkinTable->Open(skin) != 0)
+        Debug("CDlgMain::CDlgMain() 文件：%s,不存在", static_cast<const char *>(skin));
+}
+
+CDlgMain::~CDlgMain()
+{
+    // Only forgotten: the array is the host's.
+    m_CommandLineLogin.args = nullptr;
+    m_CommandLineLogin.enabled = false;
+    delete m_pSkinTable;
+    m_pSkinTable = nullptr;
+    // A window that never ran (or never reached its release) still owns
+    // its configuration.
+    Release();
+}
+
+void CDlgMain::SetCommamdLineArray(CStringArray *args) { m_CommandLineLogin.Enable(args); }
+
+BOOL CDlgMain::OnInitDialog()
+{
+    CDlgMainBase::OnInitDialog();
+    MoveWindow(0, 0, kMainWidth, kMainHeight);
+    SetWindowText(m_pHallConfig ? m_pHallConfig->HALLDLG_NAME : "");
+    m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
+    // The wait box exists from the start, hidden.
+    m_dlgInfo.Create();
+    m_dlgInfo.Hide();
+    SetBossKey('G');
+    return TRUE;
+}
+
+bool CDlgMain::Exit(const char *text)
+{
+    ShowInfo(nullptr);
+    if (m_bExiting)
+        return true;
+    if (text)
+        ::MessageBox(GetSafeHwnd(), text, "出错提示", MB_OK);
+    m_bExiting = true;
+    PostMessage(WM_CLOSE);
+    return true;
+}
+
+void CDlgMain::OnClose()
+{
+    Exit(nullptr);
+    CDlgMainBase::OnClose();
+}
+
+void CDlgMain::OnOK()
+{
+    if (!m_bExiting)
+        return;
+    Release();
+    CDlgMainBase::OnOK();
+}
+
+void CDlgMain::OnCancel()
+{
+    if (!m_bExiting)
+        return;
+    Release();
+    CDlgMainBase::OnCancel();
+}
+
+void CDlgMain::Release()
+{
+    if (m_dlgInfo.GetSafeHwnd())
+        m_dlgInfo.DestroyWindow();
+    if (m_pHallConfig) {
+        if (g_pHallConfig == m_pHallConfig)
+            g_pHallConfig = nullptr;
+        delete m_pHallConfig;
+        m_pHallConfig = nullptr;
+    }
+}
+
+CString CDlgMain::GetNameFromConfig(const char *key) const
+{
+    if (!m_pSkinTable || !key)
+        return CString();
+    const int row = m_pSkinTable->Find_Y(0, key);
+    if (row < 0)
+        return CString();
+    CString value(m_pSkinTable->GetData(1, row));
+    value.MakeLower();
+    return value;
+}
+
+void CDlgMain::Draw(RECT *rect)
+{
+    ZGraph *graph = GetGraph();
+    if (!graph)
+        return;
+    // The window's own ground; the skinned frame and the panes draw over it.
+    ZSprite *back = graph->GetBackScreen();
+    const int w = back->GetWidth();
+    const int h = back->GetHeight();
+    back->Clear(rgb(232, 240, 250));
+    back->Clear(0, 0, w, 32, rgb(44, 104, 186));
+    if (m_pHallConfig) {
+        ZFont *font = ZFont::GetStock(12);
+        back->Print(font, 12, (32 - font->GetHeight()) / 2, rgb(255, 255, 255), m_pHallConfig->HALLDLG_NAME);
+        const int cw = font->GetStringWidth(m_pHallConfig->CopyRight);
+        back->Print(font, (w - cw) / 2, h - font->GetHeight() - 8, rgb(90, 100, 120), m_pHallConfig->CopyRight);
+    }
+    CDlgMainBase::Draw(rect);
+}
+
+void CDlgMain::ShowInfo(const char *text) { m_dlgInfo.Show(GetSafeHwnd(), text); }
+
+void CDlgMain::SetBossKey(char key)
+{
+    if (key >= 'a' && key <= 'z')
+        key = static_cast<char>(key - 'a' + 'A');
+    m_cBossKey = key;
+}
+
+void CDlgMain::Encode(char *out, const char *text)
+{
+    if (!out)
+        return;
+    Ostrel3::MD5::EncodeHex(text ? text : "", out, true);
+}
+
+OstrelWnd *CDlgMain::GetzWnd() { return CDlgMainBase::GetzWnd(); }
+
+void CDlgMain::PostState(DWORD state, DWORD lParam)
+{
+    PostMessage(WM_MAIN_STATE, static_cast<WPARAM>(state), static_cast<LPARAM>(lParam));
+}
+
+void CDlgMain::PostGameModuleMsg(DWORD code, DWORD lParam)
+{
+    PostMessage(WM_GAMEMODULEMSG, static_cast<WPARAM>(code), static_cast<LPARAM>(lParam));
+}
+
+void CDlgMain::ReleaseGameModule(GameCreator *creator)
+{
+    // No game module runs in a slot yet, so no creator can be held here.
+    (void)creator;
+}
+
+CString CDlgMain::GetGameName(int nameId)
+{
+    if (nameId >= 300)
+        return CString(" ");
+    const auto it = m_mapGameName.find(nameId);
+    return it == m_mapGameName.end() ? CString() : it->second;
+}
+
+void CDlgMain::DisableWebFocus()
+{
+    // Only a running hall's chat page can hold the focus; none runs yet.
+}
+
+bool CDlgMain::SendGMData(CString text)
+{
+    if (text.GetLength() >= 201 || !m_pMSClient)
+        return false;
+    return true;
+}
+
+void CDlgMain::ChangeCursor(HWND hWnd, bool hand)
+{
+    // The library's own cursors: 19242 the hand, 19241 the arrow.
+    (void)hWnd;
+    HCURSOR cursor = ::LoadCursor(HallThisModule(), MAKEINTRESOURCE(hand ? 19242 : 19241));
+    if (cursor)
+        ::SetCursor(cursor);
+}
+
+void CDlgMain::OnFaceMenu() {}
+void CDlgMain::OnTreeDownload() {}
+void CDlgMain::OnTreeShousuo() {}
+void CDlgMain::OnModuleExit() {}
+void CDlgMain::DrawBack() {}
+void CDlgMain::OnGMMenuNote() {}
+void CDlgMain::OnGMMenuTalk() {}
