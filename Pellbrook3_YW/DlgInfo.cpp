@@ -24,18 +24,27 @@ const WORD kTextColor = rgb(0, 0, 0);
 
 // Boxes waiting for the UI thread before they have a window: a one-shot
 // thread timer (its procedure runs on the UI thread) makes and shows them.
-std::mutex g_pendingLock;
-std::vector<CDlgInfo *> g_pending;
-bool g_pendingTimer = false;
+// Kept for the whole process: a box may go away during the library's exit.
+struct Pending {
+    std::mutex lock;
+    std::vector<CDlgInfo *> boxes;
+    bool timer = false;
+};
+Pending &ThePending()
+{
+    static Pending *pending = new Pending;
+    return *pending;
+}
 
 void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     std::vector<CDlgInfo *> boxes;
     {
-        std::lock_guard<std::mutex> guard(g_pendingLock);
-        boxes.swap(g_pending);
-        g_pendingTimer = false;
+        Pending &pending = ThePending();
+        std::lock_guard<std::mutex> guard(pending.lock);
+        boxes.swap(pending.boxes);
+        pending.timer = false;
     }
     for (CDlgInfo *box : boxes) {
         // A box destroyed meanwhile has taken itself off the list; a box that
@@ -46,8 +55,9 @@ void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD)
 
 void Forget(CDlgInfo *box)
 {
-    std::lock_guard<std::mutex> guard(g_pendingLock);
-    g_pending.erase(std::remove(g_pending.begin(), g_pending.end(), box), g_pending.end());
+    Pending &pending = ThePending();
+    std::lock_guard<std::mutex> guard(pending.lock);
+    pending.boxes.erase(std::remove(pending.boxes.begin(), pending.boxes.end(), box), pending.boxes.end());
 }
 
 }  // namespace
@@ -153,8 +163,8 @@ void CDlgInfo::ShowOnUiThread(const char *text)
     GetWindowRect(&box);
     const int x = ((desktop.right - desktop.left) - (box.right - box.left)) / 2;
     const int y = ((desktop.bottom - desktop.top) - (box.bottom - box.top)) / 2;
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, kBoxWidth, kBoxHeight, SWP_NOACTIVATE);
-    ShowWindow(SW_SHOWNOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, kBoxWidth, kBoxHeight, 0);
+    ShowWindow(SW_SHOW);
 }
 
 void CDlgInfo::HideOnUiThread()
@@ -172,18 +182,19 @@ void CDlgInfo::PostApply()
     // just gone) the thread timer makes it on the UI thread.
     if (HWND box = m_hBox.load(); box && ::PostMessage(box, WM_DLGINFO_APPLY, 0, 0))
         return;
+    Pending &pending = ThePending();
     bool startTimer = false;
     {
-        std::lock_guard<std::mutex> guard(g_pendingLock);
-        if (std::find(g_pending.begin(), g_pending.end(), this) == g_pending.end())
-            g_pending.push_back(this);
-        startTimer = !g_pendingTimer;
-        g_pendingTimer = true;
+        std::lock_guard<std::mutex> guard(pending.lock);
+        if (std::find(pending.boxes.begin(), pending.boxes.end(), this) == pending.boxes.end())
+            pending.boxes.push_back(this);
+        startTimer = !pending.timer;
+        pending.timer = true;
     }
     if (startTimer && !::SetTimer(nullptr, 0, 0, RunPending)) {
         Debug("CDlgInfo::PostApply() no UI thread to show the box");
-        std::lock_guard<std::mutex> guard(g_pendingLock);
-        g_pendingTimer = false;
+        std::lock_guard<std::mutex> guard(pending.lock);
+        pending.timer = false;
     }
 }
 

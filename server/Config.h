@@ -30,7 +30,7 @@ struct GameSettings {
     int arenaTables = 0;
     int currency = 0;           // 0 score, 1 game coins, 2 E-coins
     std::uint32_t matchServerId = 0;
-    std::uint32_t userRights = 0x400e;  // rights everyone has here (chat, watch, play, invite)
+    std::uint32_t userRights = 0x4002;  // rights everyone has here besides the account's (chat, invite)
     long long minScore = -2147483648LL; // login needs at least this score
     long long minCoins = 0;     // playing needs this much of the currency
     std::uint32_t minVersion = 0;       // modules below this version are refused

@@ -309,6 +309,7 @@ void GameService::FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Acco
         return refuse(wire::kGsLoginFull, text::kGsFull);
 
     bool back = false;
+    const bool had = u != nullptr;
     if (u) {
         if (auto old = u->peer.lock(); old && old.get() != p.get()) {
             // The account came again: the older connection ends, the record stays.
@@ -335,6 +336,7 @@ void GameService::FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Acco
     m_peerUser[p.get()] = acc->id;
 
     a.result = wire::kGsLoginOk;
+    a.userId = acc->id;
     a.text = m_game.welcome;
     p->Send(wire::kGsLoginAnswer, a.Encode());
     wire::GsServerInfo info;
@@ -370,7 +372,7 @@ void GameService::FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Acco
         n.text = m_game.notice;
         p->Send(wire::kGsSysNotice, n.Encode());
     }
-    BroadcastUser(*u, back ? wire::kGsChBack : wire::kGsChData, !back);
+    BroadcastUser(*u, back ? wire::kGsChBack : wire::kGsChData, !back && !had);
     ReportSoon();
     LogLine(2, "game server %u: account %u logged in", m_node.wNodeID, acc->id);
 }
@@ -429,7 +431,9 @@ void GameService::BroadcastUser(User &u, std::uint8_t change, bool came)
     own.change = other.change = change;
     own.user = u.rec;
     other.user = Public(u.rec);
-    SendTo(u, wire::kGsUserState, own.Encode());
+    // A user who just came has his record in his user list already.
+    if (!came && change != wire::kGsChBack)
+        SendTo(u, wire::kGsUserState, own.Encode());
     Broadcast(came ? wire::kGsUserCame : wire::kGsUserState, other.Encode(), &u);
 }
 
@@ -571,9 +575,10 @@ void GameService::Handle(Peer &p, User &u, wire::Frame &f)
             const int table = t->rec.wTableID;
             if (!table)
                 return;
-            LeaveTable(*t, false);
+            // The kick is told first, so that the leave that follows is known as one.
             t->kicked[table] = Clock::now() + std::chrono::seconds(m_game.kickBlock);
             Number(*t, wire::kGsKicked, static_cast<std::uint32_t>(table), m_game.kickBlock);
+            LeaveTable(*t, false);
             return Remind(*t, u.rec.dwUserID, FillN(text::kGsKickedRemind, table));
         }
         wire::GsNotify e;
@@ -705,19 +710,19 @@ void GameService::Handle(Peer &p, User &u, wire::Frame &f)
             return SystemLine(u, 0, text::kGsNoCoins);
         if (r != Store::GoodsResult::kOk)
             return SystemLine(u, 0, text::kGsNoGoods);
-        if (m.kind == 2) {
-            u.rec.lMoney -= static_cast<LONG>(goods->price * m.count);
-            BroadcastUser(u, wire::kGsChData);
-            SendGoods(*t);
-        }
-        SendGoods(u);
         wire::GsPropUsed used;
         used.prop.dwUserID = u.rec.dwUserID;
         used.prop.wKind = m.kind;
         used.prop.wGoodsID = m.goodsId;
         used.prop.dwToUserID = t->rec.dwUserID;
         used.prop.wCount = m.count;
-        return Broadcast(wire::kGsPropUsed, used.Encode());
+        Broadcast(wire::kGsPropUsed, used.Encode());
+        if (m.kind == 2) {
+            u.rec.lMoney -= static_cast<LONG>(goods->price * m.count);
+            BroadcastUser(u, wire::kGsChData);
+            SendGoods(*t);
+        }
+        return SendGoods(u);
     }
     default:
         LogLine(1, "game server %u: connection %u sent a frame 0x%04x not served here", m_node.wNodeID, p.id, f.type);

@@ -63,6 +63,8 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
         // A game master: kick, cut, mute and end games on every game server.
         store.CreateAccount("gm1", HashPassword("123456"), demo::kGmNickName, 5, 1, 1000, 0);
         store.SetRights("gm1", 0x80000e | 0x200 | 0x2000 | 0x4000);
+        // Guests may play but not watch.
+        store.SetRights("guest", 0x8);
     }
     if (benchAccounts > 0) {
         // One hash for all: these accounts exist to load the server.

@@ -4,6 +4,7 @@
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "mfc/Wnd.h"
+#include "platform/ToolTip.h"
 #include "win32/WinUser.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 
 // Frames in a button picture.
 constexpr int kFrames = 4;
+// How long the mouse rests on a button before its tool tip shows.
+constexpr int kToolTipDelayMs = 500;
 
 void DrawFrame(ZSprite *picture, int frame, ZSprite *target, const RECT &rect, const RECT *clip)
 {
@@ -63,6 +66,7 @@ long ZWndButton::LoadEx(ZGraph *graph, const char *picture, int x, int y, UINT i
 
 void ZWndButton::Release()
 {
+    platform::HideToolTip(this);
     if (m_graph && m_sprite)
         m_graph->ReleaseZSprite(m_sprite);
     m_sprite = nullptr;
@@ -102,16 +106,22 @@ void ZWndButton::DrawSelf(ZSprite *target, const RECT *clip)
 
 bool ZWndButton::OnMouseEnter()
 {
+    if (IsEnable() && IsShow() && !m_tip.empty())
+        if (VirtualOstrelWnd *root = GetRoot())
+            platform::ShowToolTip(root->GetHWnd(), this, m_tip.c_str(), m_rect.left, m_rect.bottom + 2,
+                                  kToolTipDelayMs);
     return IsEnable();
 }
 
 bool ZWndButton::OnMouseLeave()
 {
+    platform::HideToolTip(this);
     return IsEnable();
 }
 
 bool ZWndButton::OnLButtonDown(int, int)
 {
+    platform::HideToolTip(this);
     return IsEnable();
 }
 

@@ -237,13 +237,14 @@ bool GsSendGoods::Decode(const Payload &p, const char *&why)
 Payload GsLoginAnswer::Encode() const
 {
     Writer w;
-    w.U8(result).Str(text, kMaxTextLen);
+    w.U8(result).U32(userId).Str(text, kMaxTextLen);
     return std::move(w.Bytes());
 }
 bool GsLoginAnswer::Decode(const Payload &p, const char *&why)
 {
     Reader r(p);
     result = r.U8();
+    userId = r.U32();
     text = r.Str(kMaxTextLen);
     if (r.Ok() && result > kGsLoginVersion) {
         why = "unknown login result";

@@ -353,7 +353,11 @@ struct GameServerClient::Impl {
     {
         Copy(owner->m_loginStatus, m.text);
         switch (m.result) {
-        case wire::kGsLoginOk: return;  // the lists follow
+        case wire::kGsLoginOk: {
+            std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
+            owner->m_me.dwUserID = m.userId;  // the lists follow
+            return;
+        }
         case wire::kGsLoginRefused: refused = true; return Notify(GSC_LOGIN_FAIL, 1);
         case wire::kGsLoginScore: refused = true; return Notify(GSC_LOGIN_FAIL, 2);
         case wire::kGsLoginNoRight: refused = true; return Notify(GSC_NO_RIGHT, 0);

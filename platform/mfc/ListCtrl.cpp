@@ -530,8 +530,11 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (in->mask & LVIF_STATE)
                 p.SetState(i, in->state, in->stateMask);
         }
-        if (p.Alive())
+        if (p.Alive()) {
+            if (in->iSubItem == 0 && (in->mask & LVIF_TEXT))
+                l->TextsChanged();
             l->update();
+        }
         return TRUE;
     }
     case LVM_GETITEMTEXT: {
@@ -551,6 +554,8 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!in || !l->Valid(idx) || in->iSubItem < 0)
             return FALSE;
         item(idx).Sub(in->iSubItem).text = in->pszText && in->pszText != LPSTR_TEXTCALLBACK ? in->pszText : "";
+        if (in->iSubItem == 0)
+            l->TextsChanged();
         l->update();
         return TRUE;
     }

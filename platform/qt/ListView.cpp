@@ -93,6 +93,12 @@ DWORD ListView::Style() const
 
 // ---- Metrics ---------------------------------------------------------------
 
+void ListView::TextsChanged()
+{
+    if (!Report())
+        Relayout();
+}
+
 void ListView::MetricsChanged()
 {
     m_rowHeight = 0;
@@ -171,6 +177,8 @@ int ListView::CellWidth() const
     }
     if (View() == LVS_LIST && listColumnWidth > 0)
         return listColumnWidth;
+    if (m_cellWidth >= 0)
+        return m_cellWidth;
     int widest = 0;
     MeasureDC m(Hwnd());
     for (const Item &it : items) {
@@ -184,7 +192,8 @@ int ListView::CellWidth() const
     int w = iconW + (iconW ? 4 : 2) + widest + 8;
     if (View() == LVS_SMALLICON)
         w = std::min(w, std::max(1, ItemArea().width()));
-    return std::max(w, 24);
+    m_cellWidth = std::max(w, 24);
+    return m_cellWidth;
 }
 
 int ListView::CellHeight() const
@@ -367,6 +376,7 @@ void ListView::EnsureVisible(int i, bool partialOk)
 void ListView::Relayout()
 {
     m_lastView = View();
+    m_cellWidth = -1;
     const DWORD style = Style();
     const bool noScroll = style & LVS_NOSCROLL;
     // Header first: its height decides the item area.
@@ -392,6 +402,7 @@ void ListView::Relayout()
     for (int pass = 0; pass < 2 && !noScroll; ++pass) {
         vbar->setVisible(needV);
         hbar->setVisible(needH);
+        m_cellWidth = -1;
         const QRect area = ItemArea();
         const QSize content = ContentSize();
         needV = View() != LVS_LIST && content.height() > area.height();
@@ -399,11 +410,12 @@ void ListView::Relayout()
     }
     vbar->setVisible(needV);
     hbar->setVisible(needH);
+    m_cellWidth = -1;
     const int vw = vbar->sizeHint().width();
     const int hh = hbar->sizeHint().height();
-    const int top = HeaderHeight();
+    // The vertical bar runs beside the header too, as a window's own bar would.
     if (needV)
-        vbar->setGeometry(width() - vw, top, vw, std::max(0, height() - top - (needH ? hh : 0)));
+        vbar->setGeometry(width() - vw, 0, vw, std::max(0, height() - (needH ? hh : 0)));
     if (needH)
         hbar->setGeometry(0, height() - hh, std::max(0, width() - (needV ? vw : 0)), hh);
 

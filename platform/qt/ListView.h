@@ -110,6 +110,8 @@ public:
 
     // Forgets cached metrics (font or image list changed).
     void MetricsChanged();
+    // An item's text changed: the cell width of the non-report views follows it.
+    void TextsChanged();
 
     // Scroll bar input turned into WM_VSCROLL / WM_HSCROLL to the window.
     void OnBarAction(bool vertical, int action);
@@ -132,6 +134,7 @@ private:
     LRESULT SendCustomDraw(NMLVCUSTOMDRAW &cd);
 
     DWORD m_lastView = 0xFFFFFFFFu;
+    mutable int m_cellWidth = -1;  // icon, small-icon and list views: from the widest text
     mutable int m_rowHeight = 0;
     mutable int m_textHeight = 0;
     HBITMAP m_buffer = nullptr;

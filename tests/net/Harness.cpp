@@ -58,7 +58,18 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
     trustFile = dir.path + "/trust.pem";
     std::vector<std::string> args = {ServerPath(), "--demo", "--store", dir.path + "/store.db", "--port", "0",
                                      "--web-port", "0", "--web-root", dir.path + "/web", "--trust-out", trustFile,
-                                     "--allow-plain", "--ephemeral-game-ports"};
+                                     "--ephemeral-game-ports"};
+    // kTlsOnly (a harness marker, not a server option) leaves plain TCP off.
+    bool plain = true;
+    for (auto it = extra.begin(); it != extra.end();)
+        if (*it == kTlsOnly) {
+            plain = false;
+            it = extra.erase(it);
+        } else {
+            ++it;
+        }
+    if (plain)
+        args.push_back("--allow-plain");
     if (!configText.empty()) {
         std::ofstream(dir.path + "/server.conf") << configText;
         args.push_back("--config");

@@ -27,6 +27,8 @@ struct TempDir {
 
 sockaddr_in Loopback(int port);
 
+inline constexpr const char *kTlsOnly = "harness:tls-only";
+
 class ServerProcess {
 public:
     // Starts platform-server --demo with a store in a temporary folder plus

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,7 +248,7 @@ TEST_F(TlsTest, TrustedCertificateConnectsAndAnUntrustedOneIsRefused)
     setenv("WIREFOLD2_QUIET", "1", 1);
     ASSERT_TRUE(MakeCert("server"));
     ASSERT_TRUE(MakeCert("other"));
-    nettest::ServerProcess server({"--quiet", "--tls-cert", dir.path + "/server.pem", "--tls-key",
+    nettest::ServerProcess server({"--quiet", nettest::kTlsOnly, "--tls-cert", dir.path + "/server.pem", "--tls-key",
                                    dir.path + "/server.key", "--webs-port", "0"});
     ASSERT_TRUE(server.Ok());
     EXPECT_GT(server.websPort, 0);
@@ -263,12 +264,39 @@ TEST_F(TlsTest, TrustedCertificateConnectsAndAnUntrustedOneIsRefused)
     c.Login_nonencode(1, "player1", "123456", 0);
     EXPECT_TRUE(rec.WaitFor(Window(30), MSC_LOGIN_OK));
 
-    // Without TLS on our side the server does not talk to us.
+    // Without a trust file the system's store decides: it does not know this certificate.
     SetTrustFile(nullptr);
     unsetenv("WIREFOLD2_TRUST_FILE");
     SetConnectTimeout(2000);
     EXPECT_NE(0, c.Init(nullptr, &a, PROXY_NONE, nullptr, nullptr, nullptr));
+    // Plain TCP on our side: the server does not talk to us.
+    SetAllowPlainTcp(true);
+    EXPECT_NE(0, c.Init(nullptr, &a, PROXY_NONE, nullptr, nullptr, nullptr));
+    SetAllowPlainTcp(false);
     SetConnectTimeout(0);
+}
+
+TEST_F(TlsTest, WithoutACertificateTheServerMakesOneAndWritesTheTrustFile)
+{
+    setenv("WIREFOLD2_QUIET", "1", 1);
+    nettest::ServerProcess server({"--quiet", nettest::kTlsOnly});
+    ASSERT_TRUE(server.Ok());
+    // Its own certificate and key in its data folder, the certificate as the trust file.
+    EXPECT_EQ(0, access((server.dir.path + "/server-cert.pem").c_str(), R_OK));
+    EXPECT_EQ(0, access((server.dir.path + "/server-key.pem").c_str(), R_OK));
+    struct stat st {};
+    ASSERT_EQ(0, stat((server.dir.path + "/server-key.pem").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    SetTrustFile(server.trustFile.c_str());
+    const sockaddr_in a = server.Address();
+    MainServerClient c(Window(31), kMsg);
+    ASSERT_EQ(0, c.Init(nullptr, &a, PROXY_NONE, nullptr, nullptr, nullptr));
+    c.Login_nonencode(1, "player1", "123456", 0);
+    EXPECT_TRUE(rec.WaitFor(Window(31), MSC_LOGIN_OK));
+    // A plain Hello is not answered on a port that speaks TLS only.
+    nettest::RawConnection raw(server.mainPort);
+    EXPECT_FALSE(raw.Handshake());
+    SetTrustFile(nullptr);
 }
 
 }  // namespace

@@ -5,4 +5,5 @@
 namespace nettest::gbk {
 extern const char *const kChessServer1;  // name of demo node 4
 extern const char *const kKicked;        // the server's text for a second login
+extern const char *const kHello;         // a chat line with Chinese text
 }

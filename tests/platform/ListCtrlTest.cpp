@@ -269,7 +269,12 @@ TEST_P(ListViewSortTest, SortKeepsEveryItemOnceWhateverTheComparison)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ListView, ListViewSortTest, ::testing::ValuesIn(kSortCases));
+INSTANTIATE_TEST_SUITE_P(ListView, ListViewSortTest, ::testing::ValuesIn(kSortCases),
+                         [](const ::testing::TestParamInfo<ListViewSortCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 namespace {
 CListCtrl *g_sorting = nullptr;

@@ -220,7 +220,7 @@ bool Save(const ZSprite &s, const std::string &path)
     else if (EndsWith(path, ".cur"))
         ok = SaveIconFile(s, path, 2, 1, 1);
     else if (EndsWith(path, ".jpg"))
-        ok = MakeFolders(path) && s.SaveJPEG(path.c_str(), 90);
+        ok = MakeFolders(path) && s.SaveJPG(path.c_str(), 90);
     else
         ok = MakeFolders(path) && s.SavePNG(path.c_str());
     if (!ok)
@@ -693,8 +693,6 @@ bool Icon(const std::string &path, int w, int h, int seed, const std::string &la
                 in = d <= r * 0.6 || (d <= r && std::fmod(a + kPi + 0.2, kPi / 4) < 0.3);
             } else if (shape == "crown") {
                 const int ty = y - (h - 2 * r) / 2;
-                const int peaks = (x * 3 / std::max(1, w)) ;
-                (void)peaks;
                 const int px = x % std::max(1, w / 3);
                 in = ty >= r / 2 + std::abs(px - w / 6) - w / 6 && ty <= 2 * r - 2 && x > 0 && x < w - 1;
             } else if (shape == "coin") {

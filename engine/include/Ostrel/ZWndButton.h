@@ -2,6 +2,8 @@
 // frames side by side: normal, mouse over, pressed, disabled. A click
 // (press and release over an enabled button) posts the owner window's
 // button message with the button id in wParam and ZBTN_CLICK in lParam.
+// A button with a tool tip shows it below itself when the mouse rests on
+// it for half a second; leaving or pressing hides it.
 #pragma once
 
 #include "Ostrel/OstrelWnd.h"

@@ -164,6 +164,7 @@ enum GsLoginResult : std::uint8_t {
 
 struct GsLoginAnswer {
     std::uint8_t result = kGsLoginRefused;
+    std::uint32_t userId = 0;  // my account id (set when result is kGsLoginOk)
     std::string text;      // the login-status text (may be empty)
     Payload Encode() const;
     bool Decode(const Payload &p, const char *&why);
