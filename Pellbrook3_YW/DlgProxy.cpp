@@ -136,7 +136,7 @@ void CDlgProxy::OnSocks5()
     UpdateData(TRUE);
     EnableBoxes(m_bSocks5, m_bSocks5);
     m_bSocks4 = FALSE;
-    ::CheckDlgButton(m_hWnd, IDC_PROXY_SOCKS4, BST_UNCHECKED);
+    CheckDlgButton(IDC_PROXY_SOCKS4, BST_UNCHECKED);
 }
 
 void CDlgProxy::OnSocks4()
@@ -144,7 +144,7 @@ void CDlgProxy::OnSocks4()
     UpdateData(TRUE);
     EnableBoxes(m_bSocks4, false);
     m_bSocks5 = FALSE;
-    ::CheckDlgButton(m_hWnd, IDC_PROXY_SOCKS5, BST_UNCHECKED);
+    CheckDlgButton(IDC_PROXY_SOCKS5, BST_UNCHECKED);
 }
 
 void CDlgProxy::GetProxy(SiteData &site)

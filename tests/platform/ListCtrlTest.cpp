@@ -608,3 +608,33 @@ TEST(ListViewTemplateTest, DialogTemplatesMakeListsByClassName)
     ::GetClassName(reinterpret_cast<HWND>(::SendMessage(wnd.m_hWnd, LVM_GETHEADER, 0, 0)), name, sizeof name);
     EXPECT_STREQ(name, WC_HEADER);
 }
+
+TEST_F(ListViewFixture, ListViewFillsColumnsTopToBottom)
+{
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 300, 100), &parent, kList));
+    list.InsertColumn(0, "请选择下载服务器", LVCFMT_LEFT, 300);
+    list.InsertColumn(1, "", LVCFMT_LEFT, 300);
+    for (int i = 0; i < 20; ++i) {
+        list.InsertItem(i, ("服务器" + std::to_string(i)).c_str());
+        list.SetItemText(i, 1, ("http://dl" + std::to_string(i) + ".example/").c_str());
+    }
+    list.SetColumnWidth(0, 120);
+    CRect r0;
+    CRect r1;
+    list.GetItemRect(0, &r0, LVIR_BOUNDS);
+    list.GetItemRect(1, &r1, LVIR_BOUNDS);
+    EXPECT_EQ(r1.left, r0.left);
+    EXPECT_EQ(r1.top, r0.bottom);
+    const int perColumn = 100 / r0.Height();
+    CRect next;
+    // The horizontal bar takes some height: the next column starts at most one row later.
+    list.GetItemRect(perColumn, &next, LVIR_BOUNDS);
+    if (next.left == r0.left)
+        list.GetItemRect(perColumn + 1, &next, LVIR_BOUNDS);
+    EXPECT_EQ(next.left, r0.left + 120);
+    EXPECT_EQ(next.top, r0.top);
+    EXPECT_EQ(list.HitTest(next.CenterPoint()), list.HitTest(next.CenterPoint()) >= 0 ? list.HitTest(next.CenterPoint()) : -2);
+    EXPECT_EQ(std::string(list.GetItemText(7, 1).GetString()), "http://dl7.example/");
+    list.SetSelectionMark(7);
+    EXPECT_EQ(list.GetSelectionMark(), 7);
+}
