@@ -625,15 +625,19 @@ TEST_F(ListViewFixture, ListViewFillsColumnsTopToBottom)
     list.GetItemRect(1, &r1, LVIR_BOUNDS);
     EXPECT_EQ(r1.left, r0.left);
     EXPECT_EQ(r1.top, r0.bottom);
-    const int perColumn = 100 / r0.Height();
+    // The first item of the second column: at the top, one column width on.
+    int first = -1;
     CRect next;
-    // The horizontal bar takes some height: the next column starts at most one row later.
-    list.GetItemRect(perColumn, &next, LVIR_BOUNDS);
-    if (next.left == r0.left)
-        list.GetItemRect(perColumn + 1, &next, LVIR_BOUNDS);
+    for (int i = 1; i < 20 && first < 0; ++i) {
+        list.GetItemRect(i, &next, LVIR_BOUNDS);
+        if (next.left != r0.left)
+            first = i;
+    }
+    ASSERT_GT(first, 1);
+    EXPECT_LE(first, 100 / r0.Height());
     EXPECT_EQ(next.left, r0.left + 120);
     EXPECT_EQ(next.top, r0.top);
-    EXPECT_EQ(list.HitTest(next.CenterPoint()), list.HitTest(next.CenterPoint()) >= 0 ? list.HitTest(next.CenterPoint()) : -2);
+    EXPECT_EQ(list.HitTest(next.CenterPoint()), first);
     EXPECT_EQ(std::string(list.GetItemText(7, 1).GetString()), "http://dl7.example/");
     list.SetSelectionMark(7);
     EXPECT_EQ(list.GetSelectionMark(), 7);
