@@ -123,8 +123,10 @@ void CDlgSite::Connect()
         return;
     DWORD ip = 0, ip2 = 0;
     WORD port = 0;
-    // The resolver logs an entry it cannot resolve; the dialog stays open.
-    if (::LoadServerList(ip, port, chosen, ip2) != 0)
+    // The resolver logs an entry it cannot resolve. Without any address
+    // (no host name answer and no fall-back) there is nothing to connect
+    // to: the dialog stays open.
+    if (::LoadServerList(ip, port, chosen, ip2) != 0 || (ip == 0 && ip2 == 0))
         return;
     m_site.ip = ip;
     m_site.ip2 = ip2;

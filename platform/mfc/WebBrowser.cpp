@@ -55,38 +55,38 @@ void CIe_main::Place(const RECT &r)
                        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-long CIe_main::GetLeft() const { return PlacedRect().left; }
-long CIe_main::GetTop() const { return PlacedRect().top; }
-long CIe_main::GetWidth() const
+LONG CIe_main::GetLeft() const { return PlacedRect().left; }
+LONG CIe_main::GetTop() const { return PlacedRect().top; }
+LONG CIe_main::GetWidth() const
 {
     const RECT r = PlacedRect();
     return r.right - r.left;
 }
-long CIe_main::GetHeight() const
+LONG CIe_main::GetHeight() const
 {
     const RECT r = PlacedRect();
     return r.bottom - r.top;
 }
 
-void CIe_main::SetLeft(long left)
+void CIe_main::SetLeft(LONG left)
 {
     RECT r = PlacedRect();
     Place(RECT{left, r.top, left + (r.right - r.left), r.bottom});
 }
 
-void CIe_main::SetTop(long top)
+void CIe_main::SetTop(LONG top)
 {
     RECT r = PlacedRect();
     Place(RECT{r.left, top, r.right, top + (r.bottom - r.top)});
 }
 
-void CIe_main::SetWidth(long width)
+void CIe_main::SetWidth(LONG width)
 {
     RECT r = PlacedRect();
     Place(RECT{r.left, r.top, r.left + width, r.bottom});
 }
 
-void CIe_main::SetHeight(long height)
+void CIe_main::SetHeight(LONG height)
 {
     RECT r = PlacedRect();
     Place(RECT{r.left, r.top, r.right, r.top + height});

@@ -30,14 +30,14 @@ public:
     BOOL GetBusy() const { return FALSE; }
 
     // Placement, as the control's properties.
-    long GetLeft() const;
-    long GetTop() const;
-    long GetWidth() const;
-    long GetHeight() const;
-    void SetLeft(long left);
-    void SetTop(long top);
-    void SetWidth(long width);
-    void SetHeight(long height);
+    LONG GetLeft() const;
+    LONG GetTop() const;
+    LONG GetWidth() const;
+    LONG GetHeight() const;
+    void SetLeft(LONG left);
+    void SetTop(LONG top);
+    void SetWidth(LONG width);
+    void SetHeight(LONG height);
 
 protected:
     afx_msg void OnPaint();
