@@ -1,5 +1,7 @@
 #include "DlgMain.h"
 
+#include "LoginFiles.h"
+
 #include <cstring>
 
 #include "Ostrel/Debug.h"
@@ -33,8 +35,11 @@ CDlgMain::CDlgMain(CDialog *pParent) : CDlgMainBase(IDD, pParent)
     m_pHallConfig = new HallConfig("ResList.ini");
     g_pHallConfig = m_pHallConfig;
 
-    // The last site's index is checked against the server list.
-    m_pHallConfig->SelectServer(static_cast<int>(m_SiteData.index));
+    // The remembered account and site; loading the site selects its server
+    // (an index outside the server list falls back to the first).
+    LoadLastUserInfo(m_UserData);
+    LoadSiteInfo();
+    m_UserDirList.Reload();
 
     m_strHomeUrl = m_pHallConfig->GetPageUrl(m_pHallConfig->URL_INDEX, 0, "");
 
@@ -57,6 +62,16 @@ CDlgMain::~CDlgMain()
 }
 
 void CDlgMain::SetCommamdLineArray(CStringArray *args) { m_CommandLineLogin.Enable(args); }
+
+bool CDlgMain::SaveLastUserInfo(const UserData &user) { return LoginFiles::SaveLastUserInfo(user); }
+
+bool CDlgMain::LoadLastUserInfo(UserData &user) { return LoginFiles::LoadLastUserInfo(user); }
+
+void CDlgMain::SavePSW(const char *name) { LoginFiles::SavePSW(name); }
+
+bool CDlgMain::LoadSiteInfo() { return LoginFiles::LoadSiteInfo(m_SiteData, *m_pHallConfig); }
+
+bool CDlgMain::SaveSiteInfo() { return LoginFiles::SaveSiteInfo(m_SiteData); }
 
 BOOL CDlgMain::OnInitDialog()
 {

@@ -12,6 +12,7 @@
 #include "CommandLineLogin.h"
 #include "DlgInfo.h"
 #include "HallConfig.h"
+#include "UserDirList.h"
 #include "IniHelper.h"
 #include "UserData.h"
 #include "Ostrel/CZDialog.h"
@@ -111,6 +112,19 @@ public:
     // is the key), lower-cased; empty when the row or the table is missing.
     CString GetNameFromConfig(const char *key) const;
 
+    // ---- remembered account and site -------------------------------------------
+    // lastuser.dat: the last account that logged in (types 1 and 2 only).
+    bool SaveLastUserInfo(const UserData &user);
+    bool LoadLastUserInfo(UserData &user);
+    // Forgets the remembered password of an account (an empty user.dat).
+    void SavePSW(const char *name);
+    // lastsite.dat: the chosen site with its proxy; loading also selects the
+    // site's server in the hall configuration.
+    bool LoadSiteInfo();
+    bool SaveSiteInfo();
+    // The account folders of "user\", handed to the login dialog.
+    UserDirList &GetUserDirList() { return m_UserDirList; }
+
 protected:
     afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
@@ -122,6 +136,7 @@ private:
     CDlgInfo m_dlgInfo;
     UserData m_UserData;
     SiteData m_SiteData;
+    UserDirList m_UserDirList;
     CommandLineLogin m_CommandLineLogin;
     Wirefold2::MainServerClient *m_pMSClient = nullptr;
     HttpKellixRequest *m_pKellixRequest = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -99,6 +100,12 @@ void DemoWebRoot(const std::string &root)
 int main(int argc, char **argv)
 {
     using namespace platform_server;
+    if (argc == 3 && std::string(argv[1]) == "--hash-worker") {
+        // A password-hashing helper of a running server (see Passwords.h).
+        char *end = nullptr;
+        const long fd = std::strtol(argv[2], &end, 10);
+        return end && *end == '\0' && fd > 2 && fd < 1024 ? HashWorkerMain(static_cast<int>(fd)) : 2;
+    }
     std::string configPath, portsFile, store, webRoot, tlsCert, tlsKey, reportKey;
     int port = -1, webPort = -1, websPort = -2, benchAccounts = 0;
     bool demo = false, allowPlain = false, ephemeralGames = false;
@@ -174,6 +181,9 @@ int main(int argc, char **argv)
     if (demo)
         DemoWebRoot(cfg.webRoot.empty() ? "web" : cfg.webRoot);
     SetHashCost(cfg.hashOps, cfg.hashMemKiB);
+    // Hashes run in helper processes of this very program (the link stays
+    // right when the file is replaced while the server runs).
+    UseHashWorkers("/proc/self/exe");
 
     // TLS on every port: the configured certificate or one of our own.
     if (!EnsureCertificate(cfg, error)) {

@@ -575,10 +575,7 @@ void MainService::Login(Peer &p, wire::Login m)
         m_failures.erase(it);
     }
     std::optional<Account> acc = m_store.FindByName(m.name);
-    std::weak_ptr<Peer> weak;
-    for (auto &sp : m_peers)
-        if (sp.get() == &p)
-            weak = sp;
+    const std::weak_ptr<Peer> weak = p.weak_from_this();
     p.loginPending = true;
     const std::string hash = acc ? acc->hash : m_dummyHash;
     asio::post(m_hashPool, [this, weak, hash, acc, name = m.name, pw = std::move(m.password)]() mutable {
