@@ -411,6 +411,29 @@ bool Band(const std::string &path, int w, int h, const std::string &label)
         s.DrawRect(0, 0, w - 1, h - 1, rgb(30, 110, 30));
     } else if (look == "dark") {
         Gradient(s, 0, 0, w, h, kTitleTop, kTitleBottom);
+    } else if (look == "keyboard") {
+        // The login dialog's keyboard: 12 x 5 keys of 20 x 21 from (27, 18);
+        // the dialog prints the four rows of characters, the bottom row's
+        // keys (shift, space, delete, backspace, login) carry their names.
+        Gradient(s, 0, 0, w, h, kBodyBottom, rgb(196, 214, 238));
+        s.DrawRect(0, 0, w - 1, h - 1, rgb(120, 150, 196));
+        Text(s, 8, 3, "安全键盘：请用鼠标点击输入密码", kInk, 12);
+        const int kx = 27, ky = 18, kw = 20, kh = 21;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 12 && row * 12 + col < 47; ++col)
+                Panel(s, kx + kw * col + 1, ky + kh * row + 1, kw - 2, kh - 2, rgb(255, 255, 255),
+                      rgb(222, 232, 246), rgb(140, 166, 204), 0);
+        struct Wide {
+            int first, count;
+            const char *name;
+        };
+        const Wide bottom[] = {{0, 2, "Shift"}, {2, 3, "空格"}, {5, 2, "Del"}, {7, 3, "退格"}, {10, 2, "登录"}};
+        for (const Wide &k : bottom) {
+            const int x = kx + kw * k.first + 1, y = ky + kh * 4 + 1;
+            Panel(s, x, y, kw * k.count - 2, kh - 2, rgb(236, 244, 255), rgb(200, 218, 242), rgb(110, 140, 190), 0);
+            Label(s, x, y, kw * k.count - 2, kh - 2, k.name, kInk, rgb(255, 255, 255), 11);
+        }
+        return Save(s, path);
     } else {
         Gradient(s, 0, 0, w, h, kBodyBottom, rgb(196, 214, 238));
         s.DrawLine(0, 0, w - 1, 0, rgb(160, 186, 222));
