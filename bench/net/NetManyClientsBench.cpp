@@ -1,10 +1,12 @@
 // 2,000 clients connect and log in at once against one server (target: all
 // in under 5 s, server RSS under 200 MB). The clients are raw frame
-// connections on one Asio thread so that the server is what is measured.
+// connections on one Asio thread so that the server is what is measured;
+// the TLS variant runs the same logins over verified TLS.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 
 #include <fstream>
 
@@ -36,6 +38,7 @@ std::vector<std::chrono::steady_clock::time_point> g_doneAt;
 struct Client : std::enable_shared_from_this<Client> {
     Client(asio::io_context &io, int i) : sock(io), index(i) {}
     tcp::socket sock;
+    std::unique_ptr<asio::ssl::stream<tcp::socket &>> tls;
     int index;
     std::vector<std::uint8_t> out, in = std::vector<std::uint8_t>(4096);
     wire::FrameDecoder decoder;
@@ -44,7 +47,7 @@ struct Client : std::enable_shared_from_this<Client> {
 
 }  // namespace
 
-static void BM_2000ClientsLogIn(benchmark::State &state)
+static void RunLogins(benchmark::State &state, bool overTls)
 {
     const int n = static_cast<int>(state.range(0));
     rlimit rl{};
@@ -62,6 +65,13 @@ static void BM_2000ClientsLogIn(benchmark::State &state)
         state.SkipWithError("platform-server did not start");
         return;
     }
+    asio::ssl::context tlsCtx(asio::ssl::context::tls_client);
+    if (overTls) {
+        tlsCtx.set_options(asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                           asio::ssl::context::no_tlsv1_1);
+        tlsCtx.load_verify_file(server.trustFile);
+        tlsCtx.set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
+    }
     int ok = 0;
     for (auto _ : state) {
         asio::io_context io(1);
@@ -71,9 +81,14 @@ static void BM_2000ClientsLogIn(benchmark::State &state)
         for (int i = 0; i < n; ++i) {
             auto c = std::make_shared<Client>(io, i);
             clients.push_back(c);
-            c->sock.async_connect(ep, [c, &ok](const asio::error_code &ec) {
+            c->sock.async_connect(ep, [c, &ok, &tlsCtx, overTls](const asio::error_code &ec) {
                 if (ec)
                     return;
+                if (overTls) {
+                    c->tls = std::make_unique<asio::ssl::stream<tcp::socket &>>(c->sock, tlsCtx);
+                    // The certificate must name the address we connect to.
+                    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(c->tls->native_handle()), "127.0.0.1");
+                }
                 wire::Hello h;
                 wire::AppendFrame(c->out, wire::kHello, h.Encode());
                 wire::Login l;
@@ -83,34 +98,48 @@ static void BM_2000ClientsLogIn(benchmark::State &state)
                 l.name = name;
                 l.password = "benchpw";
                 wire::AppendFrame(c->out, wire::kLogin, l.Encode());
-                asio::async_write(c->sock, asio::buffer(c->out), [](const asio::error_code &, std::size_t) {});
                 auto readMore = std::make_shared<std::function<void()>>();
-                *readMore = [c, &ok, readMore] {
-                    c->sock.async_read_some(asio::buffer(c->in), [c, &ok, readMore](const asio::error_code &e, std::size_t got) {
-                        if (e)
-                            return;
-                        std::size_t used = 0;
-                        wire::Frame f;
-                        while (used < got) {
-                            used += c->decoder.Feed(c->in.data() + used, got - used);
-                            while (c->decoder.Next(f) == wire::FrameDecoder::Result::kFrame) {
-                                if (f.type == wire::kLoginAnswer && !c->done) {
-                                    wire::LoginAnswer a;
-                                    const char *why = nullptr;
-                                    if (a.Decode(f.payload, why) && a.result == wire::kLoginOk)
-                                        ++ok;
-                                    g_doneAt.push_back(std::chrono::steady_clock::now());
-                                    c->done = true;
-                                }
+                auto onRead = [c, &ok, readMore](const asio::error_code &e, std::size_t got) {
+                    if (e)
+                        return;
+                    std::size_t used = 0;
+                    wire::Frame f;
+                    while (used < got) {
+                        used += c->decoder.Feed(c->in.data() + used, got - used);
+                        while (c->decoder.Next(f) == wire::FrameDecoder::Result::kFrame) {
+                            if (f.type == wire::kLoginAnswer && !c->done) {
+                                wire::LoginAnswer a;
+                                const char *why = nullptr;
+                                if (a.Decode(f.payload, why) && a.result == wire::kLoginOk)
+                                    ++ok;
+                                g_doneAt.push_back(std::chrono::steady_clock::now());
+                                c->done = true;
                             }
                         }
-                        if (!c->done)
-                            (*readMore)();
-                        else
-                            *readMore = nullptr;  // break the cycle
-                    });
+                    }
+                    if (!c->done)
+                        (*readMore)();
+                    else
+                        *readMore = nullptr;  // break the cycle
                 };
-                (*readMore)();
+                *readMore = [c, onRead] {
+                    if (c->tls)
+                        c->tls->async_read_some(asio::buffer(c->in), onRead);
+                    else
+                        c->sock.async_read_some(asio::buffer(c->in), onRead);
+                };
+                if (!c->tls) {
+                    asio::async_write(c->sock, asio::buffer(c->out), [](const asio::error_code &, std::size_t) {});
+                    (*readMore)();
+                    return;
+                }
+                c->tls->async_handshake(asio::ssl::stream_base::client, [c, readMore](const asio::error_code &e) {
+                    if (e)
+                        return;
+                    // Reads and writes of one TLS stream may overlap (one thread).
+                    asio::async_write(*c->tls, asio::buffer(c->out), [](const asio::error_code &, std::size_t) {});
+                    (*readMore)();
+                });
             });
         }
         g_doneAt.clear();
@@ -134,6 +163,10 @@ static void BM_2000ClientsLogIn(benchmark::State &state)
     if (ok != n)
         state.SkipWithError("not every client logged in");
 }
+static void BM_2000ClientsLogIn(benchmark::State &state) { RunLogins(state, false); }
+static void BM_2000ClientsLogInOverTls(benchmark::State &state) { RunLogins(state, true); }
 BENCHMARK(BM_2000ClientsLogIn)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_2000ClientsLogInOverTls)->Args({2000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "../net/Harness.h"
 #include "Linkhaven25/Messages.h"
@@ -140,6 +146,72 @@ TEST(ServerProcessTest, ABadConfigurationIsRefusedAtStart)
 {
     nettest::ServerProcess server({}, "[server]\nno_such_key = 1\n");
     EXPECT_FALSE(server.Ok());
+}
+
+// The helper processes a server starts (password hashing), from /proc.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        for (pid_t c; in >> c;)
+            out.push_back(c);
+    }
+    return out;
+}
+
+bool Gone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return true;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip, state;
+    in >> skip >> skip >> state;
+    return state == "Z";
+}
+
+TEST(ServerProcessTest, PasswordChecksRunInHelpersThatLeaveWithTheServer)
+{
+    nettest::ServerProcess server({"--quiet"}, "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\nhash_threads = 3\n");
+    ASSERT_TRUE(server.Ok());
+    struct Case {
+        const char *name, *password;
+        std::uint8_t result;
+    } cases[] = {
+        {"player1", "123456", kLoginOk},
+        {"player2", "wrong", kLoginFail},
+        {"nobody", "123456", kLoginFail},
+        {"player3", "123456", kLoginOk},
+    };
+    for (const auto &t : cases) {
+        nettest::RawConnection c(server.mainPort);
+        ASSERT_TRUE(c.Handshake());
+        Login l;
+        l.kind = 1;
+        l.name = t.name;
+        l.password = t.password;
+        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        auto f = c.Read();
+        ASSERT_TRUE(f) << t.name;
+        ASSERT_EQ(kLoginAnswer, f->type) << t.name;
+        LoginAnswer a;
+        const char *why = nullptr;
+        ASSERT_TRUE(a.Decode(f->payload, why)) << t.name;
+        EXPECT_EQ(t.result, a.result) << t.name << " / " << t.password;
+    }
+    const auto helpers = ChildrenOf(server.Pid());
+    EXPECT_FALSE(helpers.empty());
+    EXPECT_EQ(0, server.Stop());
+    for (const pid_t h : helpers) {
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            gone = Gone(h);
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(gone) << "helper " << h;
+    }
 }
 
 }  // namespace
