@@ -1,20 +1,141 @@
-// The web browser placeholder: a child window that remembers its address.
+// The web browser control: a page view whose state lives with the window.
 #include "mfc/WebBrowser.h"
 
-#include "mfc/DC.h"
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/ProgramFolder.h"
 #include "platform/WindowClasses.h"
+#include "qt/BrowserEngine.h"
+#include "qt/CtlCommon.h"
+#include "qt/QtText.h"
+#include "qt/WindowRecord.h"
+
+using namespace platform;
+
+namespace platform {
+
+void PrepareBrowserEngine(bool offscreen)
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (offscreen) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--disable-gpu")) {
+            if (!flags.isEmpty())
+                flags += ' ';
+            flags += "--disable-gpu";
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        }
+    }
+}
+
+}  // namespace platform
 
 namespace {
 
+// Web pages, the blank page and the program folder's own files.
+bool AllowedUrl(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("about"))
+        return url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0 && !url.hasQuery();
+    if (scheme == QLatin1String("file")) {
+        if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+            return false;
+        const QString path = url.toLocalFile();
+        return !path.isEmpty() && IsInsideProgramFolder(path.toStdString());
+    }
+    return false;
+}
+
+QUrl UrlOf(LPCTSTR gbk) { return QUrl(FromGbk(gbk).trimmed(), QUrl::StrictMode); }
+
+bool SameAddress(const QUrl &a, const QUrl &b)
+{
+    const auto opts = QUrl::StripTrailingSlash | QUrl::NormalizePathSegments;
+    return a.adjusted(opts) == b.adjusted(opts);
+}
+
+class CtlWebPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || AllowedUrl(url);
+    }
+};
+
+class CtlWebView : public QWebEngineView {
+public:
+    explicit CtlWebView(QWidget *parent) : QWebEngineView(parent)
+    {
+        setPage(new CtlWebPage(this));
+        connect(this, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });
+        connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
+            if (!AllowedUrl(url))
+                return;
+            const bool blank = url.scheme() == QLatin1String("about");
+            if (!(blank && m_location.empty()) && !SameAddress(url, UrlOf(m_location.c_str())))
+                m_location = ToGbk(url.toString());
+            NotifyLater(WBN_NAVIGATECOMPLETE2);
+        });
+        connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            m_loading = false;
+            NotifyLater(ok ? WBN_DOCUMENTCOMPLETE : WBN_NAVIGATEERROR);
+        });
+    }
+
+    void Show(const std::string &gbk, const QUrl &url)
+    {
+        m_location = gbk;
+        m_loading = true;
+        setUrl(url);
+    }
+
+    std::string m_location;
+    bool m_loading = false;
+
+private:
+    // The parent hears from a fresh event, so it may destroy the control.
+    void NotifyLater(UINT code)
+    {
+        QTimer::singleShot(0, this, [this, code] {
+            if (HWND hWnd = ctl::HandleOf(this))
+                ctl::Notify(hWnd, code);
+        });
+    }
+};
+
 platform::ControlClassRegistrar s_browser(WC_WEBBROWSER, []() -> CWnd * { return new CIe_main; });
+
+CtlWebView *ViewOf(HWND hWnd)
+{
+    WindowRecord *record = hWnd ? RecordOf(hWnd) : nullptr;
+    return record ? dynamic_cast<CtlWebView *>(record->widget.data()) : nullptr;
+}
 
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CIe_main, CWnd)
-
-BEGIN_MESSAGE_MAP(CIe_main, CWnd)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
 
 CIe_main::CIe_main() = default;
 CIe_main::~CIe_main() = default;
@@ -24,12 +145,105 @@ BOOL CIe_main::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nI
     return CWnd::Create(WC_WEBBROWSER, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
+QWidget *CIe_main::CreateNativeWidget(QWidget *parentWidget, const CREATESTRUCT &)
+{
+    return new CtlWebView(parentWidget);
+}
+
+bool CIe_main::IsNavigable(LPCTSTR url) { return url && *url && AllowedUrl(UrlOf(url)); }
+
 void CIe_main::Navigate(LPCTSTR url)
 {
-    m_url = url ? url : "";
     ++m_navigations;
-    if (m_hWnd)
-        Invalidate();
+    const std::string text = url ? url : "";
+    if (!text.empty() && !IsNavigable(text.c_str()))
+        return;
+    m_url = text.c_str();
+    CtlWebView *view = ViewOf(m_hWnd);
+    if (!view)
+        return;
+    if (text.empty()) {
+        view->m_location.clear();
+        view->setUrl(QUrl(QStringLiteral("about:blank")));
+        return;
+    }
+    view->Show(text, UrlOf(text.c_str()));
+}
+
+CString CIe_main::GetLocationURL() const
+{
+    if (CtlWebView *view = ViewOf(m_hWnd))
+        return CString(view->m_location);
+    return m_url;
+}
+
+CString CIe_main::GetLocationName() const
+{
+    CtlWebView *view = ViewOf(m_hWnd);
+    return view ? CString(ToGbk(view->title())) : CString();
+}
+
+void CIe_main::Refresh()
+{
+    if (CtlWebView *view = ViewOf(m_hWnd))
+        view->reload();
+}
+
+void CIe_main::Stop()
+{
+    if (CtlWebView *view = ViewOf(m_hWnd))
+        view->stop();
+}
+
+BOOL CIe_main::GetBusy() const
+{
+    CtlWebView *view = ViewOf(m_hWnd);
+    return view && view->m_loading ? TRUE : FALSE;
+}
+
+BOOL CIe_main::RunScript(LPCTSTR script, CString *result, DWORD timeoutMs)
+{
+    QPointer<CtlWebView> view = ViewOf(m_hWnd);
+    if (!view || !script)
+        return FALSE;
+    struct Answer {
+        bool done = false;
+        QVariant value;
+        QEventLoop *loop = nullptr;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    view->page()->runJavaScript(FromGbk(script), [answer](const QVariant &value) {
+        answer->done = true;
+        answer->value = value;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The page going away ends the wait too.
+    QObject::connect(view.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (!answer->done) {
+        guard.start(static_cast<int>(std::min<DWORD>(timeoutMs, 24u * 3600u * 1000u)));
+        loop.exec();
+    }
+    answer->loop = nullptr;
+    if (!answer->done)
+        return FALSE;
+    if (result) {
+        const QVariant &v = answer->value;
+        QString text;
+        if (v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantList)
+            text = QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+        else
+            text = v.toString();
+        *result = CString(ToGbk(text));
+    }
+    return TRUE;
 }
 
 RECT CIe_main::PlacedRect() const
@@ -90,14 +304,4 @@ void CIe_main::SetHeight(LONG height)
 {
     RECT r = PlacedRect();
     Place(RECT{r.left, r.top, r.right, r.top + height});
-}
-
-void CIe_main::OnPaint()
-{
-    CPaintDC dc(this);
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, RGB(255, 255, 255));
-    CBrush frame(RGB(160, 170, 190));
-    dc.FrameRect(&client, &frame);
 }

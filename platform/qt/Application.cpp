@@ -13,6 +13,7 @@
 
 #include "mfc/DC.h"
 #include "mfc/GdiObject.h"
+#include "qt/BrowserEngine.h"
 #include "qt/WindowCore.h"
 
 namespace platform {
@@ -49,6 +50,7 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
         }
     }
     // The browser engine shares its contexts with the widgets that show it.
+    PrepareBrowserEngine(qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_argc = argc;
     g_app = std::make_unique<QApplication>(argc, argv);

@@ -21,7 +21,7 @@ constexpr char kIniName[] = "DlgSiteTest.ini";
 
 const char kIni[] =
     "[GeneralInfo]\r\nServerCount=3\r\nDefaultSort=7\r\nDefaultFace=1\r\n"
-    "urlGameClient=http://site.example/page?s=%d&p=%d&u=%d&k=%s\r\nURL_LOGINWEB=19\r\n"
+    "urlGameClient=http://127.0.0.1:9/page?s=%d&p=%d&u=%d&k=%s\r\nURL_LOGINWEB=19\r\n"
     "[Server0]\r\nServerCName=电信一区\r\nServerEName=one.example\r\nServerIP=10.0.0.1\r\nServerPort=7100\r\n"
     "[Server1]\r\nServerCName=网通二区\r\nServerEName=two.example\r\nServerIP=10.0.0.2\r\nServerPort=7200\r\n"
     "[Server2]\r\nServerCName=无地址\r\nServerEName=none.example\r\nServerIP=\r\nServerPort=7300\r\n";
@@ -101,7 +101,7 @@ TEST_F(DlgSiteTest, ListsTheServersSelectsTheCurrentOneAndShowsTheSitePage)
     EXPECT_EQ(first, "电信一区");
     EXPECT_EQ(second, "网通二区");
     EXPECT_EQ(selected, 1);
-    EXPECT_EQ(url, "http://site.example/page?s=7&p=19&u=0&k=");
+    EXPECT_EQ(url, "http://127.0.0.1:9/page?s=7&p=19&u=0&k=");
     EXPECT_EQ(web.left, 8);
     EXPECT_EQ(web.top, 29);
     EXPECT_EQ(web.right, 281);

@@ -341,7 +341,10 @@ TEST_F(HallConfigTest, SystemResolverKnowsLocalhostAndDottedText)
     ASSERT_TRUE(HallResolve("127.0.0.1", ip));
     EXPECT_EQ(ip, 0x7F000001u);
     EXPECT_FALSE(HallResolve("", ip));
-    EXPECT_FALSE(HallResolve("name.invalid", ip));
+    // Names resolve through the system (here its hosts file: tests send no
+    // queries off this machine).
+    ASSERT_TRUE(HallResolve("localhost", ip));
+    EXPECT_EQ(ip, 0x7F000001u);
 }
 
 TEST(PageTemplate, FillsItsFourFieldsInOrder)

@@ -1,7 +1,18 @@
-// CIe_main: the web browser control's wrapper ("Shell.Explorer"). For now a
-// placeholder window: it records the address it was asked to show and is
-// placed like any child window, painting a plain white page with a thin
-// frame. The page engine itself comes later behind this same interface.
+// CIe_main: the web browser control's wrapper ("Shell.Explorer"), a browser
+// pane over the platform's page engine.
+//
+// * Navigate shows an address (GBK). Only web pages (http, https),
+//   "about:blank" and files inside the program folder are shown; any other
+//   address (javascript:, file: elsewhere, other schemes) is refused and the
+//   current page stays. Links the page follows obey the same rule.
+// * The page state lives with the window, so a member that takes over a
+//   template's browser window (DDX_Control) sees the same page.
+// * The parent hears about the page through WM_COMMAND notifications from
+//   the control's id: WBN_NAVIGATECOMPLETE2 when a new address is shown,
+//   WBN_DOCUMENTCOMPLETE when its document has loaded, WBN_NAVIGATEERROR when
+//   it could not be loaded.
+// * RunScript runs a script in the page and waits for its answer, at most
+//   the given time (events are handled meanwhile).
 #pragma once
 
 #include "mfc/CString.h"
@@ -11,6 +22,11 @@
 #define WC_WEBBROWSER "Shell.Explorer"
 #endif
 
+// Notification codes (HIWORD of WM_COMMAND's wParam) sent to the parent.
+#define WBN_NAVIGATECOMPLETE2 0x0101
+#define WBN_DOCUMENTCOMPLETE 0x0102
+#define WBN_NAVIGATEERROR 0x0103
+
 class CIe_main : public CWnd {
     DECLARE_DYNAMIC(CIe_main)
 public:
@@ -19,15 +35,26 @@ public:
 
     virtual BOOL Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID);
 
-    // Shows `url` (GBK); an empty or null address shows nothing.
+    // Shows `url` (GBK); an empty or null address shows nothing, a refused
+    // one (see IsNavigable) leaves the page as it is.
     void Navigate(LPCTSTR url);
     void Navigate2(LPCTSTR url) { Navigate(url); }
-    CString GetLocationURL() const { return m_url; }
+    // The address shown (or last asked for while it loads).
+    CString GetLocationURL() const;
+    // The title of the page shown (empty before one has loaded).
+    CString GetLocationName() const;
     // How many times Navigate ran.
     int GetNavigateCount() const { return m_navigations; }
-    void Refresh() {}
-    void Stop() {}
-    BOOL GetBusy() const { return FALSE; }
+    void Refresh();
+    void Stop();
+    // TRUE while a page is loading.
+    BOOL GetBusy() const;
+    // Runs `script` in the page and waits up to `timeoutMs` for its answer;
+    // TRUE with the answer as text (GBK) in `result` when it came in time.
+    BOOL RunScript(LPCTSTR script, CString *result = nullptr, DWORD timeoutMs = 5000);
+
+    // True when Navigate would show this address.
+    static bool IsNavigable(LPCTSTR url);
 
     // Placement, as the control's properties.
     LONG GetLeft() const;
@@ -39,9 +66,7 @@ public:
     void SetWidth(LONG width);
     void SetHeight(LONG height);
 
-protected:
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
+    QWidget *CreateNativeWidget(QWidget *parentWidget, const CREATESTRUCT &cs) override;
 
 private:
     RECT PlacedRect() const;

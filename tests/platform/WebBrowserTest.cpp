@@ -1,0 +1,211 @@
+// The web browser control: a page served on loopback loads and answers
+// scripts, the parent hears about it, the page may move on by itself,
+// addresses other than web pages and the program folder's files are refused,
+// placement, and script calls that wait with a bound.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ControlsTestSupport.h"
+#include "mfc/WebBrowser.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TestHooks.h"
+
+using namespace ctltest;
+
+namespace {
+
+constexpr UINT kWebId = 4107;
+constexpr int kLoadMs = 20000;
+
+// "大厅" in UTF-8 as the server sends it.
+const char kPage[] =
+    "<html><head><meta charset=\"utf-8\"><title>Hall \xe5\xa4\xa7\xe5\x8e\x85</title></head>"
+    "<body style=\"background:#dfe8f5\"><h1>Welcome</h1><p id=\"p\">seven</p></body></html>";
+const char kOther[] = "<html><head><title>Other</title></head><body>other</body></html>";
+
+struct WebFixture : ::testing::Test {
+    CNoteParent parent;
+    CIe_main web;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::chrono::steady_clock::time_point created;
+
+    void SetUp() override
+    {
+        server.Get("/page", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kPage, "text/html; charset=utf-8");
+        });
+        server.Get("/other", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kOther, "text/html");
+        });
+        // One request per connection: stopping the server does not wait for idle ones.
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(parent.Make(420, 320));
+        created = std::chrono::steady_clock::now();
+        ASSERT_TRUE(web.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 410, 310), &parent, kWebId));
+    }
+    void TearDown() override
+    {
+        if (web.m_hWnd)
+            web.DestroyWindow();
+        if (parent.m_hWnd)
+            parent.DestroyWindow();
+        server.stop();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::string Url(const char *path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    // Navigates and handles events until the document has loaded.
+    bool Load(const std::string &url, const char *title)
+    {
+        const int before = parent.Count(WBN_DOCUMENTCOMPLETE, kWebId);
+        web.Navigate(url.c_str());
+        return platform::test::PumpUntil(
+            [&] {
+                return parent.Count(WBN_DOCUMENTCOMPLETE, kWebId) > before && !web.GetBusy() &&
+                       std::string(web.GetLocationName()) == title;
+            },
+            kLoadMs);
+    }
+
+    std::string Script(const char *script)
+    {
+        CString answer;
+        if (!web.RunScript(script, &answer, kLoadMs))
+            return "<no answer>";
+        return std::string(answer);
+    }
+};
+
+}  // namespace
+
+TEST_F(WebFixture, LoadsAPageFromTheServerAndAnswersScripts)
+{
+    const std::string url = Url("/page");
+    ASSERT_TRUE(Load(url, "Hall 大厅"));
+    std::printf("[ web      ] page shown %lld ms after the control was created\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - created)
+                                           .count()));
+    EXPECT_EQ(std::string(web.GetLocationURL()), url);
+    EXPECT_EQ(web.GetNavigateCount(), 1);
+    EXPECT_GE(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), 1);
+    EXPECT_EQ(parent.Count(WBN_NAVIGATEERROR, kWebId), 0);
+    EXPECT_EQ(Script("6 * 7"), "42");
+    EXPECT_EQ(Script("document.getElementById('p').textContent"), "seven");
+    EXPECT_EQ(Script("document.title"), "Hall 大厅");
+    EXPECT_EQ(Script("[1, 'a']"), "[1,\"a\"]");
+    platform::test::PumpFor(200);
+    EXPECT_TRUE(platform::test::GrabWindow(parent.m_hWnd, "build/screenshots/WebBrowser.png"));
+}
+
+TEST_F(WebFixture, LocationFollowsThePage)
+{
+    ASSERT_TRUE(Load(Url("/page"), "Hall 大厅"));
+    const std::string other = Url("/other");
+    Script(("location.href = '" + other + "'; 1").c_str());
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return std::string(web.GetLocationName()) == "Other" && !web.GetBusy(); }, kLoadMs));
+    EXPECT_EQ(std::string(web.GetLocationURL()), other);
+    // Asked for by the page itself: Navigate did not run again.
+    EXPECT_EQ(web.GetNavigateCount(), 1);
+}
+
+TEST_F(WebFixture, RefusedAddressesLeaveThePageAlone)
+{
+    ASSERT_TRUE(Load(Url("/page"), "Hall 大厅"));
+    const std::string url = Url("/page");
+    const std::string outside = "file://" + platform::ProgramFolder() + "/../outside.html";
+    const char *refused[] = {"javascript:document.title='x'", "file:///etc/passwd", outside.c_str(),
+                             "ftp://127.0.0.1/x", "data:text/html,<title>x</title>", "about:config",
+                             "http://", "chrome://version", "not a url"};
+    int count = web.GetNavigateCount();
+    for (const char *address : refused) {
+        EXPECT_FALSE(CIe_main::IsNavigable(address)) << address;
+        web.Navigate(address);
+        EXPECT_EQ(web.GetNavigateCount(), ++count) << address;
+        EXPECT_EQ(std::string(web.GetLocationURL()), url) << address;
+    }
+    platform::test::PumpFor(300);
+    EXPECT_EQ(std::string(web.GetLocationURL()), url);
+    EXPECT_EQ(Script("document.title"), "Hall 大厅");
+}
+
+TEST(WebBrowser, AcceptedAddresses)
+{
+    const std::string inside = "file://" + platform::ProgramFolder() + "/help/page.html";
+    const char *accepted[] = {"http://127.0.0.1:1/", "https://example.com/a?b=c", "HTTP://Example.COM",
+                              "about:blank", inside.c_str()};
+    for (const char *address : accepted)
+        EXPECT_TRUE(CIe_main::IsNavigable(address)) << address;
+    EXPECT_FALSE(CIe_main::IsNavigable(nullptr));
+    EXPECT_FALSE(CIe_main::IsNavigable(""));
+}
+
+TEST_F(WebFixture, ShowsAFileOfTheProgramFolder)
+{
+    const std::string path = platform::ProgramFolder() + "/WebBrowserTest.html";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<html><head><title>Local</title></head><body>local</body></html>";
+    }
+    const std::string url = "file://" + path;
+    EXPECT_TRUE(Load(url, "Local"));
+    EXPECT_EQ(std::string(web.GetLocationURL()), url);
+    std::remove(path.c_str());
+}
+
+TEST_F(WebFixture, PlacementAsProperties)
+{
+    EXPECT_EQ(web.GetLeft(), 10);
+    EXPECT_EQ(web.GetTop(), 10);
+    EXPECT_EQ(web.GetWidth(), 400);
+    EXPECT_EQ(web.GetHeight(), 300);
+    web.SetLeft(20);
+    web.SetTop(30);
+    web.SetWidth(200);
+    web.SetHeight(100);
+    EXPECT_EQ(web.GetLeft(), 20);
+    EXPECT_EQ(web.GetTop(), 30);
+    EXPECT_EQ(web.GetWidth(), 200);
+    EXPECT_EQ(web.GetHeight(), 100);
+}
+
+TEST_F(WebFixture, ScriptWaitIsBounded)
+{
+    ASSERT_TRUE(Load(Url("/page"), "Hall 大厅"));
+    // The page is busy for a while: the call gives up at its bound.
+    CString answer("unchanged");
+    EXPECT_FALSE(web.RunScript("var t = Date.now(); while (Date.now() - t < 2000) {} 1", &answer, 100));
+    EXPECT_EQ(std::string(answer), "unchanged");
+    // Once the page is free again it answers.
+    EXPECT_EQ(Script("2 + 2"), "4");
+}
+
+TEST(WebBrowser, WithoutAWindow)
+{
+    CIe_main web;
+    web.Navigate("http://127.0.0.1:1/");
+    EXPECT_EQ(std::string(web.GetLocationURL()), "http://127.0.0.1:1/");
+    EXPECT_EQ(web.GetNavigateCount(), 1);
+    EXPECT_FALSE(web.GetBusy());
+    EXPECT_FALSE(web.RunScript("1"));
+    web.Navigate("javascript:1");
+    EXPECT_EQ(std::string(web.GetLocationURL()), "http://127.0.0.1:1/");
+}
