@@ -1,27 +1,14 @@
 #include "Linkhaven25/GameMessages.h"
 
-#include <cstring>
+#include "FieldCodec.h"
 
 namespace Wirefold2::wire {
 
+using fields::Finish;
+using fields::GetText;
+using fields::PutText;
+
 namespace {
-
-bool Finish(Reader &r, const char *&why)
-{
-    why = r.Fail();
-    return r.Done();
-}
-
-template <std::size_t N>
-void PutText(Writer &w, const char (&field)[N])
-{
-    w.Str(std::string_view(field, strnlen(field, N)), N - 1);
-}
-template <std::size_t N>
-void GetText(Reader &r, char (&field)[N])
-{
-    CopyText(field, N, r.Str(N - 1));
-}
 
 // Smallest GS user on the wire: fixed fields of the base plus empty strings
 // and lists, then the game-server fields.

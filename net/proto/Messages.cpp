@@ -2,6 +2,8 @@
 
 #include "Linkhaven25/GameMessages.h"
 
+#include "FieldCodec.h"
+
 #include <cstring>
 
 namespace Wirefold2::wire {
@@ -23,18 +25,11 @@ void CopyText(char *dst, std::size_t dstSize, std::string_view src)
     std::memset(dst + n, 0, dstSize - n);
 }
 
-namespace {
+using fields::Finish;
+using fields::GetText;
+using fields::PutText;
 
-template <std::size_t N>
-void PutText(Writer &w, const char (&field)[N])
-{
-    w.Str(std::string_view(field, strnlen(field, N)), N - 1);
-}
-template <std::size_t N>
-void GetText(Reader &r, char (&field)[N])
-{
-    CopyText(field, N, r.Str(N - 1));
-}
+namespace {
 
 void PutUser(Writer &w, const BaseUserData &u)
 {
@@ -152,12 +147,6 @@ void GetNode(Reader &r, ServerData &n)
     const std::size_t extra = r.Count(64, 1);
     for (std::size_t i = 0; i < extra; ++i)
         r.U8();
-}
-
-bool Finish(Reader &r, const char *&why)
-{
-    why = r.Fail();
-    return r.Done();
 }
 
 }  // namespace

@@ -839,21 +839,10 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     Wait_Release();
     if (!server)
         return E_FAIL;
-    using asio::ip::tcp;
-    const tcp::endpoint target(asio::ip::address_v4(ntohl(server->sin_addr.s_addr)), ntohs(server->sin_port));
+    const auto target = detail::EndpointOf(*server);
     detail::ProxySpec spec;
-    if (proxyType == 4) {
-        spec = detail::SystemProxy();
-    } else if (proxyType >= 1 && proxyType <= 3) {
-        if (!proxy)
-            return E_FAIL;
-        spec.type = proxyType;
-        spec.endpoint = tcp::endpoint(asio::ip::address_v4(ntohl(proxy->sin_addr.s_addr)), ntohs(proxy->sin_port));
-        spec.user = proxyUser ? proxyUser : "";
-        spec.password = proxyPassword ? proxyPassword : "";
-    } else if (proxyType != 0) {
+    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, spec))
         return E_FAIL;
-    }
     const auto timeout = std::chrono::milliseconds(detail::ConnectTimeoutMs());
     auto done = std::make_shared<std::promise<std::string>>();
     auto result = done->get_future();

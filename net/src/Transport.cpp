@@ -98,6 +98,31 @@ ProxySpec SystemProxy()
     return spec;
 }
 
+asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
+{
+    return asio::ip::tcp::endpoint(asio::ip::address_v4(ntohl(address.sin_addr.s_addr)),
+                                   ntohs(address.sin_port));
+}
+
+bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
+                   ProxySpec &spec)
+{
+    spec = ProxySpec{};
+    if (type == 4) {
+        spec = SystemProxy();
+    } else if (type >= 1 && type <= 3) {
+        if (!proxy)
+            return false;
+        spec.type = type;
+        spec.endpoint = EndpointOf(*proxy);
+        spec.user = user ? user : "";
+        spec.password = password ? password : "";
+    } else if (type != 0) {
+        return false;
+    }
+    return true;
+}
+
 Link::Link(asio::io_context &io, std::uint16_t role)
     : m_io(io), m_role(role), m_sock(io), m_wake(io), m_beat(io), m_shutdownTimer(io), m_heartbeat(HeartbeatSeconds())
 {
@@ -346,48 +371,41 @@ void Link::Fail(const std::string &why)
     m_onClosed = nullptr;
 }
 
+bool Link::DeliverFrames()
+{
+    wire::Frame f;
+    for (;;) {
+        const auto r = m_decoder.Next(f);
+        if (r == wire::FrameDecoder::Result::kError) {
+            Log("Link: bad frame from the server: %s", m_decoder.Error().c_str());
+            Fail("bad frame");
+            return false;
+        }
+        if (r != wire::FrameDecoder::Result::kFrame)
+            return true;
+        m_lastIn = std::chrono::steady_clock::now();
+        if (f.type != wire::kHeartbeat && m_onFrame)
+            m_onFrame(f);
+        if (m_closed)
+            return false;
+    }
+}
+
 awaitable<void> Link::ReadLoop()
 {
     auto self = shared_from_this();
     std::vector<std::uint8_t> buf(16384);
-    wire::Frame f;
     try {
         for (;;) {
             // Frames that came in with the handshake answer are taken first.
-            for (;;) {
-                const auto r = m_decoder.Next(f);
-                if (r == wire::FrameDecoder::Result::kError) {
-                    Log("Link: bad frame from the server: %s", m_decoder.Error().c_str());
-                    Fail("bad frame");
-                    co_return;
-                }
-                if (r != wire::FrameDecoder::Result::kFrame)
-                    break;
-                m_lastIn = std::chrono::steady_clock::now();
-                if (f.type != wire::kHeartbeat && m_onFrame)
-                    m_onFrame(f);
-                if (m_closed)
-                    co_return;
-            }
+            if (!DeliverFrames())
+                co_return;
             const std::size_t n = co_await ReadSome(asio::buffer(buf));
             std::size_t used = 0;
             while (used < n && !m_closed) {
                 used += m_decoder.Feed(buf.data() + used, n - used);
-                for (;;) {
-                    const auto r = m_decoder.Next(f);
-                    if (r == wire::FrameDecoder::Result::kError) {
-                        Log("Link: bad frame from the server: %s", m_decoder.Error().c_str());
-                        Fail("bad frame");
-                        co_return;
-                    }
-                    if (r != wire::FrameDecoder::Result::kFrame)
-                        break;
-                    m_lastIn = std::chrono::steady_clock::now();
-                    if (f.type != wire::kHeartbeat && m_onFrame)
-                        m_onFrame(f);
-                    if (m_closed)
-                        co_return;
-                }
+                if (!DeliverFrames())
+                    co_return;
             }
         }
     } catch (const std::exception &e) {

@@ -7,6 +7,8 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -30,6 +32,15 @@ struct ProxySpec {
 // the setting cannot be used.
 ProxySpec SystemProxy();
 
+// An IPv4 socket address (network byte order) as an endpoint.
+asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
+
+// The proxy the clients' Init arguments name: type 0 none, 1-3 through
+// `proxy` with the given credentials, 4 the system's. False when the type is
+// unknown or its endpoint is missing.
+bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
+                   ProxySpec &spec);
+
 class Link : public std::enable_shared_from_this<Link> {
 public:
     using FrameHandler = std::function<void(wire::Frame &)>;
@@ -52,6 +63,9 @@ public:
     bool IsOpen() const { return m_open; }
 
 private:
+    // Hands the complete frames the decoder holds to the frame handler; false
+    // when reading is to stop (a bad frame, which fails the link, or a close).
+    bool DeliverFrames();
     asio::awaitable<void> ReadLoop();
     asio::awaitable<void> WriteLoop();
     asio::awaitable<void> HeartbeatLoop();

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/Application.h"
 #include "qt/WindowSurface.h"
@@ -143,15 +144,6 @@ void DestroyDC(DeviceContext *dc)
     if (dc->ownBitmap)
         Retire(dc->ownBitmap);
     delete dc;
-}
-
-QRect NormalRect(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
 }
 
 int Complexity(const QRegion &r)
@@ -614,9 +606,7 @@ int GetDeviceCaps(HDC hdc, int index)
 COLORREF SetTextColor(HDC hdc, COLORREF color)
 {
     HALL_DC_OR(CLR_INVALID);
-    const COLORREF old = dc->s.textColor;
-    dc->s.textColor = color & 0xFFFFFF;
-    return old;
+    return std::exchange(dc->s.textColor, color & 0xFFFFFF);
 }
 COLORREF GetTextColor(HDC hdc)
 {
@@ -626,9 +616,7 @@ COLORREF GetTextColor(HDC hdc)
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
     HALL_DC_OR(CLR_INVALID);
-    const COLORREF old = dc->s.bkColor;
-    dc->s.bkColor = color & 0xFFFFFF;
-    return old;
+    return std::exchange(dc->s.bkColor, color & 0xFFFFFF);
 }
 COLORREF GetBkColor(HDC hdc)
 {
@@ -640,9 +628,7 @@ int SetBkMode(HDC hdc, int mode)
     HALL_DC_OR(0);
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    const int old = dc->s.bkMode;
-    dc->s.bkMode = mode;
-    return old;
+    return std::exchange(dc->s.bkMode, mode);
 }
 int GetBkMode(HDC hdc)
 {
@@ -652,9 +638,7 @@ int GetBkMode(HDC hdc)
 UINT SetTextAlign(HDC hdc, UINT align)
 {
     HALL_DC_OR(GDI_ERROR);
-    const UINT old = dc->s.textAlign;
-    dc->s.textAlign = align;
-    return old;
+    return std::exchange(dc->s.textAlign, align);
 }
 UINT GetTextAlign(HDC hdc)
 {
@@ -666,9 +650,7 @@ int SetROP2(HDC hdc, int mode)
     HALL_DC_OR(0);
     if (mode < R2_BLACK || mode > R2_WHITE)
         return 0;
-    const int old = dc->s.rop2;
-    dc->s.rop2 = mode;
-    return old;
+    return std::exchange(dc->s.rop2, mode);
 }
 int GetROP2(HDC hdc)
 {
@@ -680,9 +662,7 @@ int SetStretchBltMode(HDC hdc, int mode)
     HALL_DC_OR(0);
     if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
-    const int old = dc->s.stretchMode;
-    dc->s.stretchMode = mode;
-    return old;
+    return std::exchange(dc->s.stretchMode, mode);
 }
 int GetStretchBltMode(HDC hdc)
 {
@@ -694,9 +674,7 @@ int SetPolyFillMode(HDC hdc, int mode)
     HALL_DC_OR(0);
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
-    const int old = dc->s.polyFillMode;
-    dc->s.polyFillMode = mode;
-    return old;
+    return std::exchange(dc->s.polyFillMode, mode);
 }
 int GetPolyFillMode(HDC hdc)
 {
@@ -714,21 +692,61 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 int SetTextCharacterExtra(HDC hdc, int extra)
 {
     HALL_DC_OR(static_cast<int>(0x80000000u));
-    const int old = dc->s.charExtra;
-    dc->s.charExtra = extra;
-    return old;
+    return std::exchange(dc->s.charExtra, extra);
 }
 
 // ---- Coordinates -----------------------------------------------------------
+
+namespace {
+
+// Stores a new origin or extent, handing the old one back when asked.
+template <typename T>
+BOOL ExchangePair(T &field, T value, T *previous)
+{
+    if (previous)
+        *previous = field;
+    field = value;
+    return TRUE;
+}
+template <typename T>
+BOOL ReadPair(const T &field, T *out)
+{
+    if (out)
+        *out = field;
+    return TRUE;
+}
+BOOL OffsetOrigin(POINT &origin, int dx, int dy, LPPOINT previous)
+{
+    if (previous)
+        *previous = origin;
+    origin.x += dx;
+    origin.y += dy;
+    return TRUE;
+}
+// Extents only matter in the isotropic and anisotropic modes, which are
+// recorded but not scaled; the old extent is reported in every mode.
+BOOL SetExtent(const DeviceContext &dc, SIZE &extent, SIZE value, LPSIZE previous)
+{
+    const bool scaled = dc.s.mapMode == MM_ISOTROPIC || dc.s.mapMode == MM_ANISOTROPIC;
+    return ExchangePair(extent, scaled ? value : extent, previous);
+}
+BOOL ShiftPoints(LPPOINT points, int count, QPoint by)
+{
+    for (int i = 0; points && i < count; ++i) {
+        points[i].x += by.x();
+        points[i].y += by.y();
+    }
+    return TRUE;
+}
+
+}  // namespace
 
 int SetMapMode(HDC hdc, int mode)
 {
     HALL_DC_OR(0);
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
         return 0;
-    const int old = dc->s.mapMode;
-    dc->s.mapMode = mode;
-    return old;
+    return std::exchange(dc->s.mapMode, mode);
 }
 int GetMapMode(HDC hdc)
 {
@@ -738,104 +756,62 @@ int GetMapMode(HDC hdc)
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.viewportOrg;
-    dc->s.viewportOrg = {x, y};
-    return TRUE;
+    return ExchangePair(dc->s.viewportOrg, POINT{x, y}, previous);
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT point)
 {
     HALL_DC_OR(FALSE);
-    if (point)
-        *point = dc->s.viewportOrg;
-    return TRUE;
+    return ReadPair(dc->s.viewportOrg, point);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.viewportOrg;
-    dc->s.viewportOrg.x += dx;
-    dc->s.viewportOrg.y += dy;
-    return TRUE;
+    return OffsetOrigin(dc->s.viewportOrg, dx, dy, previous);
 }
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.windowOrg;
-    dc->s.windowOrg = {x, y};
-    return TRUE;
+    return ExchangePair(dc->s.windowOrg, POINT{x, y}, previous);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT point)
 {
     HALL_DC_OR(FALSE);
-    if (point)
-        *point = dc->s.windowOrg;
-    return TRUE;
+    return ReadPair(dc->s.windowOrg, point);
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.windowOrg;
-    dc->s.windowOrg.x += dx;
-    dc->s.windowOrg.y += dy;
-    return TRUE;
+    return OffsetOrigin(dc->s.windowOrg, dx, dy, previous);
 }
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.viewportExt;
-    // Extents only matter in the isotropic and anisotropic modes, which are
-    // recorded but not scaled.
-    if (dc->s.mapMode == MM_ISOTROPIC || dc->s.mapMode == MM_ANISOTROPIC)
-        dc->s.viewportExt = {x, y};
-    return TRUE;
+    return SetExtent(*dc, dc->s.viewportExt, SIZE{x, y}, previous);
 }
 BOOL GetViewportExtEx(HDC hdc, LPSIZE size)
 {
     HALL_DC_OR(FALSE);
-    if (size)
-        *size = dc->s.viewportExt;
-    return TRUE;
+    return ReadPair(dc->s.viewportExt, size);
 }
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous)
 {
     HALL_DC_OR(FALSE);
-    if (previous)
-        *previous = dc->s.windowExt;
-    if (dc->s.mapMode == MM_ISOTROPIC || dc->s.mapMode == MM_ANISOTROPIC)
-        dc->s.windowExt = {x, y};
-    return TRUE;
+    return SetExtent(*dc, dc->s.windowExt, SIZE{x, y}, previous);
 }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE size)
 {
     HALL_DC_OR(FALSE);
-    if (size)
-        *size = dc->s.windowExt;
-    return TRUE;
+    return ReadPair(dc->s.windowExt, size);
 }
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
 {
     HALL_DC_OR(FALSE);
-    const QPoint o = Origin(*dc);
-    for (int i = 0; points && i < count; ++i) {
-        points[i].x += o.x();
-        points[i].y += o.y();
-    }
-    return TRUE;
+    return ShiftPoints(points, count, Origin(*dc));
 }
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count)
 {
     HALL_DC_OR(FALSE);
-    const QPoint o = Origin(*dc);
-    for (int i = 0; points && i < count; ++i) {
-        points[i].x -= o.x();
-        points[i].y -= o.y();
-    }
-    return TRUE;
+    return ShiftPoints(points, count, -Origin(*dc));
 }
 
 // ---- Clipping --------------------------------------------------------------

@@ -16,15 +16,6 @@ using namespace platform::gdi;
 
 namespace {
 
-QRect Normal(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
-
 bool StyledThinPen(const Pen *pen)
 {
     if (!pen || pen->log.lopnWidth.x > 1)
@@ -214,7 +205,8 @@ int FillRect(HDC hdc, const RECT *rect, HBRUSH brush)
     Brush *b = ResolveBrush(brush);
     if (!dc || !rect || !b)
         return 0;
-    return FillWith(*dc, Normal(rect->left, rect->top, rect->right, rect->bottom), MakeQBrush(*dc, b)) ? 1 : 0;
+    const QRect r = NormalRect(rect->left, rect->top, rect->right, rect->bottom);
+    return FillWith(*dc, r, MakeQBrush(*dc, b)) ? 1 : 0;
 }
 
 int FrameRect(HDC hdc, const RECT *rect, HBRUSH brush)
@@ -223,7 +215,7 @@ int FrameRect(HDC hdc, const RECT *rect, HBRUSH brush)
     Brush *b = ResolveBrush(brush);
     if (!dc || !rect || !b)
         return 0;
-    const QRect r = Normal(rect->left, rect->top, rect->right, rect->bottom);
+    const QRect r = NormalRect(rect->left, rect->top, rect->right, rect->bottom);
     if (r.isEmpty())
         return 1;
     const QBrush qb = MakeQBrush(*dc, b);
@@ -242,7 +234,8 @@ BOOL InvertRect(HDC hdc, const RECT *rect)
     QImage *img = Target(*dc);
     if (!img || img->isNull())
         return FALSE;
-    InvertDevice(*dc, *img, QRegion(ToDevice(*dc, Normal(rect->left, rect->top, rect->right, rect->bottom))));
+    InvertDevice(*dc, *img,
+                 QRegion(ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom))));
     return TRUE;
 }
 
@@ -314,7 +307,7 @@ namespace {
 // The outline rectangle Qt strokes for a GDI (l, t, r, b) shape.
 QRect ShapeRect(const DeviceContext &dc, int left, int top, int right, int bottom)
 {
-    QRect r = Normal(left, top, right, bottom);
+    QRect r = NormalRect(left, top, right, bottom);
     const Pen *pen = dc.s.pen;
     if (pen && (pen->log.lopnStyle & PS_STYLE_MASK) == PS_INSIDEFRAME && pen->log.lopnWidth.x > 1) {
         const int w = static_cast<int>(pen->log.lopnWidth.x);
@@ -333,7 +326,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     const QRect r = ShapeRect(*dc, left, top, right, bottom);
     if (r.width() < 0 || r.height() < 0)
         return TRUE;
-    return WithPainter(*dc, Normal(left, top, right, bottom), [&](QPainter &p) { p.drawRect(r); });
+    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) { p.drawRect(r); });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
@@ -344,7 +337,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     const QRect r = ShapeRect(*dc, left, top, right, bottom);
     if (r.width() < 0 || r.height() < 0)
         return TRUE;
-    return WithPainter(*dc, Normal(left, top, right, bottom), [&](QPainter &p) { p.drawEllipse(r); });
+    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) { p.drawEllipse(r); });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
@@ -357,7 +350,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWid
         return TRUE;
     const qreal rx = std::min(std::abs(ellipseWidth), r.width()) / 2.0;
     const qreal ry = std::min(std::abs(ellipseHeight), r.height()) / 2.0;
-    return WithPainter(*dc, Normal(left, top, right, bottom), [&](QPainter &p) {
+    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) {
         if (rx < 1 || ry < 1)
             p.drawRect(r);
         else
@@ -432,18 +425,34 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT point)
 
 // ---- Pixels ------------------------------------------------------------------
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+namespace {
+
+// The target image of `hdc` when the logical point (x, y) is a visible pixel
+// of it, with the DC and the pixel's device position; else null.
+QImage *VisiblePixel(HDC hdc, int x, int y, DeviceContext *&dc, QPoint &d)
 {
-    DeviceContext *dc = FindDC(hdc);
+    dc = FindDC(hdc);
     if (!dc)
-        return CLR_INVALID;
+        return nullptr;
     QImage *img = Target(*dc);
     if (!img || img->isNull())
-        return CLR_INVALID;
-    const QPoint d = QPoint(x, y) + Origin(*dc);
+        return nullptr;
+    d = QPoint(x, y) + Origin(*dc);
     if (!VisibleRegion(*dc, *img).contains(d))
-        return CLR_INVALID;
+        return nullptr;
     EndExternalPainter(img);
+    return img;
+}
+
+}  // namespace
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    DeviceContext *dc = nullptr;
+    QPoint d;
+    QImage *img = VisiblePixel(hdc, x, y, dc, d);
+    if (!img)
+        return CLR_INVALID;
     if (img->depth() != 32)
         *img = img->convertToFormat(QImage::Format_RGB32);
     const COLORREF c = DrawColor(*dc, color);
@@ -459,16 +468,11 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
 
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
-    DeviceContext *dc = FindDC(hdc);
-    if (!dc)
+    DeviceContext *dc = nullptr;
+    QPoint d;
+    QImage *img = VisiblePixel(hdc, x, y, dc, d);
+    if (!img)
         return CLR_INVALID;
-    QImage *img = Target(*dc);
-    if (!img || img->isNull())
-        return CLR_INVALID;
-    const QPoint d = QPoint(x, y) + Origin(*dc);
-    if (!VisibleRegion(*dc, *img).contains(d))
-        return CLR_INVALID;
-    EndExternalPainter(img);
     return FromRgb(img->pixel(d));
 }
 
@@ -482,7 +486,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT *rect)
     QImage *img = Target(*dc);
     if (!img || img->isNull())
         return FALSE;
-    const QRect r = ToDevice(*dc, Normal(rect->left, rect->top, rect->right, rect->bottom));
+    const QRect r = ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom));
     if (r.isEmpty())
         return TRUE;
     // A one-pixel checkerboard border inverted: drawing it twice removes it.
@@ -533,38 +537,46 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
     DeviceContext *dc = FindDC(hdc);
     if (!dc || !rect)
         return FALSE;
-    QRect r = Normal(rect->left, rect->top, rect->right, rect->bottom);
+    QRect r = NormalRect(rect->left, rect->top, rect->right, rect->bottom);
     const UINT sides = flags & BF_RECT;
     const bool mono = flags & BF_MONO;
     const bool flat = flags & BF_FLAT;
     const bool soft = flags & BF_SOFT;
-    // Outer ring.
-    if (edge & BDR_OUTER) {
+    // Each ring: the colour of a mono and of a flat edge, then the top-left
+    // colours of a raised edge (plain, soft) and its bottom-right colour, and
+    // the same for a sunken edge.
+    struct RingColors {
+        int mono, flat, raisedTl[2], raisedBr, sunkenTl[2], sunkenBr;
+    };
+    static constexpr RingColors kOuter{COLOR_WINDOWFRAME,
+                                       COLOR_3DSHADOW,
+                                       {COLOR_3DLIGHT, COLOR_3DHILIGHT},
+                                       COLOR_3DDKSHADOW,
+                                       {COLOR_3DSHADOW, COLOR_3DDKSHADOW},
+                                       COLOR_3DHILIGHT};
+    static constexpr RingColors kInner{COLOR_WINDOW,
+                                       COLOR_3DFACE,
+                                       {COLOR_3DHILIGHT, COLOR_3DLIGHT},
+                                       COLOR_3DSHADOW,
+                                       {COLOR_3DDKSHADOW, COLOR_3DSHADOW},
+                                       COLOR_3DLIGHT};
+    auto ring = [&](const RingColors &c, bool raised) {
         COLORREF tl, br;
         if (mono)
-            tl = br = GetSysColor(COLOR_WINDOWFRAME);
+            tl = br = GetSysColor(c.mono);
         else if (flat)
-            tl = br = GetSysColor(COLOR_3DSHADOW);
-        else if (edge & BDR_RAISEDOUTER)
-            tl = GetSysColor(soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT), br = GetSysColor(COLOR_3DDKSHADOW);
+            tl = br = GetSysColor(c.flat);
+        else if (raised)
+            tl = GetSysColor(c.raisedTl[soft]), br = GetSysColor(c.raisedBr);
         else
-            tl = GetSysColor(soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW), br = GetSysColor(COLOR_3DHILIGHT);
+            tl = GetSysColor(c.sunkenTl[soft]), br = GetSysColor(c.sunkenBr);
         Ring(*dc, r, tl, br, sides);
         r = Shrink(r, sides);
-    }
-    if (edge & BDR_INNER) {
-        COLORREF tl, br;
-        if (mono)
-            tl = br = GetSysColor(COLOR_WINDOW);
-        else if (flat)
-            tl = br = GetSysColor(COLOR_3DFACE);
-        else if (edge & BDR_RAISEDINNER)
-            tl = GetSysColor(soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT), br = GetSysColor(COLOR_3DSHADOW);
-        else
-            tl = GetSysColor(soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW), br = GetSysColor(COLOR_3DLIGHT);
-        Ring(*dc, r, tl, br, sides);
-        r = Shrink(r, sides);
-    }
+    };
+    if (edge & BDR_OUTER)
+        ring(kOuter, edge & BDR_RAISEDOUTER);
+    if (edge & BDR_INNER)
+        ring(kInner, edge & BDR_RAISEDINNER);
     if (flags & BF_MIDDLE)
         FillSolid(*dc, r, GetSysColor(mono ? COLOR_WINDOW : COLOR_3DFACE));
     if (flags & BF_ADJUST)
@@ -622,7 +634,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
     if (!dc || !rect)
         return FALSE;
     RECT r = *rect;
-    const QRect q = Normal(r.left, r.top, r.right, r.bottom);
+    const QRect q = NormalRect(r.left, r.top, r.right, r.bottom);
     switch (type) {
     case DFC_BUTTON:
         if (state & DFCS_BUTTONPUSH) {
@@ -635,10 +647,11 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
             const int side = std::min(q.width(), q.height());
             RECT box{q.left(), q.top(), q.left() + side, q.top() + side};
             DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-            FillSolid(*dc, Normal(box.left, box.top, box.right, box.bottom),
+            FillSolid(*dc, NormalRect(box.left, box.top, box.right, box.bottom),
                       GetSysColor((state & DFCS_INACTIVE) ? COLOR_3DFACE : COLOR_WINDOW));
             if (state & DFCS_CHECKED) {
-                const QRect inner = Normal(box.left, box.top, box.right, box.bottom).adjusted(2, 2, -2, -2);
+                const QRect inner =
+                    NormalRect(box.left, box.top, box.right, box.bottom).adjusted(2, 2, -2, -2);
                 FillSolid(*dc, inner, GetSysColor(COLOR_WINDOWTEXT));
             }
         }

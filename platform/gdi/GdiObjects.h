@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <utility>
+
 #include "win32/Gdi.h"
 
 class QPainter;
@@ -37,6 +39,17 @@ HRGN CreateRegionFrom(const QRegion &region);
 }  // namespace platform
 
 namespace platform::gdi {
+
+// The rectangle between two corners given in either order (right and bottom
+// edges excluded).
+inline QRect NormalRect(int left, int top, int right, int bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return QRect(left, top, right - left, bottom - top);
+}
 
 enum class Kind { Bitmap = OBJ_BITMAP, Brush = OBJ_BRUSH, Pen = OBJ_PEN, Font = OBJ_FONT, Region = OBJ_REGION };
 

@@ -8,15 +8,6 @@ using namespace platform::gdi;
 
 namespace {
 
-QRect Normal(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
-
 HRGN Make(const QRegion &region)
 {
     auto *r = new Region;
@@ -56,7 +47,7 @@ HRGN CreateRegionFrom(const QRegion &region)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    return Make(QRegion(Normal(left, top, right, bottom)));
+    return Make(QRegion(NormalRect(left, top, right, bottom)));
 }
 
 HRGN CreateRectRgnIndirect(const RECT *rect)
@@ -68,7 +59,7 @@ HRGN CreateRectRgnIndirect(const RECT *rect)
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    const QRect r = Normal(left, top, right, bottom);
+    const QRect r = NormalRect(left, top, right, bottom);
     if (r.isEmpty())
         return Make(QRegion());
     const int ew = std::min(std::abs(ellipseWidth), r.width());
@@ -82,7 +73,7 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
-    const QRect r = Normal(left, top, right, bottom);
+    const QRect r = NormalRect(left, top, right, bottom);
     if (r.isEmpty())
         return Make(QRegion());
     return Make(QRegion(r, QRegion::Ellipse));
@@ -133,7 +124,7 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
     Region *r = FindRegion(region);
     if (!r)
         return FALSE;
-    r->region = QRegion(Normal(left, top, right, bottom));
+    r->region = QRegion(NormalRect(left, top, right, bottom));
     return TRUE;
 }
 
@@ -148,7 +139,7 @@ BOOL RectInRegion(HRGN region, const RECT *rect)
     Region *r = FindRegion(region);
     if (!r || !rect)
         return FALSE;
-    return r->region.intersects(Normal(rect->left, rect->top, rect->right, rect->bottom));
+    return r->region.intersects(NormalRect(rect->left, rect->top, rect->right, rect->bottom));
 }
 
 int GetRgnBox(HRGN region, LPRECT rect)

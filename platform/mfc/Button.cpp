@@ -139,22 +139,9 @@ protected:
         const UINT type = wstyle & BS_TYPEMASK;
         QPainter p(this);
         if (type == BS_OWNERDRAW) {
-            QImage bg(size(), QImage::Format_RGB32);
-            bg.fill(SysColor(COLOR_BTNFACE));
-            DRAWITEMSTRUCT dis{};
-            dis.CtlType = ODT_BUTTON;
-            dis.CtlID = IdOf(hwnd);
-            dis.itemID = 0;
-            dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = (m_pushed ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) |
-                            (isEnabled() ? 0 : ODS_DISABLED);
-            dis.hwndItem = hwnd;
-            dis.rcItem = RECT{0, 0, width(), height()};
-            const QImage out = DrawWithDC(hwnd, bg, [&](HDC dc) {
-                dis.hDC = dc;
-                SendDrawItem(dis);
-            });
-            p.drawImage(0, 0, out);
+            const UINT state = (m_pushed ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) |
+                               (isEnabled() ? 0 : ODS_DISABLED);
+            p.drawImage(0, 0, DrawWholeItem(hwnd, size(), ODT_BUTTON, state));
             return;
         }
         const QString text = FromGbk(RecordText(hwnd));

@@ -121,27 +121,11 @@ public:
         return index;
     }
 
-    int SortedPosition(const std::string &text) const
-    {
-        int i = 0;
-        while (i < Count() && CompareItems(m_items[static_cast<size_t>(i)].text, text) <= 0)
-            ++i;
-        return i;
-    }
+    int SortedPosition(const std::string &text) const { return ctl::SortedPosition(m_items, text); }
 
     int Find(int startAfter, const std::string &text, bool exact) const
     {
-        const int n = Count();
-        if (n == 0)
-            return CB_ERR;
-        const int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
-        for (int k = 0; k < n; ++k) {
-            const int i = (start + k) % n;
-            const std::string &t = m_items[static_cast<size_t>(i)].text;
-            if (exact ? CompareItems(t, text) == 0 : HasPrefixNoCase(t, text))
-                return i;
-        }
-        return CB_ERR;
+        return ctl::FindItem(m_items, startAfter, text, exact);
     }
 
     void Select(int i)
@@ -320,16 +304,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const int n = c->Count();
     const int idx = static_cast<int>(static_cast<INT_PTR>(wParam));
     auto item = [&](int i) -> ComboItem & { return c->m_items[static_cast<size_t>(i)]; };
-    auto newItem = [&](LPARAM lp) {
-        ComboItem it;
-        if (c->HasStrings()) {
-            const char *s = reinterpret_cast<const char *>(lp);
-            it.text = s ? s : "";
-        } else {
-            it.data = static_cast<DWORD_PTR>(lp);
-        }
-        return it;
-    };
+    auto newItem = [&](LPARAM lp) { return ItemFromParam<ComboItem>(lp, c->HasStrings()); };
     switch (message) {
     case CB_ADDSTRING: {
         ComboItem it = newItem(lParam);
@@ -377,23 +352,13 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETLBTEXT: {
         if (!c->Valid(idx))
             return CB_ERR;
-        auto *buf = reinterpret_cast<char *>(lParam);
-        if (!c->HasStrings()) {
-            if (buf)
-                std::memcpy(buf, &item(idx).data, sizeof(DWORD_PTR));
-            return sizeof(DWORD_PTR);
-        }
-        const std::string &t = item(idx).text;
-        if (buf) {
-            std::memcpy(buf, t.data(), t.size());
-            buf[t.size()] = '\0';
-        }
-        return static_cast<LRESULT>(t.size());
+        return ctl::CopyItemText(item(idx).text, item(idx).data, c->HasStrings(),
+                                 reinterpret_cast<char *>(lParam));
     }
     case CB_GETLBTEXTLEN:
         if (!c->Valid(idx))
             return CB_ERR;
-        return c->HasStrings() ? static_cast<LRESULT>(item(idx).text.size()) : sizeof(DWORD_PTR);
+        return ctl::ItemTextLength(item(idx).text, c->HasStrings());
     case CB_GETITEMDATA:
         if (!c->Valid(idx))
             return CB_ERR;

@@ -577,6 +577,25 @@ bool TypedThroughChar(const QKeyEvent *e)
     return !t.isEmpty() && t[0].unicode() != 0x7F;
 }
 
+// The keys an edit handles ahead of its widget: typed ones (already sent as
+// WM_CHAR), and paste and cut, which go through the edit's own checks.
+bool HandledAhead(EditCore &edit, QKeyEvent *e)
+{
+    if (TypedThroughChar(e)) {
+        e->accept();
+        return true;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        edit.Paste();
+        return true;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        edit.Cut();
+        return true;
+    }
+    return false;
+}
+
 class CtlLineEdit : public QLineEdit, public EditCore {
 public:
     explicit CtlLineEdit(QWidget *parent) : QLineEdit(parent), EditCore(false)
@@ -654,19 +673,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
-        if (TypedThroughChar(e)) {
-            e->accept();
-            return;
-        }
-        if (e->matches(QKeySequence::Paste)) {
-            Paste();
-            return;
-        }
-        if (e->matches(QKeySequence::Cut)) {
-            Cut();
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
+        if (!HandledAhead(*this, e))
+            QLineEdit::keyPressEvent(e);
     }
     void inputMethodEvent(QInputMethodEvent *e) override
     {
@@ -737,19 +745,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
-        if (TypedThroughChar(e)) {
-            e->accept();
-            return;
-        }
-        if (e->matches(QKeySequence::Paste)) {
-            Paste();
-            return;
-        }
-        if (e->matches(QKeySequence::Cut)) {
-            Cut();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(e);
+        if (!HandledAhead(*this, e))
+            QPlainTextEdit::keyPressEvent(e);
     }
     void inputMethodEvent(QInputMethodEvent *e) override
     {

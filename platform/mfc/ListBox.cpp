@@ -214,13 +214,7 @@ public:
         return index;
     }
 
-    int SortedPosition(const std::string &text) const
-    {
-        int i = 0;
-        while (i < Count() && CompareItems(m_items[static_cast<size_t>(i)].text, text) <= 0)
-            ++i;
-        return i;
-    }
+    int SortedPosition(const std::string &text) const { return ctl::SortedPosition(m_items, text); }
 
     void Delete(int i)
     {
@@ -239,17 +233,7 @@ public:
 
     int Find(int startAfter, const std::string &text, bool exact) const
     {
-        const int n = Count();
-        if (n == 0)
-            return LB_ERR;
-        int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
-        for (int k = 0; k < n; ++k) {
-            const int i = (start + k) % n;
-            const std::string &t = m_items[static_cast<size_t>(i)].text;
-            if (exact ? CompareItems(t, text) == 0 : HasPrefixNoCase(t, text))
-                return i;
-        }
-        return LB_ERR;
+        return ctl::FindItem(m_items, startAfter, text, exact);
     }
 
     void SelectOnly(int i)
@@ -469,16 +453,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const int n = l->Count();
     const int idx = static_cast<int>(static_cast<INT_PTR>(wParam));
     auto item = [&](int i) -> Item & { return l->m_items[static_cast<size_t>(i)]; };
-    auto newItem = [&](LPARAM lp) {
-        Item it;
-        if (l->HasStrings()) {
-            const char *s = reinterpret_cast<const char *>(lp);
-            it.text = s ? s : "";
-        } else {
-            it.data = static_cast<DWORD_PTR>(lp);
-        }
-        return it;
-    };
+    auto newItem = [&](LPARAM lp) { return ItemFromParam<Item>(lp, l->HasStrings()); };
     switch (message) {
     case LB_ADDSTRING: {
         Item it = newItem(lParam);
@@ -570,23 +545,13 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXT: {
         if (!l->Valid(idx))
             return LB_ERR;
-        auto *buf = reinterpret_cast<char *>(lParam);
-        if (!l->HasStrings()) {
-            if (buf)
-                std::memcpy(buf, &item(idx).data, sizeof(DWORD_PTR));
-            return sizeof(DWORD_PTR);
-        }
-        const std::string &t = item(idx).text;
-        if (buf) {
-            std::memcpy(buf, t.data(), t.size());
-            buf[t.size()] = '\0';
-        }
-        return static_cast<LRESULT>(t.size());
+        return ctl::CopyItemText(item(idx).text, item(idx).data, l->HasStrings(),
+                                 reinterpret_cast<char *>(lParam));
     }
     case LB_GETTEXTLEN:
         if (!l->Valid(idx))
             return LB_ERR;
-        return l->HasStrings() ? static_cast<LRESULT>(item(idx).text.size()) : sizeof(DWORD_PTR);
+        return ctl::ItemTextLength(item(idx).text, l->HasStrings());
     case LB_GETITEMDATA:
         if (!l->Valid(idx))
             return LB_ERR;

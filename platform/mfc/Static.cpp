@@ -60,19 +60,7 @@ protected:
         const UINT type = style & SS_TYPEMASK;
         QPainter p(this);
         if (type == SS_OWNERDRAW) {
-            QImage bg(size(), QImage::Format_RGB32);
-            bg.fill(SysColor(COLOR_BTNFACE));
-            DRAWITEMSTRUCT dis{};
-            dis.CtlType = ODT_STATIC;
-            dis.CtlID = IdOf(hwnd);
-            dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = isEnabled() ? 0 : ODS_DISABLED;
-            dis.hwndItem = hwnd;
-            dis.rcItem = RECT{0, 0, width(), height()};
-            p.drawImage(0, 0, DrawWithDC(hwnd, bg, [&](HDC dc) {
-                            dis.hDC = dc;
-                            SendDrawItem(dis);
-                        }));
+            p.drawImage(0, 0, DrawWholeItem(hwnd, size(), ODT_STATIC, isEnabled() ? 0 : ODS_DISABLED));
             return;
         }
         switch (type) {

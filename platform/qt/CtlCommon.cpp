@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <cstring>
+
 #include "gdi/GdiObjects.h"
 #include "mfc/Button.h"
 #include "mfc/ComboBox.h"
@@ -201,6 +203,20 @@ bool HasPrefixNoCase(const std::string &text, const std::string &prefix)
     return k == prefix.size();
 }
 
+LRESULT CopyItemText(const std::string &text, DWORD_PTR data, bool hasStrings, char *buf)
+{
+    if (!hasStrings) {
+        if (buf)
+            std::memcpy(buf, &data, sizeof(DWORD_PTR));
+        return sizeof(DWORD_PTR);
+    }
+    if (buf) {
+        std::memcpy(buf, text.data(), text.size());
+        buf[text.size()] = '\0';
+    }
+    return static_cast<LRESULT>(text.size());
+}
+
 QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 QColor SysColor(int index) { return ColorOf(::GetSysColor(index)); }
 
@@ -266,6 +282,24 @@ QImage DrawWithDC(HWND control, const QImage &background, const std::function<vo
         out = image->copy();
     ::DeleteObject(bitmap);
     return out;
+}
+
+QImage DrawWholeItem(HWND control, QSize size, UINT ctlType, UINT itemState)
+{
+    QImage bg(size, QImage::Format_RGB32);
+    bg.fill(SysColor(COLOR_BTNFACE));
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = IdOf(control);
+    dis.itemID = 0;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = itemState;
+    dis.hwndItem = control;
+    dis.rcItem = RECT{0, 0, size.width(), size.height()};
+    return DrawWithDC(control, bg, [&](HDC dc) {
+        dis.hDC = dc;
+        SendDrawItem(dis);
+    });
 }
 
 }  // namespace platform::ctl

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win32/Controls.h"
 
@@ -53,6 +54,59 @@ QString CutToBytes(const QString &text, int maxBytes, int newlineBytes = 1);
 int CompareItems(const std::string &a, const std::string &b);
 bool HasPrefixNoCase(const std::string &text, const std::string &prefix);
 
+// Item lists of the list and combo boxes (items with a GBK `text` and a
+// `data` value).
+// Where a new item goes in a sorted list: after every item not above it.
+template <typename Item>
+int SortedPosition(const std::vector<Item> &items, const std::string &text)
+{
+    const int n = static_cast<int>(items.size());
+    int i = 0;
+    while (i < n && CompareItems(items[static_cast<size_t>(i)].text, text) <= 0)
+        ++i;
+    return i;
+}
+// The first item after `startAfter` (from the top when it is out of range),
+// wrapping round, whose text equals `text` (exact) or starts with it; -1 when
+// none does.
+template <typename Item>
+int FindItem(const std::vector<Item> &items, int startAfter, const std::string &text, bool exact)
+{
+    const int n = static_cast<int>(items.size());
+    if (n == 0)
+        return -1;
+    const int start = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        const std::string &t = items[static_cast<size_t>(i)].text;
+        if (exact ? CompareItems(t, text) == 0 : HasPrefixNoCase(t, text))
+            return i;
+    }
+    return -1;
+}
+// The new item an add or insert message names: the text `lp` points to in a
+// list with strings, else the value `lp` itself.
+template <typename Item>
+Item ItemFromParam(LPARAM lp, bool hasStrings)
+{
+    Item it;
+    if (hasStrings) {
+        const char *s = reinterpret_cast<const char *>(lp);
+        it.text = s ? s : "";
+    } else {
+        it.data = static_cast<DWORD_PTR>(lp);
+    }
+    return it;
+}
+// Copies an item's text with its terminating zero into `buf` (or, in a list
+// without strings, its data value) and returns the length without the zero;
+// a null `buf` only measures.
+LRESULT CopyItemText(const std::string &text, DWORD_PTR data, bool hasStrings, char *buf);
+inline LRESULT ItemTextLength(const std::string &text, bool hasStrings)
+{
+    return hasStrings ? static_cast<LRESULT>(text.size()) : static_cast<LRESULT>(sizeof(DWORD_PTR));
+}
+
 // Colours the parent picks through WM_CTLCOLOR*: text colour, background
 // mode, and the brush (null or hollow: nothing is filled).
 struct CtlColors {
@@ -68,6 +122,9 @@ CtlColors QueryCtlColors(HWND control, UINT message, COLORREF defaultText);
 // Runs `draw` with a memory DC holding a copy of `background` (the
 // control's font selected) and returns what it drew.
 QImage DrawWithDC(HWND control, const QImage &background, const std::function<void(HDC)> &draw);
+// Owner drawing of a whole control (buttons, statics): WM_DRAWITEM for item 0
+// with a DC over a button-face background of `size`; returns what was drawn.
+QImage DrawWholeItem(HWND control, QSize size, UINT ctlType, UINT itemState);
 
 QColor ColorOf(COLORREF c);
 QColor SysColor(int index);

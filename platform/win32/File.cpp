@@ -65,6 +65,20 @@ std::string Mapped(LPCSTR name)
     return posix;
 }
 
+// Maps `name` and reads the status of what stands there (of a link itself
+// when `ofLink`); false, with the error set, when either step fails.
+bool StatMapped(LPCSTR name, std::string &path, struct stat &st, bool ofLink = false)
+{
+    path = Mapped(name);
+    if (path.empty())
+        return false;
+    if ((ofLink ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0) {
+        SetPathError(errno, path);
+        return false;
+    }
+    return true;
+}
+
 FILETIME ToFileTime(const timespec &ts)
 {
     const long long value = static_cast<long long>(ts.tv_sec) * 10000000LL + ts.tv_nsec / 100 + kUnixEpochIn100ns;
@@ -513,66 +527,58 @@ HANDLE CreateFile(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LPS
     return handle;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
+namespace {
+
+// The loop ReadFile and WriteFile share: `step(fd, done)` moves the bytes
+// after the first `done` and returns what it moved (or -1 with errno); a read
+// that moves nothing is the end of the file.
+template <typename Step>
+BOOL TransferAll(HANDLE file, bool haveBuffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped,
+                 bool zeroEnds, Step step)
 {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
+    if (moved != nullptr)
+        *moved = 0;
     const auto object = FileOf(file);
     if (!object)
         return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToRead > 0)) {
+    if (overlapped != nullptr || (!haveBuffer && size > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     DWORD total = 0;
-    auto *out = static_cast<char *>(buffer);
-    while (total < bytesToRead) {
-        const ssize_t got = ::read(object->fd(), out + total, bytesToRead - total);
-        if (got == 0)
+    while (total < size) {
+        const ssize_t n = step(object->fd(), total);
+        if (n == 0 && zeroEnds)
             break;  // end of file: success with what was read
-        if (got < 0) {
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
             platform::SetLastErrorFromErrno(errno);
-            if (bytesRead != nullptr)
-                *bytesRead = total;
+            if (moved != nullptr)
+                *moved = total;
             return FALSE;
         }
-        total += static_cast<DWORD>(got);
+        total += static_cast<DWORD>(n);
     }
-    if (bytesRead != nullptr)
-        *bytesRead = total;
+    if (moved != nullptr)
+        *moved = total;
     return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
+{
+    auto *out = static_cast<char *>(buffer);
+    return TransferAll(file, buffer != nullptr, bytesToRead, bytesRead, overlapped, true,
+                       [&](int fd, DWORD done) { return ::read(fd, out + done, bytesToRead - done); });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped)
 {
-    if (bytesWritten != nullptr)
-        *bytesWritten = 0;
-    const auto object = FileOf(file);
-    if (!object)
-        return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToWrite > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    DWORD total = 0;
     const auto *in = static_cast<const char *>(buffer);
-    while (total < bytesToWrite) {
-        const ssize_t put = ::write(object->fd(), in + total, bytesToWrite - total);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            platform::SetLastErrorFromErrno(errno);
-            if (bytesWritten != nullptr)
-                *bytesWritten = total;
-            return FALSE;
-        }
-        total += static_cast<DWORD>(put);
-    }
-    if (bytesWritten != nullptr)
-        *bytesWritten = total;
-    return TRUE;
+    return TransferAll(file, buffer != nullptr, bytesToWrite, bytesWritten, overlapped, false,
+                       [&](int fd, DWORD done) { return ::write(fd, in + done, bytesToWrite - done); });
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD moveMethod)
@@ -711,14 +717,10 @@ BOOL SetFileTime(HANDLE file, const FILETIME * /*creation*/, const FILETIME *las
 
 BOOL DeleteFile(LPCSTR fileName)
 {
-    const std::string path = Mapped(fileName);
-    if (path.empty())
-        return FALSE;
+    std::string path;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-        SetPathError(errno, path);
+    if (!StatMapped(fileName, path, st, true))
         return FALSE;
-    }
     if (S_ISDIR(st.st_mode) || IsReadOnly(st)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -863,27 +865,19 @@ BOOL RemoveDirectory(LPCSTR pathName)
 
 DWORD GetFileAttributes(LPCSTR fileName)
 {
-    const std::string path = Mapped(fileName);
-    if (path.empty())
-        return INVALID_FILE_ATTRIBUTES;
+    std::string path;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        SetPathError(errno, path);
+    if (!StatMapped(fileName, path, st))
         return INVALID_FILE_ATTRIBUTES;
-    }
     return AttributesOf(st);
 }
 
 BOOL SetFileAttributes(LPCSTR fileName, DWORD attributes)
 {
-    const std::string path = Mapped(fileName);
-    if (path.empty())
-        return FALSE;
+    std::string path;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        SetPathError(errno, path);
+    if (!StatMapped(fileName, path, st))
         return FALSE;
-    }
     // A folder's read-only bit does not stop anyone creating files in it on
     // the original platform, so folders keep their permissions.
     if (S_ISDIR(st.st_mode))

@@ -14,41 +14,19 @@
 
 #include "win32/File.h"
 
+#include "TempFolder.h"
+
 namespace {
 
-class FileTest : public ::testing::Test {
+class FileTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/hall-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_root = folder;
-        char *cwd = ::getcwd(nullptr, 0);
-        m_oldCwd = cwd;
-        std::free(cwd);
-        ASSERT_EQ(::chdir(m_root.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::system(("chmod -R u+w '" + m_root + "'; rm -rf '" + m_root + "'").c_str());
-    }
+    FileTest() : TempFolderTest("hall-file") {}
     void Put(const std::string &rel, const std::string &text) { std::ofstream(m_root + "/" + rel) << text; }
-    std::string Get(const std::string &rel)
-    {
-        std::ifstream in(m_root + "/" + rel);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     bool OnDisk(const std::string &rel)
     {
         struct stat st;
         return ::lstat((m_root + "/" + rel).c_str(), &st) == 0;
     }
-
-    std::string m_root;
-    std::string m_oldCwd;
 };
 
 TEST_F(FileTest, OpenMapsCaseAndSeparators)
@@ -99,7 +77,7 @@ TEST_F(FileTest, CreationDispositions)
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
     }
-    EXPECT_EQ(Get("old.txt"), "");  // the last case truncated it
+    EXPECT_EQ(Read("old.txt"), "");  // the last case truncated it
     EXPECT_TRUE(OnDisk("new1.txt"));
     EXPECT_FALSE(OnDisk("none.txt"));
     // A folder cannot be opened as a file.
@@ -208,11 +186,11 @@ TEST_F(FileTest, CopyMoveDelete)
     Put("dst.txt", "target");
     EXPECT_FALSE(CopyFile("SRC.txt", "DST.txt", TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(Get("dst.txt"), "target");
+    EXPECT_EQ(Read("dst.txt"), "target");
     EXPECT_TRUE(CopyFile("src.txt", "dst.txt", FALSE));
-    EXPECT_EQ(Get("dst.txt"), "source");
+    EXPECT_EQ(Read("dst.txt"), "source");
     EXPECT_TRUE(CopyFile("src.txt", "copy.txt", TRUE));
-    EXPECT_EQ(Get("copy.txt"), "source");
+    EXPECT_EQ(Read("copy.txt"), "source");
     EXPECT_FALSE(CopyFile("none.txt", "x.txt", FALSE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
@@ -221,7 +199,7 @@ TEST_F(FileTest, CopyMoveDelete)
     EXPECT_TRUE(MoveFileEx("copy.txt", "dst.txt", MOVEFILE_REPLACE_EXISTING));
     EXPECT_FALSE(OnDisk("copy.txt"));
     EXPECT_TRUE(MoveFile("dst.txt", "moved.txt"));
-    EXPECT_EQ(Get("moved.txt"), "source");
+    EXPECT_EQ(Read("moved.txt"), "source");
     EXPECT_TRUE(MoveFile("moved.txt", "MOVED.TXT"));  // only the case changes
     EXPECT_TRUE(OnDisk("MOVED.TXT"));
     EXPECT_FALSE(OnDisk("moved.txt"));

@@ -10,30 +10,15 @@
 
 #include "platform/PathMap.h"
 
+#include "TempFolder.h"
+
 namespace {
 
-class PathTest : public ::testing::Test {
+class PathTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/hall-path-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_root = folder;
-        char *cwd = ::getcwd(nullptr, 0);
-        m_oldCwd = cwd;
-        std::free(cwd);
-        ASSERT_EQ(::chdir(m_root.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::system(("rm -rf '" + m_root + "'").c_str());
-    }
+    PathTest() : TempFolderTest("hall-path") {}
     void MakeDir(const std::string &rel) { ASSERT_EQ(::mkdir((m_root + "/" + rel).c_str(), 0755), 0); }
     void MakeFile(const std::string &rel) { std::ofstream(m_root + "/" + rel) << "x"; }
-
-    std::string m_root;
-    std::string m_oldCwd;
 };
 
 TEST_F(PathTest, CaseInsensitiveComponents)

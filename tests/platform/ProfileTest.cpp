@@ -13,6 +13,8 @@
 #include "win32/Error.h"
 #include "win32/Profile.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 const char kIni[] =
@@ -35,30 +37,15 @@ const char kIni[] =
     "ServerPort=5000\r\n"
     "[Empty Section]\r\n";
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public TempFolderTest {
 protected:
+    ProfileTest() : TempFolderTest("hall-ini") {}
     void SetUp() override
     {
-        char folder[] = "/tmp/hall-ini-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_root = folder;
-        char *cwd = ::getcwd(nullptr, 0);
-        m_oldCwd = cwd;
-        std::free(cwd);
-        ASSERT_EQ(::chdir(m_root.c_str()), 0);
+        TempFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         std::ofstream(m_root + "/ResList.ini", std::ios::binary) << kIni;
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::system(("rm -rf '" + m_root + "'").c_str());
-    }
-    std::string Read(const std::string &rel)
-    {
-        std::ifstream in(m_root + "/" + rel, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     static std::vector<std::string> SplitList(const char *buffer)
     {
@@ -67,9 +54,6 @@ protected:
             items.emplace_back(p);
         return items;
     }
-
-    std::string m_root;
-    std::string m_oldCwd;
 };
 
 TEST_F(ProfileTest, StringTable)
