@@ -147,7 +147,10 @@ TEST(SoftKeyboard, ClicksMapToKeysAndTheBottomRow)
 
 // ---- the dialog -------------------------------------------------------------------
 
-constexpr char kIniName[] = "DlgLoginTest.ini";
+// Tests run as parallel processes sharing the program folder: one settings
+// file per process.
+const std::string kIniNameText = "DlgLoginTest-" + std::to_string(::getpid()) + ".ini";
+const char *const kIniName = kIniNameText.c_str();
 
 class DlgLoginTest : public AccountFilesTest {
 protected:

@@ -3,6 +3,10 @@
 // selection, an entry without any address, and the proxy dialog it opens.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,7 +21,10 @@
 
 namespace {
 
-constexpr char kIniName[] = "DlgSiteTest.ini";
+// Tests run as parallel processes sharing the program folder: one settings
+// file per process.
+const std::string kIniNameText = "DlgSiteTest-" + std::to_string(::getpid()) + ".ini";
+const char *const kIniName = kIniNameText.c_str();
 
 const char kIni[] =
     "[GeneralInfo]\r\nServerCount=3\r\nDefaultSort=7\r\nDefaultFace=1\r\n"

@@ -28,3 +28,6 @@ HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR paramete
 #define SE_ERR_DDEBUSY 30
 #define SE_ERR_NOASSOC 31
 #define SE_ERR_DLLNOTFOUND 32
+
+// Notification-area icons (Shell_NotifyIcon).
+#include "win32/Tray.h"
