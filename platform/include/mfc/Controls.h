@@ -6,4 +6,5 @@
 #include "mfc/Edit.h"
 #include "mfc/ListBox.h"
 #include "mfc/ProgressCtrl.h"
+#include "mfc/TreeCtrl.h"
 #include "mfc/Static.h"
