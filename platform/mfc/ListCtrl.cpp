@@ -3,6 +3,8 @@
 // widget (qt/ListView) lays the items out and draws them.
 #include "mfc/ListCtrl.h"
 
+#include "qt/MergeSortOrder.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -29,38 +31,6 @@ LPARAM Pack(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<
 
 RECT ToRect(const QRect &r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-// Bottom-up merge sort of the positions 0 .. n-1. `before(a, b)` is the
-// caller's comparison (< 0: a first). Each merge step only ever moves on
-// through its two runs, so any answers at all (inconsistent, random) end in
-// a permutation; equal answers keep the earlier item first.
-template <class Compare>
-std::vector<int> MergeSortOrder(int n, Compare compare)
-{
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<int> merged(order.size());
-    for (int width = 1; width < n; width *= 2) {
-        for (int lo = 0; lo < n; lo += 2 * width) {
-            const int mid = std::min(lo + width, n);
-            const int hi = std::min(lo + 2 * width, n);
-            int i = lo;
-            int j = mid;
-            int k = lo;
-            while (i < mid && j < hi) {
-                if (compare(order[static_cast<size_t>(j)], order[static_cast<size_t>(i)]) < 0)
-                    merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(j++)];
-                else
-                    merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(i++)];
-            }
-            while (i < mid)
-                merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(i++)];
-            while (j < hi)
-                merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(j++)];
-        }
-        order.swap(merged);
-    }
-    return order;
-}
 
 class ListProc {
 public:
@@ -274,7 +244,7 @@ public:
         std::vector<LPARAM> keys(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
             keys[static_cast<size_t>(k)] = byIndex ? k : m_l->items[static_cast<size_t>(k)].data;
-        const std::vector<int> order = MergeSortOrder(n, [&](int a, int b) {
+        const std::vector<int> order = platform::MergeSortOrder(n, [&](int a, int b) {
             return compare(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], sortParam);
         });
         if (!Alive() || m_l->Count() != n)

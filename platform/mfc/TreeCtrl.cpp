@@ -3,6 +3,8 @@
 // and the drawing through GDI with the custom-draw stages.
 #include "mfc/TreeCtrl.h"
 
+#include "qt/MergeSortOrder.h"
+
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -60,39 +62,6 @@ struct MeasureDC {
     HGDIOBJ old = nullptr;
 };
 
-// Bottom-up merge sort of positions 0 .. n-1 with the caller's comparison
-// (< 0: a first). It only ever moves on through its two runs, so any answers
-// at all (inconsistent, random) end in a permutation; equal answers keep
-// the earlier item first.
-template <class Compare>
-std::vector<int> MergeSortOrder(int n, Compare compare)
-{
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[static_cast<size_t>(i)] = i;
-    std::vector<int> merged(order.size());
-    for (int width = 1; width < n; width *= 2) {
-        for (int lo = 0; lo < n; lo += 2 * width) {
-            const int mid = std::min(lo + width, n);
-            const int hi = std::min(lo + 2 * width, n);
-            int i = lo;
-            int j = mid;
-            int k = lo;
-            while (i < mid && j < hi) {
-                if (compare(order[static_cast<size_t>(j)], order[static_cast<size_t>(i)]) < 0)
-                    merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(j++)];
-                else
-                    merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(i++)];
-            }
-            while (i < mid)
-                merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(i++)];
-            while (j < hi)
-                merged[static_cast<size_t>(k++)] = order[static_cast<size_t>(j++)];
-        }
-        order.swap(merged);
-    }
-    return order;
-}
 
 }  // namespace
 
@@ -839,11 +808,11 @@ struct CTreeCtrl::State {
             std::vector<LPARAM> data;
             for (Id k : before)
                 data.push_back(nodes[k].data);
-            order = MergeSortOrder(static_cast<int>(before.size()), [&](int a, int b) {
+            order = platform::MergeSortOrder(static_cast<int>(before.size()), [&](int a, int b) {
                 return compare(data[static_cast<size_t>(a)], data[static_cast<size_t>(b)], value);
             });
         } else {
-            order = MergeSortOrder(static_cast<int>(before.size()), [&](int a, int b) {
+            order = platform::MergeSortOrder(static_cast<int>(before.size()), [&](int a, int b) {
                 return ctl::CompareItems(nodes[before[static_cast<size_t>(a)]].text,
                                          nodes[before[static_cast<size_t>(b)]].text);
             });
