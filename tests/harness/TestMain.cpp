@@ -9,6 +9,15 @@
 #include "platform/Application.h"
 #include "platform/TestHooks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer build: objects that live as long as the process on
+// purpose (see cmake/lsan.supp, which the build's own programs use).
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:ZFont::GetStock\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
