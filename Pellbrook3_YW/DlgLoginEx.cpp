@@ -19,7 +19,6 @@
 IMPLEMENT_DYNAMIC(CDlgLoginEx, CDlgBase)
 
 BEGIN_MESSAGE_MAP(CDlgLoginEx, CDlgBase)
-    ON_WM_CLOSE()
     ON_MESSAGE(WM_BTN_NOTIFY, OnBtnNotify)
     ON_WM_TIMER()
     ON_WM_DESTROY()
@@ -559,10 +558,6 @@ void CDlgLoginEx::OnOK()
     }
     CDlgBase::OnOK();
 }
-
-void CDlgLoginEx::OnCancel() { CDlgBase::OnCancel(); }
-
-void CDlgLoginEx::OnClose() { CDlgBase::OnClose(); }
 
 void CDlgLoginEx::OnDestroy()
 {

@@ -67,9 +67,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange *pDX) override;
     void OnOK() override;
-    void OnCancel() override;
 
-    afx_msg void OnClose();
     afx_msg LRESULT OnBtnNotify(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();

@@ -8,7 +8,6 @@ IMPLEMENT_DYNAMIC(CDlgProxy, CDlgBase)
 
 BEGIN_MESSAGE_MAP(CDlgProxy, CDlgBase)
     ON_WM_DESTROY()
-    ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_MESSAGE(WM_BTN_NOTIFY, OnBtnNotify)
     ON_BN_CLICKED(IDC_PROXY_SOCKS5, OnSocks5)
@@ -208,12 +207,6 @@ void CDlgProxy::Draw(RECT *rect)
     ZPrint(graph, 12, 35, 156, kLabelColor, "密      码");
     CDlgBase::Draw(rect);
 }
-
-void CDlgProxy::OnOK() { CDlgBase::OnOK(); }
-
-void CDlgProxy::OnCancel() { CDlgBase::OnCancel(); }
-
-void CDlgProxy::OnClose() { CDlgBase::OnClose(); }
 
 void CDlgProxy::OnDestroy()
 {

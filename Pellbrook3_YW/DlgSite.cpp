@@ -10,7 +10,6 @@ IMPLEMENT_DYNAMIC(CDlgSite, CDlgBase)
 
 BEGIN_MESSAGE_MAP(CDlgSite, CDlgBase)
     ON_WM_DESTROY()
-    ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_MESSAGE(WM_BTN_NOTIFY, OnBtnNotify)
     ON_NOTIFY(NM_DBLCLK, IDC_SERVER_LIST, OnDblclkServerList)
@@ -186,12 +185,6 @@ void CDlgSite::Draw(RECT *rect)
     GetDlgBack()->Draw();
     CDlgBase::Draw(rect);
 }
-
-void CDlgSite::OnOK() { CDlgBase::OnOK(); }
-
-void CDlgSite::OnCancel() { CDlgBase::OnCancel(); }
-
-void CDlgSite::OnClose() { CDlgBase::OnClose(); }
 
 void CDlgSite::OnDestroy()
 {

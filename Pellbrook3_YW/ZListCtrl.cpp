@@ -5,11 +5,11 @@
 
 #include "platform/Dbcs.h"
 
-bool InsertSpecColumns(CListCtrl &list, const CString &spec, int &count)
+bool InsertLayoutColumns(CListCtrl &list, const CString &layout, int &count)
 {
     // Entries "name,width;" one after the other; the last width may run to
     // the end of the text. Neither ',' nor ';' can be a GBK trail byte.
-    const std::string text(spec.GetString(), static_cast<size_t>(spec.GetLength()));
+    const std::string text(layout.GetString(), static_cast<size_t>(layout.GetLength()));
     count = 0;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -43,7 +43,7 @@ END_MESSAGE_MAP()
 CZListCtrl::CZListCtrl() = default;
 CZListCtrl::~CZListCtrl() = default;
 
-bool CZListCtrl::InsertColumns(CString spec) { return InsertSpecColumns(*this, spec, m_nColumnCount); }
+bool CZListCtrl::InsertColumns(CString layout) { return InsertLayoutColumns(*this, layout, m_nColumnCount); }
 
 void CZListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
@@ -89,7 +89,7 @@ END_MESSAGE_MAP()
 CZListCtrl1::CZListCtrl1() = default;
 CZListCtrl1::~CZListCtrl1() = default;
 
-bool CZListCtrl1::InsertColumns(CString spec) { return InsertSpecColumns(*this, spec, m_nColumnCount); }
+bool CZListCtrl1::InsertColumns(CString layout) { return InsertLayoutColumns(*this, layout, m_nColumnCount); }
 
 int CZListCtrl1::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {

@@ -1,5 +1,5 @@
 // CZListCtrl and CZListCtrl1: report lists that take their columns from a
-// one-line specification ("name,width;name,width;..."). CZListCtrl is the
+// one-line column layout ("name,width;name,width;..."). CZListCtrl is the
 // base of the user list (its own row colours through custom draw);
 // CZListCtrl1 is the plain full-row list of the chat action picker, with a
 // row adder.
@@ -20,7 +20,7 @@ public:
 
     // Inserts one column per "name,width" entry, numbered from 0; false when
     // a column cannot be inserted. A text without a comma inserts none.
-    bool InsertColumns(CString spec);
+    bool InsertColumns(CString layout);
 
     int m_nColumnCount = 0;
     CZHeaderCtrl m_HeaderCtrl;
@@ -38,7 +38,7 @@ public:
     CZListCtrl1();
     ~CZListCtrl1() override;
 
-    bool InsertColumns(CString spec);
+    bool InsertColumns(CString layout);
 
     // Appends a row: texts[0] in column 0 and one text per further column;
     // missing texts leave their columns empty, extra ones are not shown.
@@ -56,6 +56,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The column specification's parser, shared by both lists: inserts the
+// The column layout's parser, shared by both lists: inserts the
 // columns into `list` and counts them in `count`.
-bool InsertSpecColumns(CListCtrl &list, const CString &spec, int &count);
+bool InsertLayoutColumns(CListCtrl &list, const CString &layout, int &count);

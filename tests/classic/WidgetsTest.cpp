@@ -1,5 +1,5 @@
 // The hall's small widgets: the sortable header's arrows and painting, the
-// lists' column specification and row adder, the quick-phrase combo box and
+// lists' column layout and row adder, the quick-phrase combo box and
 // the gradient button; and a picture of a list with its header.
 #include <gtest/gtest.h>
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Widgets, ColumnSpecTest, ::testing::ValuesIn(kSpecs),
                              return name;
                          });
 
-TEST(ZListCtrl, TheUserListSpecificationGivesEighteenColumns)
+TEST(ZListCtrl, TheUserListLayoutGivesEighteenColumns)
 {
     CWidgetParent parent;
     ASSERT_TRUE(parent.Make());
@@ -218,7 +218,7 @@ TEST(ZListCtrl, TheUserListSpecificationGivesEighteenColumns)
     EXPECT_EQ(list.m_nColumnCount, 18);
     EXPECT_EQ(list.GetColumnWidth(4), 85);
     EXPECT_EQ(list.GetColumnWidth(17), 70);
-    // The count restarts with every specification.
+    // The count restarts with every layout.
     ASSERT_TRUE(list.InsertColumns("x,5;"));
     EXPECT_EQ(list.m_nColumnCount, 1);
 }
