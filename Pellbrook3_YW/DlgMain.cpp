@@ -16,12 +16,48 @@
 #include "mfc/ExtensionModule.h"
 #include "win32/Icon.h"
 #include "win32/WinUser.h"
+#include "mfc/DataExchange.h"
 
 // The runtime-class and message-map macros name the base itself.
-IMPLEMENT_DYNAMIC(CDlgMain, CZDialog)
+IMPLEMENT_DYNAMIC(CDlgMain, CDlgBase)
 
-BEGIN_MESSAGE_MAP(CDlgMain, CZDialog)
+BEGIN_MESSAGE_MAP(CDlgMain, CDlgBase)
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_BTN_NOTIFY, OnBtnMsg)
+    ON_MESSAGE(WM_MAIN_STATE, OnStateMessage)
+    ON_MESSAGE(WM_MSCLIENT_NOTIFY, OnClientMessage)
+    ON_MESSAGE(WM_SENDTASK, OnSendTask)
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_GAMEMODULEMSG, OnGameModuleMsg)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_GAME, OnNMDblclkTreeGame)
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONDOWN()
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayMsg)
+    ON_NOTIFY(NM_CLICK, IDC_TREE_GAME, OnNMClickTreeGame)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_GAME, OnNMRClickTreeGame)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_GAME, OnTvnSelchangedTreeGame)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_SERVICE, OnTvnSelchangedTreeService)
+    ON_NOTIFY(NM_CLICK, IDC_TREE_SERVICE, OnNMClickTreeService)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_SERVICE, OnNMRClickTreeService)
+    ON_COMMAND(32808, OnEmptyCommand)
+    ON_COMMAND(32851, OnEmptyCommand)
+    ON_COMMAND(32852, OnEmptyCommand)
+    ON_COMMAND(32810, OnMenuShow)
+    ON_COMMAND(32809, OnMenuExit)
+    ON_COMMAND(32825, OnTraySetbosskey)
+    ON_COMMAND(32844, OnTreeMenuComeIn)
+    ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    ON_MESSAGE(WM_UPDATE_NOTIFY, OnInstall)
+    ON_WM_MOUSEMOVE()
+    ON_WM_ACTIVATE()
+    ON_NOTIFY(TVN_ITEMEXPANDED, IDC_TREE_GAME, OnTvnItemexpandedTreeGame)
+    ON_COMMAND(32845, OnTreeDownload)
+    ON_COMMAND(32846, OnTreeShousuo)
+    ON_COMMAND(32848, OnModuleExit)
+    ON_WM_RBUTTONDOWN()
+    ON_COMMAND_RANGE(19291, 19300, OnFaceMenuRange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -29,7 +65,7 @@ constexpr int kMainWidth = 800;
 constexpr int kMainHeight = 574;
 }  // namespace
 
-CDlgMain::CDlgMain(CDialog *pParent) : CDlgMainBase(IDD, pParent)
+CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
 {
     m_bExiting = false;
     m_pHallConfig = new HallConfig("ResList.ini");
@@ -75,7 +111,7 @@ bool CDlgMain::SaveSiteInfo() { return LoginFiles::SaveSiteInfo(m_SiteData); }
 
 BOOL CDlgMain::OnInitDialog()
 {
-    CDlgMainBase::OnInitDialog();
+    CDlgBase::OnInitDialog();
     MoveWindow(0, 0, kMainWidth, kMainHeight);
     SetWindowText(m_pHallConfig ? m_pHallConfig->HALLDLG_NAME : "");
     m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
@@ -90,10 +126,15 @@ bool CDlgMain::Exit(const char *text)
 {
     ShowInfo(nullptr);
     if (m_bExiting)
-        return true;
+        return false;
+    if (IsGameDialogOpen()) {
+        ::MessageBox(GetSafeHwnd(), "您还在游戏中，请先退出游戏！", nullptr, MB_OK);
+        return false;
+    }
     if (text)
         ::MessageBox(GetSafeHwnd(), text, "出错提示", MB_OK);
     m_bExiting = true;
+    DelTray();
     PostMessage(WM_CLOSE);
     return true;
 }
@@ -101,7 +142,8 @@ bool CDlgMain::Exit(const char *text)
 void CDlgMain::OnClose()
 {
     Exit(nullptr);
-    CDlgMainBase::OnClose();
+    // The default handling ends the dialog through OnCancel once exiting.
+    CZDialog::OnClose();
 }
 
 void CDlgMain::OnOK()
@@ -109,7 +151,7 @@ void CDlgMain::OnOK()
     if (!m_bExiting)
         return;
     Release();
-    CDlgMainBase::OnOK();
+    CDlgBase::OnOK();
 }
 
 void CDlgMain::OnCancel()
@@ -117,7 +159,7 @@ void CDlgMain::OnCancel()
     if (!m_bExiting)
         return;
     Release();
-    CDlgMainBase::OnCancel();
+    CDlgBase::OnCancel();
 }
 
 void CDlgMain::Release()
@@ -161,7 +203,7 @@ void CDlgMain::Draw(RECT *rect)
         const int cw = font->GetStringWidth(m_pHallConfig->CopyRight);
         back->Print(font, (w - cw) / 2, h - font->GetHeight() - 8, rgb(90, 100, 120), m_pHallConfig->CopyRight);
     }
-    CDlgMainBase::Draw(rect);
+    CDlgBase::Draw(rect);
 }
 
 void CDlgMain::ShowInfo(const char *text) { m_dlgInfo.Show(GetSafeHwnd(), text); }
@@ -180,7 +222,7 @@ void CDlgMain::Encode(char *out, const char *text)
     Ostrel3::MD5::EncodeHex(text ? text : "", out, true);
 }
 
-OstrelWnd *CDlgMain::GetzWnd() { return CDlgMainBase::GetzWnd(); }
+OstrelWnd *CDlgMain::GetzWnd() { return CDlgBase::GetzWnd(); }
 
 void CDlgMain::PostState(DWORD state, DWORD lParam)
 {
@@ -196,14 +238,6 @@ void CDlgMain::ReleaseGameModule(GameCreator *creator)
 {
     // No game module runs in a slot yet, so no creator can be held here.
     (void)creator;
-}
-
-CString CDlgMain::GetGameName(int nameId)
-{
-    if (nameId >= 300)
-        return CString(" ");
-    const auto it = m_mapGameName.find(nameId);
-    return it == m_mapGameName.end() ? CString() : it->second;
 }
 
 void CDlgMain::DisableWebFocus()
@@ -229,8 +263,51 @@ void CDlgMain::ChangeCursor(HWND hWnd, bool hand)
 
 void CDlgMain::OnFaceMenu() {}
 void CDlgMain::OnTreeDownload() {}
-void CDlgMain::OnTreeShousuo() {}
 void CDlgMain::OnModuleExit() {}
 void CDlgMain::DrawBack() {}
 void CDlgMain::OnGMMenuNote() {}
 void CDlgMain::OnGMMenuTalk() {}
+
+void CDlgMain::DoDataExchange(CDataExchange *pDX)
+{
+    CDlgBase::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_WEB, m_web);
+    DDX_Control(pDX, IDC_TREE_GAME, m_treeGame);
+    DDX_Control(pDX, IDC_TREE_SERVICE, m_treeService);
+}
+
+void CDlgMain::OnDestroy() { CDlgBase::OnDestroy(); }
+void CDlgMain::OnTimer(UINT_PTR nIDEvent) { CDlgBase::OnTimer(nIDEvent); }
+void CDlgMain::OnSize(UINT nType, int cx, int cy) { CDlgBase::OnSize(nType, cx, cy); }
+void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point) { CDlgBase::OnLButtonDown(nFlags, point); }
+void CDlgMain::OnMouseMove(UINT nFlags, CPoint point) { CDlgBase::OnMouseMove(nFlags, point); }
+void CDlgMain::OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized)
+{
+    CDlgBase::OnActivate(nState, pWndOther, bMinimized);
+}
+LRESULT CDlgMain::OnBtnMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CDlgMain::OnSendTask(WPARAM, LPARAM) { return 0; }
+void CDlgMain::OnEmptyCommand() {}
+void CDlgMain::OnFaceMenuRange(UINT) { OnFaceMenu(); }
+
+void CDlgMain::GetGameListRect(RECT &rect) { rect = RECT{}; }
+void CDlgMain::GetGameModuleRect(RECT &rect) { rect = RECT{}; }
+void CDlgMain::ChangeSize_GameList(int, int) {}
+void CDlgMain::ChangeSize_Web(int, int) {}
+void CDlgMain::ChangeSize_GameModule(int, int) {}
+void CDlgMain::ChangeSize_Area(int, int) {}
+void CDlgMain::HideMainFrame() {}
+void CDlgMain::HideWeb() {}
+int CDlgMain::GetTabLabelIndent(int) { return 30; }
+CString CDlgMain::GetTabLabel(const char *serverName) { return CString(serverName); }
+bool CDlgMain::IsLeftPanelShown() const { return true; }
+void CDlgMain::ShowLeftPanel(bool) {}
+long CDlgMain::LoadSprite() { return 0; }
+void CDlgMain::ReleaseSprite() {}
+void CDlgMain::LoadBtn() {}
+void CDlgMain::ReleaseBtn() {}
+void CDlgMain::DrawFrame() {}
+void CDlgMain::DrawLeftTitle() {}
+void CDlgMain::DrawWebTab() {}
+void CDlgMain::DrawGameModuleHead() {}
+void CDlgMain::DrawUserInfo() {}

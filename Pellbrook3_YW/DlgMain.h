@@ -1,47 +1,113 @@
 // CDlgMain: the main hall window of the classic hall, the single object the
 // host creates with CreateDlgMain, runs as a dialog and deletes with
-// ReleaseDlgMain. Its constructor reads the site configuration
-// ("ResList.ini", HallConfig) and keeps it as the library-wide one.
+// ReleaseDlgMain. It owns everything of the shell: the skinned 800 x 574
+// frame with its buttons and tabs, the main-server client and the shell's
+// state machine, the game and service trees, the web pane, the tray icon
+// and the boss key.
 //
-// The members below are the ones the host, the game-server halls and the
-// game modules call.
+// Its code is split by concern:
+//   DlgMain.cpp         life cycle, timer, layout, drawing, mouse
+//   DlgMainShell.cpp    tray icon, boss key, web pane, menus
+//   DlgMainConnect.cpp  the main-server connection, its notifications and
+//                       the states of WM_MAIN_STATE
+//   DlgMainTrees.cpp    the game and service trees, the local game table
+//   DlgMainGames.cpp    the game-module slots the trees and tabs start
 #pragma once
 
 #include <map>
 
 #include "CommandLineLogin.h"
+#include "DlgBase.h"
 #include "DlgInfo.h"
+#include "GameModuleSlot.h"
 #include "HallConfig.h"
-#include "UserDirList.h"
 #include "IniHelper.h"
 #include "UserData.h"
-#include "Ostrel/CZDialog.h"
+#include "UserDirList.h"
+#include "Ostrel/ZArea.h"
 #include "Ostrel/ZExcelTable.h"
+#include "Ostrel/ZThread.h"
+#include "Ostrel/ZThreadSystem.h"
+#include "Ostrel/ZWndButton.h"
 #include "mfc/CStringArray.h"
+#include "mfc/ImageList.h"
+#include "mfc/Menu.h"
+#include "mfc/TreeCtrl.h"
+#include "mfc/WebBrowser.h"
+
+#include <netinet/in.h>
 
 class OstrelWnd;
 class GameCreator;
 class HttpKellixRequest;
+class ZSprite;
 namespace Wirefold2 {
 class MainServerClient;
-}
+struct ServerData;
+}  // namespace Wirefold2
 
+#ifndef WM_BTN_NOTIFY
+#define WM_BTN_NOTIFY (WM_USER + 10)  // engine button clicks (id, 0)
+#endif
+#ifndef WM_MSCLIENT_NOTIFY
+#define WM_MSCLIENT_NOTIFY (WM_USER + 12)  // main-server client (code, value)
+#endif
 #ifndef WM_GAMEMODULEMSG
 #define WM_GAMEMODULEMSG (WM_USER + 13)  // halls to the main window (code, creator)
+#endif
+#ifndef WM_TRAY_NOTIFY
+#define WM_TRAY_NOTIFY (WM_USER + 16)  // tray icon (id, mouse message)
+#endif
+#ifndef WM_UPDATE_NOTIFY
+#define WM_UPDATE_NOTIFY (WM_USER + 17)  // installers (code, 0)
+#endif
+#ifndef WM_SENDTASK
+#define WM_SENDTASK (WM_USER + 18)  // a pending request text
 #endif
 #ifndef WM_MAIN_STATE
 #define WM_MAIN_STATE (WM_USER + 20)  // the shell's state machine (state, value)
 #endif
 
-// The engine dialog the main window is built on. The skinned frame CDlgBase
-// takes its place once the frame (DlgBack, title buttons, region) is in.
-using CDlgMainBase = CZDialog;
+// The shell states of WM_MAIN_STATE.
+enum MainState : DWORD {
+    STATE_SELECTSITE = 1,
+    STATE_SETBOSSKEY = 6,
+    STATE_QVLOGIN_OK = 8,
+    STATE_QVLOGIN_FAIL = 9,
+    STATE_QVLOGIN_START = 10,
+    STATE_LOGIN = 11,
+    STATE_KELLIX_REGUSER = 12,
+    STATE_KELLIX_START = 117,
+    STATE_KELLIX_FAIL = 118,
+    STATE_KELLIX_ADDFRIEND_FAIL = 119,
+};
 
-class CDlgMain : public CDlgMainBase {
+// Local game table entry: a game the server offers and where its files live.
+struct LocalGameEntry {
+    CString name;
+    int nameId = 0;
+    CString configPath;   // folder + "\config.txt"
+    CString playingPath;  // folder + "\playing.orq"
+};
+
+class CDlgMain : public CDlgBase {
     DECLARE_DYNAMIC(CDlgMain)
 
 public:
-    enum { IDD = 19000 };
+    enum { IDD = 19000, IDC_TREE_GAME = 19000, IDC_WEB = 19001, IDC_TREE_SERVICE = 19096 };
+    enum { TIMER_MAIN = 1, MAIN_WIDTH = 800, MAIN_HEIGHT = 574 };
+    enum { MAX_SLOTS = 8, MAX_LOCALGAMES = 100, ICON_FIRST_ID = 5, ICON_COUNT = 128, ICON_PATH = 64 };
+    // Hall version sent with SetVer and the hall check.
+    enum { HALL_VERSION = 701080 };
+    // Boss key and tray icon.
+    enum { HOTKEY_BOSS = 1001, TRAY_ID = 19293 };
+    // Engine button ids.
+    enum {
+        BTN_CLOSE = 1, BTN_MAX = 2, BTN_MIN = 3,
+        BTN_ROOM2 = 13, BTN_ROOM3 = 14, BTN_ROOM4 = 15, BTN_ROOM5 = 16, BTN_ROOM1 = 17,
+        BTN_PROP = 60, BTN_PAY = 61, BTN_BBS = 62, BTN_SHOW = 63, BTN_MBOX = 64, BTN_GM = 65,
+        BTN_EXIT = 66, BTN_FACE = 67, BTN_CHAT = 68,
+    };
 
     explicit CDlgMain(CDialog *pParent = nullptr);
     ~CDlgMain() override;
@@ -60,7 +126,9 @@ public:
     // The shared wait box itself, lent to the game modules.
     CDlgInfo *GetDlgInfo() { return &m_dlgInfo; }
     char GetBossKey() const { return m_cBossKey; }
+    // Registers Alt + the letter as the boss key (a-z become upper case).
     void SetBossKey(char key);
+    void UnBossKey();
     const UserData &GetUserData() const { return m_UserData; }
     UserData GetUserData() { return m_UserData; }
     const SiteData &GetSiteData() const { return m_SiteData; }
@@ -96,21 +164,113 @@ public:
     // ---- life cycle ---------------------------------------------------------------
     BOOL OnInitDialog() override;
     // Starts leaving: shows `text` (when given) captioned "出错提示", sets the
-    // exiting flag and posts WM_CLOSE. True in every case.
+    // exiting flag, removes the tray icon and posts WM_CLOSE. True only when
+    // this call started the close: false while a game dialog is open (the
+    // player is told) and when the window is already exiting.
     bool Exit(const char *text);
     // Tear-down before the dialog ends; the last step deletes the hall
     // configuration and clears the library-wide pointer.
     void Release();
-    bool IsExiting() const { return m_bExiting; }
     void Draw(RECT *rect) override;
 
-    // Enter and Escape end the dialog only once it is exiting.
+    // Enter forwards to the active hall; Enter and Escape end the dialog
+    // only once it is exiting.
     void OnOK() override;
     void OnCancel() override;
 
     // The skin table's value for `key` (column 1 of the row whose column 0
     // is the key), lower-cased; empty when the row or the table is missing.
     CString GetNameFromConfig(const char *key) const;
+
+    // ---- layout ---------------------------------------------------------------------
+    // The tree panel: (33, 158)-(270, h - 47) while the left panel is shown.
+    void GetGameListRect(RECT &rect);
+    // The web pane while it is active, else the active hall's rectangle.
+    void GetGameModuleRect(RECT &rect);
+    void ChangeSize_GameList(int cx, int cy);
+    void ChangeSize_Web(int cx, int cy);
+    void ChangeSize_GameModule(int cx, int cy);
+    void ChangeSize_Area(int cx, int cy);
+    void HideMainFrame();
+    void HideWeb();
+    // Left offset of a hall tab's label for its length in bytes.
+    static int GetTabLabelIndent(int length);
+    // A server name as a hall tab shows it: cut before its first "(" and
+    // after its first "]" (each only when it stands after the first byte).
+    static CString GetTabLabel(const char *serverName);
+    const ZArea &GetRedrawArea() const { return m_area; }
+    int GetLeftTab() const { return m_nLeftTab; }
+    // Layout flag B: the left panel (trees, user box) is shown.
+    bool IsLeftPanelShown() const;
+    void ShowLeftPanel(bool show);
+
+    // ---- skin --------------------------------------------------------------------
+    long LoadSprite();
+    void ReleaseSprite();
+    void LoadBtn();
+    void ReleaseBtn();
+
+    // ---- tray, boss key, web pane, menus ---------------------------------------
+    void ToTray();
+    void DelTray();
+    void InitWeb();
+    void InitHallAD();
+    void InitMenu(CMenu *menu);
+    CIe_main &GetWeb() { return m_web; }
+
+    // ---- main-server connection (worker thread and notifications) ---------------
+    // Starts the connect worker unless it runs already.
+    void Connect();
+    // The worker's body: InitClient, and the hall closes when it fails.
+    void _connect();
+    // 0 when connected or handed back to the site choice, else E_FAIL.
+    long InitClient();
+    void ReleaseClient();
+    long OnClientMsg(WPARAM code, LPARAM value);
+    long OnStateMsg(WPARAM state, LPARAM value);
+    void CheckHallPackVer();
+    // -1, 0 or a positive count, see the connection notifications.
+    int GetConnectState() const { return m_nConnectState; }
+    bool IsListsReady() const { return m_bListsReady; }
+    bool IsLoggedIn() const { return m_UserData.logined != 0; }
+    bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+
+    // ---- game and service trees -------------------------------------------------
+    void InitGameList();
+    void InitOffLineGameList();
+    void UpdateGameList();
+    void UpdateServiceList();
+    void UpdateGameServerUsers();
+    void ShowIcon();
+    void InitGameNameList();
+    int GetLocalGameID(const Wirefold2::ServerData *node, bool unused = false);
+    bool HasThisGame(WORD nameId);
+    // Depth-first from `from` (TVI_ROOT: from the top) for the item of the node.
+    HTREEITEM FindGameTreeItem(HTREEITEM from, const Wirefold2::ServerData *node);
+    // "满座" when users > max * 9 / 10, else "有座".
+    static CString GetUserDescribe(DWORD users, DWORD maxUsers);
+    // The node an item of either tree stands for, looked up in the current
+    // client's server tree (null for items without a node, and when no
+    // client or no such node exists any more).
+    Wirefold2::ServerData *GetItemNode(const CTreeCtrl &tree, HTREEITEM item);
+    CTreeCtrl &GetGameTree() { return m_treeGame; }
+    CTreeCtrl &GetServiceTree() { return m_treeService; }
+    int GetLocalGameCount() const { return m_nLocalGames; }
+    const LocalGameEntry &GetLocalGame(int i) const { return m_localGames[i]; }
+    const char *GetIconPath(int nameId) const;
+    // Navigates the web pane unless it shows the address already.
+    void NavigateWeb(const CString &url, bool compare = true);
+
+    // ---- game-module slots --------------------------------------------------------
+    int GetRunningCount() const { return m_nRunning; }
+    int GetActiveSlot() const { return m_nActiveSlot; }
+    // True while any slot's game dialog window exists.
+    bool IsGameDialogOpen() const;
+    // Brings slot i (-1: the web pane) to the front.
+    void RunGameModule(int slot);
+    // Starts entering a game server: its game's version check first.
+    void ComeInGameHall(Wirefold2::ServerData *server);
+    void InitGameModule();
 
     // ---- remembered account and site -------------------------------------------
     // lastuser.dat: the last account that logged in (types 1 and 2 only).
@@ -126,25 +286,128 @@ public:
     UserDirList &GetUserDirList() { return m_UserDirList; }
 
 protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+
+    // One connection attempt of the connect order; the client's Init.
+    // Tests put a scripted one in its place.
+    virtual long ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
+                            const char *proxyUser, const char *proxyPassword);
+
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized);
+    afx_msg LRESULT OnBtnMsg(WPARAM id, LPARAM lParam);
+    afx_msg LRESULT OnStateMessage(WPARAM state, LPARAM value);
+    afx_msg LRESULT OnClientMessage(WPARAM code, LPARAM value);
+    afx_msg LRESULT OnSendTask(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGameModuleMsg(WPARAM code, LPARAM lParam);
+    afx_msg LRESULT OnTrayMsg(WPARAM id, LPARAM mouseMessage);
+    afx_msg LRESULT OnHotKey(WPARAM id, LPARAM lParam);
+    afx_msg LRESULT OnInstall(WPARAM code, LPARAM lParam);
+    afx_msg void OnNMDblclkTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnNMClickTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnNMRClickTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnTvnSelchangedTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnTvnItemexpandedTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnNMClickTreeService(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnNMRClickTreeService(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnTvnSelchangedTreeService(NMHDR *pNMHDR, LRESULT *pResult);
+    afx_msg void OnTreeMenuComeIn();
+    afx_msg void OnMenuShow();
+    afx_msg void OnMenuExit();
+    afx_msg void OnTraySetbosskey();
+    afx_msg void OnEmptyCommand();
+    afx_msg void OnFaceMenuRange(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
-    HallConfig *m_pHallConfig = nullptr;  // owned until Release
-    ZExcelTable *m_pSkinTable = nullptr;   // "hall%d\\config.txt"
-    IniHelper m_ini;
+    // The connect worker's entry (param: the window).
+    static DWORD ConnectThreadProc(void *param);
+    // Drawing pieces of Draw.
+    void DrawFrame();
+    void DrawLeftTitle();
+    void DrawWebTab();
+    void DrawGameModuleHead();
+    void DrawUserInfo();
+    // Tree building pieces.
+    void ResetImageList();
+    void NavigateFromGameTree(HTREEITEM item);
+    void NavigateFromServiceTree(HTREEITEM item, bool click);
+    void SelectItemUnderCursor(CTreeCtrl &tree);
+    void OnLoginOk();
+    void RunLoginDialog();
+    void RunSiteChoice();
+
+    // ---- frame and drawing ----
+    ZExcelTable *m_pSkinTable = nullptr;  // "hall%d\\config.txt"
+    ZSprite *m_sprTreeRight = nullptr;
+    ZSprite *m_sprLeftTitle[2] = {};
+    ZSprite *m_sprTopTitle[2] = {};
+    ZSprite *m_sprGame = nullptr;
+    ZSprite *m_sprHall = nullptr;
+    ZArea m_area;  // what the window's own drawing repaints
+
+    // ---- windows ----
+    CIe_main m_web;
+    CTreeCtrl m_treeGame;
+    CTreeCtrl m_treeService;
+    CImageList *m_pImageList = nullptr;
     CDlgInfo m_dlgInfo;
+    CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
+    CMenu m_menuFace;  // 19290
+    BYTE m_faceTable[10] = {};
+    int m_nTabUnderMenu = -1;
+
+    // ---- buttons (children of the root light widget) ----
+    ZWndButton m_btnTop[8];   // prop, pay, bbs, show, mbox, gm, chat, exit
+    ZWndButton m_btnRoom[5];  // room buttons 1 to 5
+    ZWndButton m_btnFace;
+    ZWndButton m_btnChat;     // the messenger button
+    // Layout flags A to D: only their shown / hidden states are used.
+    ZWndButton m_flagA, m_flagB, m_flagC, m_flagD;
+
+    // ---- connection ----
+    ZThreadSystem m_threadSystem;
+    ZThread m_connectThread;
+    Wirefold2::MainServerClient *m_pMSClient = nullptr;
+    int m_nConnectState = 0;
+    bool m_bHallPackChecking = false;
+    bool m_bHallPackChecked = false;
+    bool m_bListsReady = false;
     UserData m_UserData;
     SiteData m_SiteData;
-    UserDirList m_UserDirList;
     CommandLineLogin m_CommandLineLogin;
-    Wirefold2::MainServerClient *m_pMSClient = nullptr;
-    HttpKellixRequest *m_pKellixRequest = nullptr;
-    std::map<int, CString> m_mapGameName;
-    CString m_strHomeUrl;
-    char m_cBossKey = 'G';
     bool m_bKellixOEMExist = false;
-    bool m_bExiting = false;
+    HttpKellixRequest *m_pKellixRequest = nullptr;
+    UserDirList m_UserDirList;
+
+    // ---- games ----
+    GameModuleSlot m_slots[MAX_SLOTS];
+    int m_nRunning = 0;
+    int m_nActiveSlot = -1;  // -1: the web pane
+    int m_nLeftTab = 0;      // 0 game tree, 1 service tree
+    Wirefold2::ServerData *m_pPendingServer = nullptr;
+    LocalGameEntry m_localGames[MAX_LOCALGAMES];
+    int m_nLocalGames = 0;
+    char m_iconPaths[ICON_COUNT][ICON_PATH] = {};
+    std::map<int, CString> m_mapGameName;
+
+    // ---- other ----
+    HallConfig *m_pHallConfig = nullptr;  // owned until Release
+    IniHelper m_ini;
+    char m_cBossKey = 'G';
+    bool m_bBossKeyRegistered = false;
+    bool m_bTray = false;
+    CString m_strHomeUrl;
+    CString m_strLastWebUrl;  // the web pane's last address (both trees)
+    int m_nUserCountTicks = 0;
+    bool m_bReleased = false;
 };
 
 // The host's entry points, exported under their plain names.
