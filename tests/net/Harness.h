@@ -1,5 +1,5 @@
-// Test helpers: a real platform-server process on ephemeral loopback ports,
-// a recorder of the clients' notifications, and a raw frame connection.
+// Test helpers: a real platform-server process (tests/support), a recorder
+// of the clients' notifications, and a raw frame connection.
 #pragma once
 
 #include <netinet/in.h>
@@ -7,58 +7,24 @@
 
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Linkhaven25/Messages.h"
+#include "ServerProcess.h"
 #include "win32/WinTypes.h"
 
 namespace nettest {
 
-// A fresh temporary folder, removed by the destructor.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    std::string path;
-};
-
-sockaddr_in Loopback(int port);
-
-inline constexpr const char *kTlsOnly = "harness:tls-only";
-
-class ServerProcess {
-public:
-    // Starts platform-server --demo with a store in a temporary folder plus
-    // `extra` arguments and waits (10 s at most) until it reports its ports.
-    // Its game servers take ephemeral ports; the server also accepts plain
-    // TCP (for the raw connections). The clients of this process verify its
-    // certificate through WIREFOLD2_TRUST_FILE, a bundle of every server the
-    // process started.
-    explicit ServerProcess(std::vector<std::string> extra = {}, std::string configText = {});
-    ~ServerProcess();
-    bool Ok() const { return m_pid > 0 && mainPort > 0; }
-    sockaddr_in Address() const;  // the main port, network byte order
-    // SIGTERM and wait (5 s at most); returns the exit status or -1.
-    int Stop();
-    std::string Stderr() const;   // what the server logged so far
-    pid_t Pid() const { return m_pid; }
-
-    // The port of a game server of the tree (by node id), 0 when none.
-    int GamePort(int nodeId) const;
-    sockaddr_in GameAddress(int nodeId) const { return Loopback(GamePort(nodeId)); }
-
-    int mainPort = 0, webPort = 0, websPort = 0;
-    std::map<int, int> gamePorts;
-    std::string trustFile;  // the server's certificate (also added to the process's trust bundle)
-    TempDir dir;
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-};
+// The server process and its helpers live in the shared test support.
+using halltest::HaveProgram;
+using halltest::kTlsOnly;
+using halltest::Loopback;
+using halltest::ServerPath;
+using halltest::ServerProcess;
+using halltest::TempDir;
 
 struct Event {
     HWND hwnd;
@@ -105,9 +71,6 @@ private:
     std::vector<std::uint8_t> m_pending;  // received, not yet taken by the decoder
 };
 
-sockaddr_in Loopback(int port);
 HWND Window(int n);
-std::string ServerPath();
-bool HaveProgram(const char *path);
 
 }  // namespace nettest

@@ -1,0 +1,67 @@
+// A real platform-server process for the tests: --demo data, a store in a
+// temporary folder, ephemeral loopback ports and a trust file that the
+// clients of the test process verify its certificate with.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace halltest {
+
+// A fresh temporary folder, removed by the destructor.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    std::string path;
+};
+
+// Loopback address and port, network byte order.
+sockaddr_in Loopback(int port);
+// The platform-server program of this build.
+std::string ServerPath();
+bool HaveProgram(const char *path);
+
+// A marker for ServerProcess's `extra` arguments (not a server option):
+// leave plain TCP off, so the server speaks TLS only.
+inline constexpr const char *kTlsOnly = "harness:tls-only";
+
+class ServerProcess {
+public:
+    // Starts platform-server --demo with a store in a temporary folder plus
+    // `extra` arguments (and `configText` as its configuration file, when
+    // given) and waits (20 s at most) until it reports its ports. Its game
+    // servers take ephemeral ports; the server also accepts plain TCP unless
+    // kTlsOnly is given. The clients of this process verify its certificate
+    // through WIREFOLD2_TRUST_FILE, a bundle of every server the process
+    // started.
+    explicit ServerProcess(std::vector<std::string> extra = {}, std::string configText = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    bool Ok() const { return m_pid > 0 && mainPort > 0; }
+    sockaddr_in Address() const;  // the main port, network byte order
+    // SIGTERM and wait (5 s at most); returns the exit status or -1.
+    int Stop();
+    std::string Stderr() const;   // what the server logged so far
+    pid_t Pid() const { return m_pid; }
+
+    // The port of a game server of the tree (by node id), 0 when none.
+    int GamePort(int nodeId) const;
+    sockaddr_in GameAddress(int nodeId) const { return Loopback(GamePort(nodeId)); }
+
+    int mainPort = 0, webPort = 0, websPort = 0;
+    std::map<int, int> gamePorts;
+    std::string trustFile;  // the server's certificate (also added to the process's trust bundle)
+    TempDir dir;
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+}  // namespace halltest
