@@ -92,6 +92,15 @@ void DemoWebRoot(const std::string &root)
             out << static_cast<char>('A' + (i * 7 + f[0]) % 26);
     }
     std::ofstream(std::filesystem::path(root) / "index.html") << "<html><body>platform-server</body></html>\n";
+    // The halls' pages (page.htm?site=..&page=..): one page for all of them.
+    const auto page = std::filesystem::path(root) / "page.htm";
+    if (!std::filesystem::exists(page))
+        std::ofstream(page) << "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><title>游戏大厅</title>\n"
+                               "<style>body{margin:0;font:14px sans-serif;background:#eef4fb;color:#234}"
+                               "h1{margin:0;padding:18px 24px;background:#2c68ba;color:#fff;font-size:20px}"
+                               "p{padding:0 24px}</style></head>\n"
+                               "<body><h1>欢迎来到游戏大厅</h1><p>在左边的游戏列表中选择一个游戏服务器，双击进入。</p>"
+                               "<p>演示服务器：platform-server --demo</p></body></html>\n";
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ int WebService::Run(httplib::Server &svr, const std::string &listen, int port, c
     svr.set_payload_max_length(64 * 1024);
     svr.set_read_timeout(10, 0);
     svr.set_write_timeout(30, 0);
-    svr.set_keep_alive_timeout(5);
+    // Idle keep-alive connections hold a worker until they time out, and a
+    // stopping server waits for its workers: keep the wait short.
+    svr.set_keep_alive_timeout(1);
     int bound = port == 0 ? svr.bind_to_any_port(listen) : (svr.bind_to_port(listen, port) ? port : -1);
     if (bound <= 0) {
         error = "web service cannot listen on " + listen + ":" + std::to_string(port);
