@@ -2,21 +2,25 @@
 
 #include "LoginFiles.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 
+#include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/MD5.h"
 #include "Ostrel/ZColor.h"
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
+#include "Ostrel/ZNet2.h"
 #include "Ostrel/ZSprite.h"
-#include "platform/Dbcs.h"
 #include "platform/ModuleExports.h"
-#include "win32/File.h"
-#include "mfc/ExtensionModule.h"
-#include "win32/Icon.h"
-#include "win32/WinUser.h"
 #include "mfc/DataExchange.h"
+#include "mfc/WinApp.h"
+#include "win32/File.h"
+#include "win32/Icon.h"
+#include "win32/Rect.h"
+#include "win32/WinUser.h"
 
 // The runtime-class and message-map macros name the base itself.
 IMPLEMENT_DYNAMIC(CDlgMain, CDlgBase)
@@ -61,12 +65,48 @@ BEGIN_MESSAGE_MAP(CDlgMain, CDlgBase)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kMainWidth = 800;
-constexpr int kMainHeight = 574;
+
+// The tree panel, the web pane and the halls' area (client coordinates;
+// right and bottom edges are measured from the client size).
+constexpr int kListLeft = 33, kListTop = 158, kListRight = 270, kListBottomGap = 47;
+constexpr int kWebLeft = 281, kWebTop = 116, kWebRightGap = 11, kWebBottomGap = 47;
+constexpr int kHallTop = 80, kHallBottomGap = 38;
+// The advert pane's place, left out of the redraw area while the pane exists.
+constexpr RECT kAdvertRect{200, 18, 468, 70};
+// The bottom strip of tabs: the web tab, then one tab per running hall.
+constexpr int kTabStripHeight = 33;
+constexpr int kWebTabX = 120, kWebTabHitLeft = 121, kHallTabX = 205;
+// The left tabs: 28 pixels of each look, side by side in the picture; tabs
+// overlap by 18 pixels.
+constexpr int kLeftTabX = 3, kLeftTabY = 87, kLeftTabWidth = 28, kLeftTabOverlap = 18;
+// Hall tab labels of this many bytes or more are not drawn.
+constexpr int kTabLabelMax = 128;
+constexpr WORD kWhite = rgb(255, 255, 255);
+constexpr DWORD kTabLabelColor = 0xdf8902;
+
+RECT ClientRectOf(const CWnd &wnd)
+{
+    RECT rc{0, 0, 0, 0};
+    if (wnd.GetSafeHwnd())
+        wnd.GetClientRect(&rc);
+    return rc;
+}
+
+// Draws the left or the right half of a two-look picture.
+void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
+{
+    const int half = picture->GetWidth() / 2;
+    picture->SetSrcRect(left ? 0 : half, 0, left ? half : 2 * half, picture->GetHeight());
+    picture->Draw_ck(target, x, y);
+    picture->SetSrcRect(nullptr);
+}
+
 }  // namespace
 
 CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
 {
+    // The face table the game modules borrow ("Face\NewFace.txt") is read
+    // here once the chat faces exist.
     m_bExiting = false;
     m_pHallConfig = new HallConfig("ResList.ini");
     g_pHallConfig = m_pHallConfig;
@@ -79,22 +119,25 @@ CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
 
     m_strHomeUrl = m_pHallConfig->GetPageUrl(m_pHallConfig->URL_INDEX, 0, "");
 
+    // The left panel is shown, with the first of its two looks.
+    m_flagA.Show(false);
+    m_flagD.Show(false);
+
     m_pSkinTable = new ZExcelTable;
     const CString skin = m_pHallConfig->GetSkinTablePath();
     if (m_pSkinTable->Open(skin) != 0)
         Debug("CDlgMain::CDlgMain() 文件：%s,不存在", static_cast<const char *>(skin));
+    SetDlgBack(GetNameFromConfig("txt_dlgback"), WM_BTN_NOTIFY);
 }
 
 CDlgMain::~CDlgMain()
 {
-    // Only forgotten: the array is the host's.
-    m_CommandLineLogin.args = nullptr;
-    m_CommandLineLogin.enabled = false;
-    delete m_pSkinTable;
-    m_pSkinTable = nullptr;
     // A window that never ran (or never reached its release) still owns
     // its configuration.
     Release();
+    // Only forgotten: the array is the host's.
+    m_CommandLineLogin.args = nullptr;
+    m_CommandLineLogin.enabled = false;
 }
 
 void CDlgMain::SetCommamdLineArray(CStringArray *args) { m_CommandLineLogin.Enable(args); }
@@ -112,13 +155,60 @@ bool CDlgMain::SaveSiteInfo() { return LoginFiles::SaveSiteInfo(m_SiteData); }
 BOOL CDlgMain::OnInitDialog()
 {
     CDlgBase::OnInitDialog();
-    MoveWindow(0, 0, kMainWidth, kMainHeight);
+    m_nUserCountTicks = 0;
+    m_nTabUnderMenu = -1;
+
+    HICON icon = static_cast<HICON>(::LoadImage(nullptr, "hall.ico", IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+    if (!icon)
+        icon = ::LoadIcon(HallThisModule(), MAKEINTRESOURCE(IDI_MAIN));
+    SetIcon(icon, TRUE);
+    SetIcon(icon, FALSE);
+
+    // The face-picture cache the game modules borrow is made here once the
+    // chat faces exist.
+
+    m_threadSystem.Init();
+    // One SocketInit for the one SocketRelease of the release.
+    if (!m_bSocketInit)
+        m_bSocketInit = ZNet2::SocketInit();
+
+    MoveWindow(0, 0, MAIN_WIDTH, MAIN_HEIGHT);
     SetWindowText(m_pHallConfig ? m_pHallConfig->HALLDLG_NAME : "");
-    m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
-    // The wait box exists from the start, hidden.
+    m_maxDlg.MaxDlg(m_hWnd);
+    const RECT client = ClientRectOf(*this);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (m_pDlgBack)
+        m_pDlgBack->Init(GetGraph(), CDlgBase::GetzWnd(), m_hWnd, w, h);
+
+    LoadBtn();
+    LoadSprite();
+    // The advert list download joins here with the update flow.
     m_dlgInfo.Create();
     m_dlgInfo.Hide();
+
+    InitGameList();
+    InitOffLineGameList();
+    InitWeb();
+
+    // The advert pane (the halls' CWndHallAD) is created here once it exists.
+    InitHallAD();
+    ChangeSize_GameList(w, h);
+    ChangeSize_Area(w, h);
+
+    InitGameModule();
+    SetTimer(TIMER_MAIN, 100);
+    ToTray();
+    if (!m_menuMain.LoadMenu(IDM_MAIN))
+        Debug("CDlgMain::OnInitDialog() 菜单 %d 不存在", IDM_MAIN);
+    InitMenu(&m_menuFace);
+
+    // The messenger's request object starts here once the messenger
+    // service requests exist; until then only its presence is known.
+    m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
+    // The avatar library gets the thread system here once it exists.
+
     SetBossKey('G');
+    PostState(STATE_SELECTSITE, 0);
     return TRUE;
 }
 
@@ -142,16 +232,21 @@ bool CDlgMain::Exit(const char *text)
 void CDlgMain::OnClose()
 {
     Exit(nullptr);
-    // The default handling ends the dialog through OnCancel once exiting.
+    // The default handling ends the dialog through OnCancel once exiting;
+    // CDlgBase's own close would set the exiting flag even after a refusal.
     CZDialog::OnClose();
 }
 
 void CDlgMain::OnOK()
 {
+    // The active hall's default button (its chat line) is sent here once
+    // the halls exist.
     if (!m_bExiting)
         return;
     Release();
-    CDlgBase::OnOK();
+    // Ended directly: the exchange of CDialog::OnOK would look for the
+    // controls the release has destroyed.
+    EndDialog(IDOK);
 }
 
 void CDlgMain::OnCancel()
@@ -164,8 +259,67 @@ void CDlgMain::OnCancel()
 
 void CDlgMain::Release()
 {
+    if (m_bReleased)
+        return;
+    m_bReleased = true;
+
+    // 1. Every running hall leaves without asking (CWndGameHall::Exit(false))
+    //    once the halls exist; none can run yet.
+
+    // 2. The account and the main-server client. A connect worker still
+    //    inside the client's Init is waited for first: it uses the client.
+    m_UserData.logined = 0;
+    m_bHallPackChecking = m_bHallPackChecked = false;
+    m_connectThread.WaitForExitThread();
+    ReleaseClient();
+
+    // 3. Threads, skin, sockets, the frame and the timer.
+    m_threadSystem.Release();
+    ReleaseBtn();
+    ReleaseSprite();
+    if (m_bSocketInit) {
+        ZNet2::SocketRelease();
+        m_bSocketInit = false;
+    }
+    if (GetSafeHwnd())
+        CDlgBase::OnDestroy();
+    if (m_pDlgBack) {
+        m_pDlgBack->Release();
+        delete m_pDlgBack;
+        m_pDlgBack = nullptr;
+    }
+    if (GetSafeHwnd())
+        KillTimer(TIMER_MAIN);
+
+    // 4. The windows that exist. The chat face picker and the advert pane
+    //    join here once the halls bring them.
     if (m_dlgInfo.GetSafeHwnd())
         m_dlgInfo.DestroyWindow();
+    if (m_web.GetSafeHwnd())
+        m_web.DestroyWindow();
+    for (CTreeCtrl *tree : {&m_treeGame, &m_treeService}) {
+        if (!tree->GetSafeHwnd())
+            continue;
+        tree->DeleteAllItems();
+        tree->DestroyWindow();
+    }
+
+    // 5. Boss key, menus and the skin table. The own avatar and the
+    //    face-picture cache are given back here once they exist.
+    UnBossKey();
+    m_menuMain.DestroyMenu();
+    m_menuFace.DestroyMenu();
+    delete m_pSkinTable;
+    m_pSkinTable = nullptr;
+
+    // 6. Creators still held: the module's release entry (after
+    //    GameCreator::Release once the creator contract exists); the module
+    //    libraries stay loaded.
+    for (GameModuleSlot &slot : m_slots)
+        if (slot.creator && slot.release)
+            slot.release(&slot.creator);
+
+    // 7. The hall configuration.
     if (m_pHallConfig) {
         if (g_pHallConfig == m_pHallConfig)
             g_pHallConfig = nullptr;
@@ -186,34 +340,436 @@ CString CDlgMain::GetNameFromConfig(const char *key) const
     return value;
 }
 
-void CDlgMain::Draw(RECT *rect)
+// ---- timer, size, activation ----------------------------------------------------
+
+void CDlgMain::OnTimer(UINT_PTR nIDEvent)
+{
+    // Nothing at all until the first connection attempt made a client.
+    if (!m_pMSClient)
+        return;
+    if (nIDEvent == TIMER_MAIN) {
+        // Both counters belong to the one main window's timer.
+        static int s_lostTicks = 0;
+        static int s_advertTicks = 0;
+
+        Draw(nullptr);
+        m_maxDlg.OnTimer(m_hWnd);
+
+        // A lost link (positive odd state) gets 60 s to come back by itself.
+        if (m_nConnectState > 0 && (m_nConnectState & 1) && ++s_lostTicks > 600) {
+            s_lostTicks = 0;
+            ReleaseClient();
+            m_nConnectState = -1;
+            Connect();
+        }
+        // The client may just have been released for the reconnection.
+        if (++m_nUserCountTicks > 3000) {
+            if (m_pMSClient)
+                m_pMSClient->RequestGameServerUsers();
+            m_nUserCountTicks = 0;
+        }
+        if (++s_advertTicks % 9 == 0 && m_pHallAD)
+            GetArea().Sub(kAdvertRect);
+    }
+    CDlgBase::OnTimer(nIDEvent);
+}
+
+void CDlgMain::OnSize(UINT nType, int cx, int cy)
+{
+    CDlgBase::OnSize(nType, cx, cy);
+    if (cx < 1 || cy < 1)
+        return;
+    // The frame, the buttons and the tree panel follow the size as well, so
+    // that maximising and restoring leave nothing where the old size had it.
+    if (m_pDlgBack && IsReady())
+        m_pDlgBack->ChangeSize(cx, cy);
+    PlaceBtn(cx);
+    ChangeSize_GameList(cx, cy);
+    ChangeSize_Web(cx, cy);
+    ChangeSize_GameModule(cx, cy);
+    ChangeSize_Area(cx, cy);
+}
+
+void CDlgMain::OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized)
+{
+    CDlgBase::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE)
+        AfxGetApp()->m_pMainWnd = this;
+    else if (!pWndOther || pWndOther == this)
+        DisableWebFocus();
+}
+
+void CDlgMain::OnDestroy()
+{
+    // The release has done the base's destroy handling already.
+}
+
+// ---- layout ---------------------------------------------------------------------
+
+bool CDlgMain::IsLeftPanelShown() const { return m_flagB.IsShow(); }
+
+void CDlgMain::ShowLeftPanel(bool show)
+{
+    m_flagB.Show(show);
+    m_flagA.Show(!show);
+    const RECT client = ClientRectOf(*this);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    ChangeSize_GameList(w, h);
+    ChangeSize_Web(w, h);
+    ChangeSize_GameModule(w, h);
+    ChangeSize_Area(w, h);
+}
+
+void CDlgMain::GetGameListRect(RECT &rect)
+{
+    const RECT client = ClientRectOf(*this);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    rect = RECT{0, 0, 0, 0};
+    if (IsLeftPanelShown() && w >= 1 && h >= 1)
+        rect = RECT{kListLeft, kListTop, kListRight, h - kListBottomGap};
+}
+
+void CDlgMain::GetGameModuleRect(RECT &rect)
+{
+    const RECT client = ClientRectOf(*this);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    if (m_nActiveSlot < 0)
+        rect = RECT{kWebLeft, kWebTop, w - kWebRightGap, h - kWebBottomGap};
+    else
+        rect = RECT{0, kHallTop, w, h - kHallBottomGap};
+}
+
+void CDlgMain::ChangeSize_GameList(int, int)
+{
+    RECT rect;
+    GetGameListRect(rect);
+    const bool shown = IsLeftPanelShown();
+    for (CTreeCtrl *tree : {&m_treeGame, &m_treeService}) {
+        if (!tree->GetSafeHwnd())
+            continue;
+        tree->MoveWindow(&rect);
+        if (shown)
+            tree->ShowWindow((tree == &m_treeGame) == (m_nLeftTab == 0) ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CDlgMain::ChangeSize_Web(int, int)
+{
+    if (!m_web.GetSafeHwnd())
+        return;
+    if (m_nActiveSlot >= 0) {
+        HideWeb();
+        return;
+    }
+    RECT rect;
+    GetGameModuleRect(rect);
+    m_web.MoveWindow(&rect);
+}
+
+void CDlgMain::ChangeSize_GameModule(int, int)
+{
+    // The active hall window is placed on GetGameModuleRect here once the
+    // halls exist.
+}
+
+void CDlgMain::ChangeSize_Area(int cx, int cy)
+{
+    ZArea &area = GetArea();
+    area.Clear();
+    area.Add(0, 0, cx, cy);
+    RECT list;
+    GetGameListRect(list);
+    if (!::IsRectEmpty(&list))
+        area.Sub(list);
+    if (m_nActiveSlot >= 0) {
+        // The active hall's own panes (user list, table grid, chat) are
+        // left out here once the halls exist.
+    } else if (m_web.GetSafeHwnd()) {
+        RECT web;
+        GetGameModuleRect(web);
+        area.Sub(web);
+        if (m_pHallAD)
+            area.Sub(kAdvertRect);
+    }
+}
+
+void CDlgMain::HideMainFrame()
+{
+    // The running halls other than the active one are hidden here once the
+    // halls exist.
+    if (m_nActiveSlot >= 0)
+        HideWeb();
+}
+
+int CDlgMain::GetTabLabelIndent(int length)
+{
+    static const int kIndent[] = {30, 30, 30, 30, 44, 44, 38, 38, 31, 31, 24, 24, 18, 18, 14, 14};
+    if (length < 0)
+        return kIndent[0];
+    return length < static_cast<int>(std::size(kIndent)) ? kIndent[length] : 10;
+}
+
+CString CDlgMain::GetTabLabel(const char *serverName)
+{
+    CString label(serverName ? serverName : "");
+    const int open = label.Find('(');
+    if (open > 0)
+        label = label.Left(open);
+    const int close = label.Find(']');
+    if (close > 0)
+        label = label.Left(close + 1);
+    if (label.GetLength() >= kTabLabelMax)
+        return CString();
+    return label;
+}
+
+bool CDlgMain::GetLeftTabRect(int tab, RECT &rect) const
+{
+    rect = RECT{0, 0, 0, 0};
+    if (tab < 0 || tab > 1 || !m_sprLeftTitle[tab])
+        return false;
+    const int height = m_sprLeftTitle[tab]->GetHeight();
+    const int top = kLeftTabY + (height - kLeftTabOverlap) * tab;
+    rect = RECT{kLeftTabX, top, kLeftTabX + kLeftTabWidth, top + height};
+    return true;
+}
+
+int CDlgMain::LeftTabAt(int x, int y) const
+{
+    // The selected tab is drawn last, over the part the two share.
+    const int selected = m_nLeftTab == 1 ? 1 : 0;
+    for (int tab : {selected, 1 - selected}) {
+        RECT rect;
+        if (GetLeftTabRect(tab, rect) && x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+            return tab;
+    }
+    return -1;
+}
+
+// ---- skin -------------------------------------------------------------------------
+
+long CDlgMain::LoadSprite()
+{
+    ZGraph *graph = GetGraph();
+    if (!graph)
+        return E_FAIL;
+    long result = S_OK;
+    const auto load = [&](const char *key) -> ZSprite * {
+        ZSprite *picture = graph->Load(GetNameFromConfig(key), ZLOAD_MEMORY | ZLOAD_COLORKEY);
+        if (!picture) {
+            Debug("CDlgMain::LoadSprite() %s 图片不存在", key);
+            result = E_FAIL;
+        }
+        return picture;
+    };
+    m_sprTreeRight = load("spr_treeright");
+    for (int n = 1; n <= 2; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "spr_lefttitle%d", n);
+        m_sprLeftTitle[n - 1] = load(key);
+        std::snprintf(key, sizeof key, "spr_toptitle%d", n);
+        m_sprTopTitle[n - 1] = load(key);
+    }
+    m_sprGame = load("spr_game");
+    m_sprHall = load("spr_hall");
+    return result;
+}
+
+void CDlgMain::ReleaseSprite()
+{
+    ZGraph *graph = GetGraph();
+    ZSprite **pictures[] = {&m_sprTreeRight,   &m_sprLeftTitle[0], &m_sprLeftTitle[1], &m_sprTopTitle[0],
+                            &m_sprTopTitle[1], &m_sprGame,         &m_sprHall};
+    for (ZSprite **picture : pictures) {
+        if (graph)
+            graph->ReleaseZSprite(*picture);
+        *picture = nullptr;
+    }
+}
+
+void CDlgMain::LoadBtn()
 {
     ZGraph *graph = GetGraph();
     if (!graph)
         return;
-    // The window's own ground; the skinned frame and the panes draw over it.
-    ZSprite *back = graph->GetBackScreen();
-    const int w = back->GetWidth();
-    const int h = back->GetHeight();
-    back->Clear(rgb(232, 240, 250));
-    back->Clear(0, 0, w, 32, rgb(44, 104, 186));
-    if (m_pHallConfig) {
-        ZFont *font = ZFont::GetStock(12);
-        back->Print(font, 12, (32 - font->GetHeight()) / 2, rgb(255, 255, 255), m_pHallConfig->HALLDLG_NAME);
-        const int cw = font->GetStringWidth(m_pHallConfig->CopyRight);
-        back->Print(font, (w - cw) / 2, h - font->GetHeight() - 8, rgb(90, 100, 120), m_pHallConfig->CopyRight);
+    const auto load = [&](ZWndButton &button, const char *key, UINT id) {
+        if (button.LoadEx(graph, GetNameFromConfig(key), 0, 0, id, GetzWnd(), WM_BTN_NOTIFY) != 0)
+            Debug("CDlgMain::LoadBtn() %s 按钮图片不存在", key);
+    };
+    load(m_btnFace, "btn_Face", BTN_FACE);
+    static const UINT kRoomIds[5] = {BTN_ROOM1, BTN_ROOM2, BTN_ROOM3, BTN_ROOM4, BTN_ROOM5};
+    for (int n = 1; n <= 5; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "btn_roombtn%d", n);
+        load(m_btnRoom[n - 1], key, kRoomIds[n - 1]);
+        m_btnRoom[n - 1].Show(false);
     }
+    static const struct {
+        const char *key;
+        UINT id;
+    } kTop[8] = {{"btn_prop", BTN_PROP}, {"btn_pay", BTN_PAY}, {"btn_bbs", BTN_BBS},   {"btn_show", BTN_SHOW},
+                 {"btn_mbox", BTN_MBOX}, {"btn_gm", BTN_GM},   {"btn_chat", BTN_CHAT}, {"btn_exit", BTN_EXIT}};
+    for (int i = 0; i < 8; ++i)
+        load(m_btnTop[i], kTop[i].key, kTop[i].id);
+    PlaceBtn(ClientRectOf(*this).right);
+}
+
+void CDlgMain::PlaceBtn(int cx)
+{
+    m_btnFace.Move(cx - 90, 3);
+    static const int kRoomX[5] = {480, 545, 610, 675, 740};
+    for (int i = 0; i < 5; ++i)
+        m_btnRoom[i].Move(kRoomX[i], 18);
+    // The top buttons spread out as the window grows beyond its first width.
+    const int gap = (std::max(cx - 517, 420) - 420) / 10;
+    int x = 485;
+    for (ZWndButton &button : m_btnTop) {
+        button.Move(x, 18);
+        x += (button.GetRect().right - button.GetRect().left) + gap;
+    }
+}
+
+void CDlgMain::ReleaseBtn()
+{
+    m_btnFace.Release();
+    for (ZWndButton &button : m_btnRoom)
+        button.Release();
+    for (ZWndButton &button : m_btnTop)
+        button.Release();
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+void CDlgMain::Draw(RECT *rect)
+{
+    if (!GetGraph() || !IsReady() || !m_pDlgBack)
+        return;
+    m_pDlgBack->Draw();
+    DrawFrame();
+    DrawLeftTitle();
+    if (!IsLeftPanelShown()) {
+        DrawWebTab();
+        // The active hall draws itself here once the halls exist.
+    } else {
+        DrawUserInfo();
+        DrawWebTab();
+    }
+    DrawGameModuleHead();
     CDlgBase::Draw(rect);
 }
 
-void CDlgMain::ShowInfo(const char *text) { m_dlgInfo.Show(GetSafeHwnd(), text); }
-
-void CDlgMain::SetBossKey(char key)
+void CDlgMain::DrawFrame()
 {
-    if (key >= 'a' && key <= 'z')
-        key = static_cast<char>(key - 'a' + 'A');
-    m_cBossKey = key;
+    if (!m_sprTreeRight || m_sprTreeRight->GetHeight() < 1)
+        return;
+    ZSprite *back = GetGraph()->GetBackScreen();
+    const int bottom = back->GetHeight() - kListBottomGap;
+    const int tile = m_sprTreeRight->GetHeight();
+    for (int y = kListTop; y < bottom; y += tile) {
+        m_sprTreeRight->SetSrcRect(0, 0, m_sprTreeRight->GetWidth(), std::min(tile, bottom - y));
+        m_sprTreeRight->Draw_ck(back, kListRight, y);
+    }
+    m_sprTreeRight->SetSrcRect(nullptr);
 }
+
+void CDlgMain::DrawLeftTitle()
+{
+    ZSprite *back = GetGraph()->GetBackScreen();
+    const int selected = m_nLeftTab == 1 ? 1 : 0;
+    for (int tab : {1 - selected, selected}) {
+        RECT rect;
+        if (!GetLeftTabRect(tab, rect))
+            continue;
+        ZSprite *picture = m_sprLeftTitle[tab];
+        const int srcLeft = tab == selected ? kLeftTabWidth : 0;
+        picture->SetSrcRect(srcLeft, 0, srcLeft + kLeftTabWidth, picture->GetHeight());
+        picture->Draw_ck(back, rect.left, rect.top);
+        picture->SetSrcRect(nullptr);
+    }
+    if (ZSprite *header = m_sprTopTitle[selected])
+        header->Draw_ck(back, kListLeft, kListTop - header->GetHeight());
+}
+
+void CDlgMain::DrawWebTab()
+{
+    if (!m_sprHall)
+        return;
+    ZSprite *back = GetGraph()->GetBackScreen();
+    DrawHalf(m_sprHall, back, kWebTabX, back->GetHeight() - kTabStripHeight, m_nActiveSlot < 0);
+}
+
+void CDlgMain::DrawGameModuleHead()
+{
+    if (!m_sprGame)
+        return;
+    ZSprite *back = GetGraph()->GetBackScreen();
+    const int h = back->GetHeight();
+    const int half = m_sprGame->GetWidth() / 2;
+    for (int i = 0; i < m_nRunning && i < MAX_SLOTS; ++i) {
+        const bool active = i == m_nActiveSlot;
+        const int x = kHallTabX + i * half;
+        DrawHalf(m_sprGame, back, x, h - kTabStripHeight, active);
+        if (!m_pMSClient)
+            continue;
+        const CString label = GetTabLabel(m_slots[i].serverName);
+        if (label.IsEmpty())
+            continue;
+        back->Print(GetGraph()->GetDefaultFont(), x + GetTabLabelIndent(label.GetLength()), active ? h - 29 : h - 27,
+                    active ? kWhite : kTabLabelColor, label);
+    }
+}
+
+void CDlgMain::DrawUserInfo()
+{
+    if (!m_pMSClient || !m_bListsReady)
+        return;
+    ZSprite *back = GetGraph()->GetBackScreen();
+    if (!IsLoggedIn()) {
+        back->Print(12, 90, 95, kWhite, "未登陆");
+        return;
+    }
+    const Wirefold2::BaseUserData *me = m_pMSClient->GetMyBaseData();
+    back->Printf(ZFont::GetStock(12), 90, 95, kWhite, "用户： %s", me->szNickName);
+    back->Printf(ZFont::GetStock(12), 90, 119, kWhite, "I D ： %d", static_cast<int>(me->dwUserID));
+    // The own avatar is drawn here through the avatar library once it
+    // exists (its page URL_AVATARDL, placement 47, 93, 47, 54, 84, 95).
+}
+
+// ---- mouse ------------------------------------------------------------------------
+
+void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    // The own avatar sees the press first here once the avatar library exists.
+    const RECT client = ClientRectOf(*this);
+    const int h = client.bottom - client.top;
+    const int stripTop = h - kTabStripHeight;
+    if (point.y >= stripTop) {
+        if (m_sprHall && point.y < stripTop + m_sprHall->GetHeight() && point.x >= kWebTabHitLeft &&
+            point.x < kHallTabX) {
+            if (m_nActiveSlot != -1)
+                RunGameModule(-1);
+            return;
+        }
+        const int half = m_sprGame ? m_sprGame->GetWidth() / 2 : 0;
+        if (half > 0 && point.y < stripTop + m_sprGame->GetHeight() && point.x > kHallTabX &&
+            point.x < kHallTabX + half * m_nRunning) {
+            const int slot = (point.x - kHallTabX) / half;
+            if (slot != m_nActiveSlot)
+                RunGameModule(slot);
+            return;
+        }
+    }
+    const int tab = LeftTabAt(point.x - client.left, point.y - client.top);
+    if (tab >= 0) {
+        m_nLeftTab = tab;
+        ChangeSize_GameList(client.right - client.left, h);
+    }
+    // Outside the widgets and unless maximised: a move, or a sizing from
+    // the left edge.
+    CDlgBase::OnLButtonDown(nFlags, point);
+}
+
+void CDlgMain::ShowInfo(const char *text) { m_dlgInfo.Show(GetSafeHwnd(), text); }
 
 void CDlgMain::Encode(char *out, const char *text)
 {
@@ -276,38 +832,12 @@ void CDlgMain::DoDataExchange(CDataExchange *pDX)
     DDX_Control(pDX, IDC_TREE_SERVICE, m_treeService);
 }
 
-void CDlgMain::OnDestroy() { CDlgBase::OnDestroy(); }
-void CDlgMain::OnTimer(UINT_PTR nIDEvent) { CDlgBase::OnTimer(nIDEvent); }
-void CDlgMain::OnSize(UINT nType, int cx, int cy) { CDlgBase::OnSize(nType, cx, cy); }
-void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point) { CDlgBase::OnLButtonDown(nFlags, point); }
+// The hover feedback over the buttons and tabs joins here with the button
+// actions; the engine dialog's handling always runs.
 void CDlgMain::OnMouseMove(UINT nFlags, CPoint point) { CDlgBase::OnMouseMove(nFlags, point); }
-void CDlgMain::OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized)
-{
-    CDlgBase::OnActivate(nState, pWndOther, bMinimized);
-}
+// The button actions (close dialog, layout switches, site pages, skin menu)
+// are answered here once they are built.
 LRESULT CDlgMain::OnBtnMsg(WPARAM, LPARAM) { return 0; }
 LRESULT CDlgMain::OnSendTask(WPARAM, LPARAM) { return 0; }
 void CDlgMain::OnEmptyCommand() {}
 void CDlgMain::OnFaceMenuRange(UINT) { OnFaceMenu(); }
-
-void CDlgMain::GetGameListRect(RECT &rect) { rect = RECT{}; }
-void CDlgMain::GetGameModuleRect(RECT &rect) { rect = RECT{}; }
-void CDlgMain::ChangeSize_GameList(int, int) {}
-void CDlgMain::ChangeSize_Web(int, int) {}
-void CDlgMain::ChangeSize_GameModule(int, int) {}
-void CDlgMain::ChangeSize_Area(int, int) {}
-void CDlgMain::HideMainFrame() {}
-void CDlgMain::HideWeb() {}
-int CDlgMain::GetTabLabelIndent(int) { return 30; }
-CString CDlgMain::GetTabLabel(const char *serverName) { return CString(serverName); }
-bool CDlgMain::IsLeftPanelShown() const { return true; }
-void CDlgMain::ShowLeftPanel(bool) {}
-long CDlgMain::LoadSprite() { return 0; }
-void CDlgMain::ReleaseSprite() {}
-void CDlgMain::LoadBtn() {}
-void CDlgMain::ReleaseBtn() {}
-void CDlgMain::DrawFrame() {}
-void CDlgMain::DrawLeftTitle() {}
-void CDlgMain::DrawWebTab() {}
-void CDlgMain::DrawGameModuleHead() {}
-void CDlgMain::DrawUserInfo() {}

@@ -14,7 +14,9 @@
 //   DlgMainGames.cpp    the game-module slots the trees and tabs start
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "CommandLineLogin.h"
 #include "DlgBase.h"
@@ -40,6 +42,7 @@
 class OstrelWnd;
 class GameCreator;
 class HttpKellixRequest;
+class CWndHallAD;
 class ZSprite;
 namespace Wirefold2 {
 class MainServerClient;
@@ -101,6 +104,9 @@ public:
     enum { HALL_VERSION = 701080 };
     // Boss key and tray icon.
     enum { HOTKEY_BOSS = 1001, TRAY_ID = 19293 };
+    // Menus (the tray menu is submenu 0 of IDM_MAIN, the skin menu submenu 0
+    // of IDM_FACE) and the window icon when "hall.ico" is missing.
+    enum { IDM_MAIN = 19023, IDM_FACE = 19290, IDI_MAIN = 19293 };
     // Engine button ids.
     enum {
         BTN_CLOSE = 1, BTN_MAX = 2, BTN_MIN = 3,
@@ -169,7 +175,8 @@ public:
     // player is told) and when the window is already exiting.
     bool Exit(const char *text);
     // Tear-down before the dialog ends; the last step deletes the hall
-    // configuration and clears the library-wide pointer.
+    // configuration and clears the library-wide pointer. Runs once: later
+    // calls (the destructor's) do nothing.
     void Release();
     void Draw(RECT *rect) override;
 
@@ -197,7 +204,14 @@ public:
     static int GetTabLabelIndent(int length);
     // A server name as a hall tab shows it: cut before its first "(" and
     // after its first "]" (each only when it stands after the first byte).
+    // Empty when what is left has 128 bytes or more: such a tab has no label.
     static CString GetTabLabel(const char *serverName);
+    // Where left tab i (0 game tree, 1 service tree) is drawn: 28 pixels wide
+    // at x 3, stepping down by its picture's height less 18; false without
+    // its picture.
+    bool GetLeftTabRect(int tab, RECT &rect) const;
+    // The left tab drawn at (x, y), the selected one on top; -1 for none.
+    int LeftTabAt(int x, int y) const;
     const ZArea &GetRedrawArea() const { return m_area; }
     int GetLeftTab() const { return m_nLeftTab; }
     // Layout flag B: the left panel (trees, user box) is shown.
@@ -234,6 +248,11 @@ public:
     bool IsListsReady() const { return m_bListsReady; }
     bool IsLoggedIn() const { return m_UserData.logined != 0; }
     bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+    // Starts the messenger hidden: "Tembly\kellix.exe" with the arguments
+    // "/g<account>", "/p<key>" and "/oyinwan", as an argument vector (no
+    // shell). `key` is the Encode text of the messenger password. True when
+    // it started.
+    static bool StartKellix(const char *account, const char *key);
 
     // ---- game and service trees -------------------------------------------------
     void InitGameList();
@@ -292,6 +311,15 @@ protected:
     // Tests put a scripted one in its place.
     virtual long ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
                             const char *proxyUser, const char *proxyPassword);
+    // The account, password and user number the partner-portal login
+    // received (state 8); false while there is none.
+    virtual bool GetQVLoginAccount(CString &name, CString &password, WORD &portal);
+    // The client whose server tree the game and service trees show: the
+    // window's own. Tests lend an unconnected one whose tree they fill.
+    virtual Wirefold2::MainServerClient *GetTreeClient() { return m_pMSClient; }
+    // The account the service links carry, for a subclass that stands in
+    // for the login.
+    UserData &GetLoginAccount() { return m_UserData; }
 
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -329,16 +357,26 @@ protected:
 private:
     // The connect worker's entry (param: the window).
     static DWORD ConnectThreadProc(void *param);
+    // Ends a running connect worker (its attempt is cut short) and waits for
+    // it, serving the window work it hands to the UI thread meanwhile.
+    void WaitConnectWorker();
     // Drawing pieces of Draw.
     void DrawFrame();
     void DrawLeftTitle();
     void DrawWebTab();
     void DrawGameModuleHead();
     void DrawUserInfo();
+    // Places the top, room and skin buttons for the client width.
+    void PlaceBtn(int cx);
     // Tree building pieces.
     void ResetImageList();
-    void NavigateFromGameTree(HTREEITEM item);
-    void NavigateFromServiceTree(HTREEITEM item, bool click);
+    // The page a tree item leads to; false when it leads nowhere. The
+    // service tree's page without a node loads without the comparison with
+    // the last address (`compare` false).
+    bool GetGameTreePage(HTREEITEM item, CString &url);
+    bool GetServiceTreePage(HTREEITEM item, bool click, CString &url, bool &compare);
+    // Navigates for a tree's selection change (see DlgMainTrees.cpp).
+    void NavigateFromTree(const CString &url, bool compare, bool withoutOldItem);
     void SelectItemUnderCursor(CTreeCtrl &tree);
     void OnLoginOk();
     void RunLoginDialog();
@@ -351,13 +389,13 @@ private:
     ZSprite *m_sprTopTitle[2] = {};
     ZSprite *m_sprGame = nullptr;
     ZSprite *m_sprHall = nullptr;
-    ZArea m_area;  // what the window's own drawing repaints
 
     // ---- windows ----
     CIe_main m_web;
     CTreeCtrl m_treeGame;
     CTreeCtrl m_treeService;
-    CImageList *m_pImageList = nullptr;
+    std::unique_ptr<CImageList> m_pImageList;  // shared by both trees
+    CWndHallAD *m_pHallAD = nullptr;  // the advert pane, none until the halls bring it
     CDlgInfo m_dlgInfo;
     CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
     CMenu m_menuFace;  // 19290
@@ -365,16 +403,18 @@ private:
     int m_nTabUnderMenu = -1;
 
     // ---- buttons (children of the root light widget) ----
-    ZWndButton m_btnTop[8];   // prop, pay, bbs, show, mbox, gm, chat, exit
+    ZWndButton m_btnTop[8];   // prop, pay, bbs, show, mbox, gm, chat (the messenger), exit
     ZWndButton m_btnRoom[5];  // room buttons 1 to 5
     ZWndButton m_btnFace;
-    ZWndButton m_btnChat;     // the messenger button
     // Layout flags A to D: only their shown / hidden states are used.
     ZWndButton m_flagA, m_flagB, m_flagC, m_flagD;
 
     // ---- connection ----
     ZThreadSystem m_threadSystem;
     ZThread m_connectThread;
+    // Set by the connect worker once only its return is left (it handed
+    // back to the site choice): Connect may then wait for it.
+    std::atomic<bool> m_bConnectEnding{false};
     Wirefold2::MainServerClient *m_pMSClient = nullptr;
     int m_nConnectState = 0;
     bool m_bHallPackChecking = false;
@@ -408,6 +448,10 @@ private:
     CString m_strLastWebUrl;  // the web pane's last address (both trees)
     int m_nUserCountTicks = 0;
     bool m_bReleased = false;
+    bool m_bSocketInit = false;  // SocketInit succeeded: Release owes one SocketRelease
+
+    // The window tests reach the slots and the client through it.
+    friend struct DlgMainTestAccess;
 };
 
 // The host's entry points, exported under their plain names.

@@ -1,38 +1,532 @@
 // The main-server connection of the main hall window: the connect worker,
 // the client's notifications and the shell states of WM_MAIN_STATE.
+//
+// The connect worker runs InitClient on the window's thread system. It shows
+// and hides the wait box and shows its message boxes itself (both reach the
+// UI thread through the platform); everything else it leaves to the UI
+// thread by posting: the site choice again (state 1), or WM_CLOSE when the
+// hall gives up, so that Exit and its window work run on the UI thread.
 #include "DlgMain.h"
 
-#include "Linkhaven25/MainServerClient.h"
+#include <arpa/inet.h>
 
-void CDlgMain::Connect() {}
-void CDlgMain::_connect() {}
+#include <string>
+#include <vector>
+
+#include "ConnectOrder.h"
+#include "DlgLoginEx.h"
+#include "DlgSite.h"
+#include "Linkhaven25/MainServerClient.h"
+#include "NtMessage.h"
+#include "Ostrel/Debug.h"
+#include "Ostrel/ZWordParser.h"
+#include "mfc/Afx.h"
+#include "platform/Application.h"
+#include "platform/Dbcs.h"
+#include "win32/Process.h"
+#include "win32/WinUser.h"
+
+namespace {
+
+// Login kind of every main-server login of the classic hall.
+constexpr DWORD kLoginKind = 1979;
+// Wait bound for a connect worker that has only its return left.
+constexpr DWORD kEndingWorkerWaitMs = 2000;
+// How often a release re-cuts the worker's attempt while it waits.
+constexpr DWORD kWorkerPollMs = 20;
+
+constexpr char kConnecting[] = "连接服务器......";
+constexpr char kCheckingHall[] = "检查主程序版本......";
+constexpr char kVerifying[] = "验证用户名和密码......";
+constexpr char kGettingGames[] = "获取新游戏......";
+constexpr char kDirectRefused[] = "服务器无法连接,请重新选择服务器!";
+constexpr char kNoServerInList[] = "服务器列表中没有可用的服务器,请重新选择服务器!";
+constexpr char kConnectFailed[] =
+    "连接服务器失败。当前服务器忙或者正处于维护中，您可以从服务器列表中选择其他服务器登陆。";
+constexpr char kExitCaption[] = "出错提示";
+constexpr char kRetryQuestion[] = " 您是否需要重试？";
+constexpr char kKellixRetry[] = "银湾通未能正常启动, 是否重试?";
+constexpr char kKellixRetryCaption[] = "登录失败";
+constexpr char kAddFriendFailed[] = "添加好友失败！";
+constexpr char kAddFriendCaption[] = "添加失败";
+constexpr char kKellixProgram[] = "Tembly\\kellix.exe";
+
+// The version-check key of the site: ((DefaultSort + 1) << 16) | subject.
+DWORD VersionKey(const HallConfig *config, DWORD subject)
+{
+    const DWORD sort = config ? static_cast<DWORD>(config->DefaultSort) : 0;
+    return ((sort + 1) << 16) | subject;
+}
+
+// A notification's text: the pointer the client posted, else the client's
+// last answer text.
+const char *NotifyText(LPARAM value, const Wirefold2::MainServerClient *client)
+{
+    if (value != 0)
+        return reinterpret_cast<const char *>(value);
+    return client ? client->GetMsgText() : "";
+}
+
+// One argument in the Windows command-line form that WinExec splits again:
+// quoted, a quote escaped with a backslash, backslashes doubled before a
+// quote (the closing one too). Whole GBK characters, so a trail byte 0x5C
+// is never taken for a backslash.
+std::string QuoteArgument(const std::string &arg)
+{
+    std::string out = "\"";
+    std::size_t slashes = 0;
+    for (std::size_t i = 0; i < arg.size();) {
+        const std::size_t n = platform::CharLength(arg, i);
+        if (n == 1 && arg[i] == '\\') {
+            ++slashes;
+        } else if (n == 1 && arg[i] == '"') {
+            out.append(slashes + 1, '\\');
+            slashes = 0;
+        } else {
+            slashes = 0;
+        }
+        out.append(arg, i, n);
+        i += n;
+    }
+    out.append(slashes, '\\');
+    return out + "\"";
+}
+
+// The messenger-service request's account for the messenger (state 117):
+// HttpKellixRequest::GetAccount once the messenger requests are built.
+bool GetKellixAccount(HttpKellixRequest *request, CString &account, CString &password)
+{
+    (void)request;
+    (void)account;
+    (void)password;
+    return false;
+}
+
+// The messenger registration of state 12 (HttpKellixRequest::RegUser with
+// the user id and the password key), once the messenger requests are built.
+void RegKellixUser(HttpKellixRequest *request, const CString &userId, const char *key)
+{
+    (void)request;
+    (void)userId;
+    (void)key;
+}
+
+// Starts the partner-portal login (QVLoginRequest, start mode 0 from the
+// login dialog, 1 with the caught "gamelogin" address) once it is built.
+void StartQVLogin(int startMode)
+{
+    (void)startMode;
+}
+
+// The partner-portal relogin dialog (CDlgQVRelogin) once it is built; until
+// then it ends as cancelled, which leads to the normal login.
+INT_PTR RunQVRelogin()
+{
+    return IDCANCEL;
+}
+
+}  // namespace
+
+// ---- the connect worker ------------------------------------------------------
+
+void CDlgMain::Connect()
+{
+    if (m_connectThread.IAmRunning()) {
+        // One worker at a time; one that has handed back to the site choice
+        // only returns now, so it is waited for.
+        if (!m_bConnectEnding || !m_connectThread.WaitForExitThread(kEndingWorkerWaitMs))
+            return;
+    }
+    m_bConnectEnding = false;
+    if (m_threadSystem.Init() != 0) {
+        Debug("CDlgMain::Connect() the thread system does not start");
+        return;
+    }
+    // The client is made here, on the UI thread, so that the worker only uses it.
+    if (!m_pMSClient) {
+        m_pMSClient = new Wirefold2::MainServerClient(GetSafeHwnd(), WM_MSCLIENT_NOTIFY);
+        ASSERT(m_pMSClient != NULL);
+    }
+    if (m_connectThread.CreateThread(&m_threadSystem, ConnectThreadProc, this) != 0)
+        Debug("CDlgMain::Connect() the connect thread does not start");
+}
+
 DWORD CDlgMain::ConnectThreadProc(void *param)
 {
     static_cast<CDlgMain *>(param)->_connect();
     return 0;
 }
-long CDlgMain::InitClient() { return E_FAIL; }
+
+void CDlgMain::_connect()
+{
+    ShowInfo(kConnecting);
+    const long hr = InitClient();
+    if (m_bConnectEnding)
+        return;  // back to the site choice; the wait box is hidden already
+    ShowInfo(nullptr);
+    // A window being released has asked the worker to end: nothing more to say.
+    if (FAILED(hr) && ::IsWindow(GetSafeHwnd()) && !m_connectThread.ICanExit() && !IsExiting()) {
+        ::MessageBox(GetSafeHwnd(), kConnectFailed, kExitCaption, MB_OK);
+        // The window's close handler runs Exit on the UI thread.
+        PostMessage(WM_CLOSE);
+    }
+}
+
+long CDlgMain::InitClient()
+{
+    if (!m_pMSClient) {
+        m_pMSClient = new Wirefold2::MainServerClient(GetSafeHwnd(), WM_MSCLIENT_NOTIFY);
+        ASSERT(m_pMSClient != NULL);
+    }
+    auto attempt = [this](const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *user,
+                          const char *password) {
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &server->sin_addr, address, sizeof(address));
+        Debug("CDlgMain::InitClient() %s:%u%s", address, ntohs(server->sin_port),
+              proxy ? " through the proxy" : "");
+        return ClientInit(server, proxyType, proxy, user, password);
+    };
+    auto serverList = [this](DWORD &ip, WORD &port, int i, DWORD &ip2) {
+        return m_pHallConfig ? m_pHallConfig->LoadServerList(ip, port, i, ip2) : E_FAIL;
+    };
+    auto closing = [this] { return IsExiting() || m_connectThread.ICanExit(); };
+
+    switch (RunConnectOrder(m_SiteData, attempt, serverList, closing)) {
+    case ConnectResult::Connected:
+        return 0;
+    case ConnectResult::BackToSiteChoice:
+        ShowInfo(nullptr);
+        ::MessageBox(GetSafeHwnd(), kDirectRefused, m_pHallConfig ? m_pHallConfig->SOFT_NAME : "", MB_OK);
+        // The post is the worker's last step: Connect may wait for its return.
+        m_bConnectEnding = true;
+        PostState(STATE_SELECTSITE, 0);
+        return 0;
+    case ConnectResult::Failed:
+        break;
+    }
+    return ZRet(E_FAIL, "CDlgMain::InitClient() Client Init Fail!");
+}
+
 long CDlgMain::ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
                           const char *proxyUser, const char *proxyPassword)
 {
     return m_pMSClient ? m_pMSClient->Init(&m_threadSystem, server, proxyType, proxy, proxyUser, proxyPassword)
                        : E_FAIL;
 }
+
+void CDlgMain::WaitConnectWorker()
+{
+    if (!m_connectThread.IAmRunning())
+        return;
+    m_connectThread.SetExit();
+    // The worker may be blocked in Init (the client's Release cuts it short;
+    // repeated in case it starts another attempt) or waiting for the UI
+    // thread to show its message box (the events are served here).
+    do {
+        if (m_pMSClient)
+            m_pMSClient->Release();
+        if (platform::IsUiThread())
+            platform::ProcessPendingEvents();
+    } while (!m_connectThread.WaitForExitThread(kWorkerPollMs));
+}
+
 void CDlgMain::ReleaseClient()
 {
     m_UserData.logined = 0;
     m_bHallPackChecking = m_bHallPackChecked = false;
+    // The connect worker uses the client: it ends first.
+    WaitConnectWorker();
     if (m_pMSClient) {
+        m_pMSClient->Release();
         m_pMSClient->Wait_Release();
         delete m_pMSClient;
         m_pMSClient = nullptr;
     }
 }
-long CDlgMain::OnClientMsg(WPARAM, LPARAM) { return 0; }
-long CDlgMain::OnStateMsg(WPARAM, LPARAM) { return 0; }
+
+// ---- the client's notifications ------------------------------------------------
+
 LRESULT CDlgMain::OnClientMessage(WPARAM code, LPARAM value) { return OnClientMsg(code, value); }
+
+long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
+{
+    const char *softName = m_pHallConfig ? m_pHallConfig->SOFT_NAME : "";
+    switch (code) {
+    case Wirefold2::MSC_CONNECTED:
+        ShowInfo(kCheckingHall);
+        if (m_pMSClient) {
+            m_pMSClient->SetVer(HALL_VERSION);
+            m_pMSClient->CheckGameVer(VersionKey(m_pHallConfig, 3), HALL_VERSION);
+        }
+        m_nConnectState = 2;
+        break;
+    case Wirefold2::MSC_VERSION_OK:
+        if (m_pPendingServer) {
+            // A game's version is accepted: the module loader starts the
+            // pending server here (StartGame) once it is built.
+            ShowInfo(nullptr);
+            m_pPendingServer = nullptr;
+        } else if (!m_bHallPackChecking) {
+            m_bHallPackChecking = true;
+            CheckHallPackVer();
+        } else if (!m_bHallPackChecked) {
+            // The hall pack is current.
+            m_bHallPackChecked = true;
+            m_bHallPackChecking = false;
+        }
+        break;
+    case Wirefold2::MSC_LOGIN_FAIL:
+        ShowInfo(nullptr);
+        NtMessage(NotifyText(value, m_pMSClient), softName, 10, NTMESSAGE_NOTICE, 1);
+        break;
+    case Wirefold2::MSC_LOGIN_RETRY: {
+        m_CommandLineLogin.Disable();
+        ShowInfo(nullptr);
+        // The server's text is put in as it is, never read as a format.
+        const CString question = CString(NotifyText(value, m_pMSClient)) + kRetryQuestion;
+        if (::MessageBox(GetSafeHwnd(), question, softName, MB_OKCANCEL) != IDCANCEL)
+            PostState(STATE_LOGIN, 0);
+        break;
+    }
+    case Wirefold2::MSC_LOGIN_OK:
+        OnLoginOk();
+        break;
+    case Wirefold2::MSC_LISTS_READY:
+        ShowInfo(nullptr);
+        RunGameModule(-1);
+        if (!IsLoggedIn())
+            PostState(STATE_LOGIN, 0);
+        UpdateServiceList();
+        UpdateGameList();
+        ShowIcon();
+        if (m_web.GetSafeHwnd())
+            m_web.SetFocus();
+        m_bListsReady = true;
+        break;
+    case Wirefold2::MSC_SYNC_DONE:
+        // Counts down towards 0 (the reconnect watch stops there); -1 and 0 stay.
+        if (m_nConnectState > 0)
+            --m_nConnectState;
+        break;
+    case Wirefold2::MSC_KICKED:
+        if (m_pMSClient) {
+            m_nConnectState = -1;
+            // A copy: the client's text may change while the box is shown.
+            const CString text(m_pMSClient->GetExitText());
+            Exit(text);
+            if (m_pMSClient)
+                m_pMSClient->Release();
+        }
+        break;
+    case Wirefold2::MSC_NEW_VERSION:
+        // The download offers (hall installer, silent hall pack, game
+        // installers) join here; until then the check just ends.
+        ShowInfo(nullptr);
+        m_pPendingServer = nullptr;
+        break;
+    case Wirefold2::MSC_SERVER_USERS:
+        UpdateGameServerUsers();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CDlgMain::OnLoginOk()
+{
+    m_UserData.logined = 1;
+    ShowInfo(nullptr);
+    if (m_CommandLineLogin.IsEnabled() && m_CommandLineLogin.HasServerName() && m_pMSClient) {
+        Wirefold2::MSClient_ServerTree *tree = m_pMSClient->GetList();
+        Wirefold2::ServerData *server = tree->FindServer_v2(m_CommandLineLogin.GetServerName());
+        tree->EndFindServer();
+        // Nodes stay valid for the client's life, also outside the lock.
+        if (server)
+            ComeInGameHall(server);
+    }
+    m_CommandLineLogin.Disable();
+    PostState(STATE_KELLIX_REGUSER, 0);
+}
+
+void CDlgMain::CheckHallPackVer()
+{
+    if (!m_pMSClient)
+        return;
+    const DWORD key = VersionKey(m_pHallConfig, 2);
+    ZExcelTable table;
+    if (table.Open("hallpack.txt") != 0) {
+        ShowInfo(kGettingGames);
+        m_pMSClient->CheckGameVer(key, 0);
+        return;
+    }
+    int version = 0;
+    const int row = table.Find_Y(0, "SoftVer");
+    if (row < 0 || ZWordParser::Parse(table.GetData(1, row), version) != ZWordParser::kindNumber)
+        version = 0;
+    m_pMSClient->CheckGameVer(key, static_cast<DWORD>(version));
+}
+
+// ---- the shell states ----------------------------------------------------------
+
 LRESULT CDlgMain::OnStateMessage(WPARAM state, LPARAM value) { return OnStateMsg(state, value); }
-void CDlgMain::CheckHallPackVer() {}
-void CDlgMain::OnLoginOk() {}
-void CDlgMain::RunLoginDialog() {}
-void CDlgMain::RunSiteChoice() {}
+
+long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
+{
+    switch (state) {
+    case STATE_SELECTSITE:
+        RunSiteChoice();
+        break;
+    case STATE_SETBOSSKEY:
+        SetBossKey(static_cast<char>(value));
+        break;
+    case STATE_QVLOGIN_OK: {
+        ShowInfo(nullptr);
+        CString name, password;
+        WORD portal = 0;
+        if (!GetQVLoginAccount(name, password, portal))
+            break;
+        m_UserData.name = name;
+        m_UserData.password = password;
+        m_UserData.portal = portal;
+        m_UserData.type = 2;
+        m_UserData.logined = 1;
+        if (m_pMSClient)
+            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password,
+                                         m_pHallConfig ? m_pHallConfig->DefaultSort : 0);
+        SaveLastUserInfo(m_UserData);
+        ShowInfo(kVerifying);
+        break;
+    }
+    case STATE_QVLOGIN_FAIL:
+        ShowInfo(nullptr);
+        if (RunQVRelogin() != IDOK)
+            PostState(STATE_LOGIN, 0);
+        break;
+    case STATE_QVLOGIN_START:
+        StartQVLogin(1);
+        break;
+    case STATE_LOGIN:
+        RunLoginDialog();
+        break;
+    case STATE_KELLIX_REGUSER:
+        if (m_bKellixOEMExist && m_pKellixRequest && m_pMSClient) {
+            CString userId;
+            userId.Format("%u", static_cast<unsigned>(m_pMSClient->GetMyBaseData()->dwUserID));
+            char key[33] = {};
+            Encode(key, m_UserData.password);
+            RegKellixUser(m_pKellixRequest, userId, key);
+        }
+        break;
+    case STATE_KELLIX_START: {
+        CString account, password;
+        if (m_bKellixOEMExist && m_pKellixRequest && GetKellixAccount(m_pKellixRequest, account, password)) {
+            char key[33] = {};
+            Encode(key, password);
+            StartKellix(account, key);
+        }
+        break;
+    }
+    case STATE_KELLIX_FAIL:
+        if (::MessageBox(GetSafeHwnd(), kKellixRetry, kKellixRetryCaption, MB_OKCANCEL) == IDOK)
+            PostState(STATE_KELLIX_REGUSER, 0);
+        break;
+    case STATE_KELLIX_ADDFRIEND_FAIL:
+        ::MessageBox(GetSafeHwnd(), kAddFriendFailed, kAddFriendCaption, MB_OKCANCEL);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CDlgMain::RunSiteChoice()
+{
+    if (m_CommandLineLogin.IsEnabled() && m_pHallConfig) {
+        // The remembered site when the list has it, else the first.
+        const long long remembered = m_SiteData.index;
+        const int index = remembered <= m_pHallConfig->ServerCount - 1LL ? static_cast<int>(remembered) : 0;
+        if (SUCCEEDED(m_pHallConfig->LoadServerList(m_SiteData.ip, m_SiteData.port, index, m_SiteData.ip2))) {
+            ShowInfo(kVerifying);
+            Connect();
+            SaveSiteInfo();
+            return;
+        }
+        // No usable server for the automatic login: the player chooses one.
+        ::MessageBox(GetSafeHwnd(), kNoServerInList, m_pHallConfig->SOFT_NAME, MB_OK);
+    }
+    CDlgSite dlg(&m_SiteData, this);
+    if (dlg.DoModal() != IDOK) {
+        Exit(nullptr);
+        return;
+    }
+    dlg.GetSiteData(m_SiteData);
+    ShowInfo(kVerifying);
+    Connect();
+    SaveSiteInfo();
+}
+
+void CDlgMain::RunLoginDialog()
+{
+    const int sort = m_pHallConfig ? m_pHallConfig->DefaultSort : 0;
+    if (m_CommandLineLogin.IsEnabled()) {
+        m_UserData.type = 130;
+        m_UserData.name = m_CommandLineLogin.GetUserName();
+        m_UserData.password = m_CommandLineLogin.GetPassword();
+        ShowInfo(kVerifying);
+        if (m_pMSClient)
+            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password, sort);
+        SaveLastUserInfo(m_UserData);  // a login of type 130 is not written
+        return;
+    }
+    int mode = CDlgLoginEx::LOGIN_MODE_NORMAL;
+    if (sort == 2)
+        mode = CDlgLoginEx::LOGIN_MODE_QV;
+    else if (m_pHallConfig && m_pHallConfig->iskdsite)
+        mode = CDlgLoginEx::LOGIN_MODE_KD;
+    CDlgLoginEx dlg(m_UserData.name, m_UserData.type, &m_UserDirList, this);
+    dlg.SetMode(mode);
+    if (dlg.DoModal() != IDOK)
+        return;  // connected and not logged in until something asks for a login again
+    if (dlg.GetMode() == CDlgLoginEx::LOGIN_MODE_NORMAL) {
+        dlg.GetLoginData(m_UserData);
+        ShowInfo(kVerifying);
+        if (m_pMSClient)
+            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password, sort);
+        SaveLastUserInfo(m_UserData);
+    } else {
+        ShowInfo(kVerifying);
+        StartQVLogin(0);
+    }
+    // The answer logs in: MSC_LOGIN_OK, or state 8 for the partner portal.
+    m_UserData.logined = 0;
+}
+
+bool CDlgMain::GetQVLoginAccount(CString &name, CString &password, WORD &portal)
+{
+    // QVLoginRequest's account, password and user number, once the
+    // partner-portal login is built.
+    (void)name;
+    (void)password;
+    (void)portal;
+    return false;
+}
+
+// ---- the messenger ---------------------------------------------------------------
+
+bool CDlgMain::StartKellix(const char *account, const char *key)
+{
+    const std::vector<std::string> args = {std::string("/g") + (account ? account : ""),
+                                           std::string("/p") + (key ? key : ""), "/oyinwan"};
+    // The program name in quotes (no escapes there), each argument quoted so
+    // that the split gives back exactly this vector; the key is never logged.
+    std::string commandLine = std::string("\"") + kKellixProgram + "\"";
+    for (const std::string &arg : args)
+        commandLine += " " + QuoteArgument(arg);
+    const UINT result = ::WinExec(commandLine.c_str(), SW_HIDE);
+    if (result <= 31) {
+        Debug("CDlgMain::StartKellix() %s does not start (%u)", kKellixProgram, result);
+        return false;
+    }
+    return true;
+}

@@ -5,6 +5,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +28,35 @@ __attribute__((optimize("O3"))) void ConvertRgb565(const std::uint16_t *src, int
         }
     }
 }
+
+namespace {
+
+// Converts row by row and writes only the rows that differ from what the
+// surface already holds, so that presenting an unchanged picture (a timer
+// that redraws every tick) asks for no repaint. The first and last row
+// written, or -1 for both when none differed.
+__attribute__((optimize("O3"))) std::pair<int, int> ConvertChangedRows(const std::uint16_t *src, int srcPitch,
+                                                                       std::uint32_t *dst, int dstPitch, int width,
+                                                                       int height)
+{
+    thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(width));
+    const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+        ConvertRgb565(src + static_cast<std::ptrdiff_t>(y) * srcPitch, srcPitch, row.data(), width, width, 1);
+        std::uint32_t *d = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        if (std::memcmp(d, row.data(), bytes) == 0)
+            continue;
+        std::memcpy(d, row.data(), bytes);
+        if (first < 0)
+            first = y;
+        last = y;
+    }
+    return {first, last};
+}
+
+}  // namespace
 
 bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect,
                    int dstX, int dstY)
@@ -50,7 +82,13 @@ bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height
         surface->format() == QImage::Format_ARGB32_Premultiplied) {
         const std::ptrdiff_t stride = surface->bytesPerLine() / 4;
         auto *dst = reinterpret_cast<std::uint32_t *>(surface->bits()) + ty * stride + tx;
-        ConvertRgb565(src, pitch, dst, static_cast<int>(stride), right - left, bottom - top);
+        const auto [first, last] = ConvertChangedRows(src, pitch, dst, static_cast<int>(stride), right - left,
+                                                      bottom - top);
+        if (first < 0)
+            return true;
+        const RECT shown{tx, ty + first, tx + (right - left), ty + last + 1};
+        SurfaceChanged(hWnd, &shown);
+        return true;
     } else {
         // Any other surface format: let Qt convert the rows.
         const QImage view(reinterpret_cast<const uchar *>(src), right - left, bottom - top, pitch * 2,

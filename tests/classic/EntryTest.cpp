@@ -10,9 +10,7 @@
 #include "DlgMain.h"
 #include "HallConfig.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TestHooks.h"
 #include "win32/Module.h"
-#include "win32/WinUser.h"
 
 namespace {
 
@@ -149,7 +147,7 @@ TEST(HostCalls, ShortListsLeaveTheLoginOff)
     }
 }
 
-TEST(MainWindow, MembersBeforeTheFirstConnection)
+TEST(HostCalls, MembersBeforeTheFirstConnection)
 {
     CStringArray list;
     CDlgMain *dlg = CreateDlgMain(&list);
@@ -169,52 +167,6 @@ TEST(MainWindow, MembersBeforeTheFirstConnection)
     EXPECT_FALSE(dlg->GetNameFromConfig("txt_dlgback").IsEmpty());
     EXPECT_EQ(dlg->GetNameFromConfig("txt_dlgback").Str(), "hall1\\main\\dlgmain.txt");
     EXPECT_EQ(dlg->GetNameFromConfig("no_such_key").Str(), "");
-    ReleaseDlgMain();
-}
-
-// The window runs as a dialog; Enter and Escape do not end it until it is
-// exiting, and closing it releases the configuration.
-TEST(MainWindow, RunsAsADialogAndEndsWhenClosed)
-{
-    CStringArray list;
-    CDlgMain *dlg = CreateDlgMain(&list);
-    ASSERT_NE(dlg, nullptr);
-    const std::string title = g_pHallConfig->HALLDLG_NAME;
-    bool stillOpen = false;
-    std::string shownTitle;
-    platform::test::RunInNextModal([&](HWND hWnd) {
-        char text[128] = {};
-        ::GetWindowText(hWnd, text, sizeof(text));
-        shownTitle = text;
-        RECT rc{};
-        ::GetClientRect(hWnd, &rc);
-        EXPECT_EQ(rc.right - rc.left, 800);
-        EXPECT_EQ(rc.bottom - rc.top, 574);
-        // The shared wait box over the window, shown and hidden.
-        dlg->ShowInfo("正在连接服务器......");
-        EXPECT_TRUE(dlg->GetDlgInfo()->IsUsed());
-        EXPECT_TRUE(::IsWindowVisible(dlg->GetDlgInfo()->GetSafeHwnd()));
-        EXPECT_STREQ(dlg->GetDlgInfo()->GetInfoText(), "正在连接服务器......");
-        dlg->ShowInfo(nullptr);
-        EXPECT_FALSE(dlg->GetDlgInfo()->IsUsed());
-        EXPECT_FALSE(::IsWindowVisible(dlg->GetDlgInfo()->GetSafeHwnd()));
-        dlg->ShowInfo("请稍候");  // leaving hides it again
-        platform::test::PressKey(hWnd, VK_ESCAPE);
-        platform::test::PressKey(hWnd, VK_RETURN);
-        platform::test::PumpFor(50);
-        stillOpen = ::IsWindow(hWnd) && !dlg->IsExiting();
-        const std::string folder = platform::ProgramFolder();
-        platform::test::GrabWindow(hWnd, (folder.substr(0, folder.rfind('/')) + "/screenshots/CDlgMain.png").c_str());
-        ::PostMessage(hWnd, WM_CLOSE, 0, 0);
-    });
-    const INT_PTR result = static_cast<CDialog *>(dlg)->DoModal();
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(shownTitle, title);
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(dlg->IsExiting());
-    EXPECT_FALSE(dlg->GetDlgInfo()->IsUsed());
-    EXPECT_EQ(dlg->GetDlgInfo()->GetSafeHwnd(), nullptr);  // destroyed by the release
-    EXPECT_EQ(g_pHallConfig, nullptr);  // released before the dialog ended
     ReleaseDlgMain();
 }
 

@@ -159,6 +159,8 @@ TEST_F(Skin, EveryRowIsDrawnAndLoads)
         int width = row.w;
         if (row.kind == "button" || row.kind == "tab" || row.kind == "check")
             width *= 4;
+        else if (row.kind == "tab2" || row.kind == "fronttab2")
+            width *= 2;
         else if (row.kind == "strip" || row.kind == "items" || row.kind == "facesheet")
             width *= std::atoi(row.label.c_str());
         EXPECT_EQ(s->GetWidth(), width);

@@ -336,18 +336,23 @@ bool Button(const std::string &path, int w, int h, const std::string &label)
 }
 
 // A tab: rounded top, open bottom; the pressed frame is the front tab.
-bool Tab(const std::string &path, int w, int h, const std::string &label)
+// `looks` picks the frames drawn side by side (0 normal, 1 mouse over, 2
+// pressed and in front, 3 disabled and in front, 4 dark and in front).
+bool Tab(const std::string &path, int w, int h, const std::string &label,
+         const std::vector<int> &looks = {0, 1, 2, 3})
 {
-    ZSprite s(w * 4, h);
+    ZSprite s(w * static_cast<int>(looks.size()), h);
     s.Clear(kKey);
-    const Theme tabs[4] = {
+    const Theme tabs[5] = {
         {rgb(206, 224, 246), rgb(168, 196, 232), kBorder, kInk},
         {rgb(230, 240, 252), rgb(186, 210, 240), kBorder, kInk},
         {rgb(255, 255, 255), kBodyTop, kBorder, rgb(16, 40, 90)},
         {rgb(255, 255, 255), kBodyTop, kBorder, rgb(16, 40, 90)},  // the tab in front is disabled
+        {kTitleTop, kTitleBottom, kBorder, rgb(255, 255, 255)},
     };
-    for (int f = 0; f < 4; ++f) {
-        const int x = f * w;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const int f = looks[i];
+        const int x = static_cast<int>(i) * w;
         const int top = f >= 2 ? 0 : 2;
         Gradient(s, x + 1, top, w - 2, h - top, tabs[f].top, tabs[f].bottom);
         s.DrawLine(x, top + 2, x, h - 1, tabs[f].border);
@@ -476,16 +481,23 @@ bool BackPicture(const std::string &path, int top, int bottom, int side, const s
     s.Clear(kKey);
     const bool dark = look == "dark", plain = look == "plain";
     Gradient(s, 0, 0, w, h, dark ? rgb(64, 110, 176) : kBodyTop, dark ? rgb(36, 72, 132) : kBodyBottom);
+    // Rows from `top` to the bottom border are stretched to the dialog's
+    // height: every line across them stays in the title or the bottom band.
     if (top > 0) {
         Gradient(s, 0, 0, w, top, kTitleTop, kTitleBottom);
         s.DrawLine(1, 1, w - 2, 1, rgb(140, 190, 245));
-        s.DrawLine(0, top, w - 1, top, kBorder);
+        s.DrawLine(0, top - 1, w - 1, top - 1, kBorder);
     }
     if (bottom > 2 && !plain)
         Gradient(s, 0, h - bottom, w, bottom, kBodyBottom, rgb(190, 210, 236));
     s.DrawRect(0, 0, w - 1, h - 1, plain ? rgb(150, 176, 212) : kBorder);
-    if (!plain && side > 2)
-        s.DrawRect(1, top > 0 ? top + 1 : 1, w - 2, h - 2, rgb(255, 255, 255));
+    if (!plain && side > 2) {
+        const WORD white = rgb(255, 255, 255);
+        const int from = top > 0 ? top : 1;
+        s.DrawLine(1, from, 1, h - 2, white);
+        s.DrawLine(w - 2, from, w - 2, h - 2, white);
+        s.DrawLine(1, h - 2, w - 2, h - 2, white);
+    }
     RoundCorners(s, 0, 0, w, h, plain ? 0 : 3, true, true);
     if (!MakeFolders(path))
         return false;
@@ -927,6 +939,10 @@ int main(int argc, char **argv)
             ok = Button(path, w, h, label);
         else if (kind == "tab")
             ok = Tab(path, w, h, label);
+        else if (kind == "tab2")
+            ok = Tab(path, w, h, label, {0, 2});
+        else if (kind == "fronttab2")
+            ok = Tab(path, w, h, label, {4, 0});
         else if (kind == "check")
             ok = Check(path, w, h, label);
         else if (kind == "picture")
