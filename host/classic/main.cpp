@@ -4,15 +4,32 @@
 // runs it as a dialog and deletes it with ReleaseDlgMain.
 //
 //     classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]
-//                  [--close-after MS] [--screenshot FILE]
+//                  [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]
 //
-// PASSWORD "-" reads the password from the first line of standard input, so
-// that it does not stand in the process list. Without a display (or with
-// --offscreen) the window closes itself after --close-after milliseconds
-// (default 1500) and saves a screenshot (default build/screenshots/
-// classic-host.png beside the program folder).
+//   --offscreen        no display (also when QT_QPA_PLATFORM is offscreen).
+//   --library NAME     the hall library, inside the program folder.
+//   --login ...        the argument list of an automatic login: no site and
+//                      no login dialog. PASSWORD "-" reads the password from
+//                      the first line of standard input, so that it does not
+//                      stand in the process list.
+//   --close-after MS   closes the window MS milliseconds after the start.
+//   --until-ready MS   closes the window once the hall is logged in and its
+//                      game tree is filled, printing "classic-host: ready
+//                      after N ms" (N counted from the start); when that does
+//                      not come within MS: "classic-host: not ready after MS
+//                      ms" and exit status 3.
+//   --idle MS          with --until-ready: the ready window stays open (and
+//                      idle) MS milliseconds longer before it closes.
+//   --screenshot FILE  saves the window as PNG: when ready with --until-ready,
+//                      else just before it closes.
+//
+// Without a display and without --close-after or --until-ready the window
+// closes after 1500 ms and saves build/screenshots/classic-host.png beside
+// the program folder. Exit status: 0 when the window ended, 1 when the hall
+// could not be loaded or run, 2 for bad arguments, 3 when not ready in time.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,32 +48,78 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+const Clock::time_point s_start = Clock::now();
 CDlgMain *s_dialog = nullptr;
 std::string s_screenshot;
+int s_readyBoundMs = -1;
+int s_idleMs = 0;
+bool s_ready = false;
 
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]\n"
-                 "                    [--close-after MS] [--screenshot FILE]\n");
+                 "                    [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]\n");
     return 2;
 }
+
+long long ElapsedMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s_start).count();
+}
+
+void Screenshot(HWND hWnd)
+{
+    if (s_screenshot.empty())
+        return;
+    // The picture of what the window holds now, not of its last timer tick.
+    s_dialog->Draw(nullptr);
+    ::UpdateWindow(hWnd);
+    if (platform::test::GrabWindow(hWnd, s_screenshot.c_str()))
+        std::printf("classic-host: screenshot %s\n", s_screenshot.c_str());
+    else
+        std::printf("classic-host: no screenshot\n");
+    std::fflush(stdout);
+}
+
+HWND Window() { return s_dialog ? s_dialog->GetSafeHwnd() : nullptr; }
 
 // The scripted end: picture first, then the window closes as a player would.
 void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
-    const HWND hWnd = s_dialog ? s_dialog->GetSafeHwnd() : nullptr;
+    if (const HWND hWnd = Window()) {
+        if (s_readyBoundMs < 0)
+            Screenshot(hWnd);
+        ::PostMessage(hWnd, WM_CLOSE, 0, 0);
+    }
+}
+
+// Logged in, the server lists in and the game tree built from them (the
+// tree before the lists holds only the root and its off-line item).
+bool Ready(CDlgMain &dlg) { return dlg.IsLoggedIn() && dlg.IsListsReady() && dlg.GetGameTree().GetCount() > 2; }
+
+void CALLBACK ReadyTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    const HWND hWnd = Window();
     if (!hWnd)
         return;
-    if (!s_screenshot.empty()) {
-        if (platform::test::GrabWindow(hWnd, s_screenshot.c_str()))
-            std::printf("classic-host: screenshot %s\n", s_screenshot.c_str());
-        else
-            std::printf("classic-host: no screenshot\n");
+    const long long elapsed = ElapsedMs();
+    if (Ready(*s_dialog)) {
+        ::KillTimer(nullptr, id);
+        s_ready = true;
+        std::printf("classic-host: ready after %lld ms\n", elapsed);
         std::fflush(stdout);
+        Screenshot(hWnd);
+        ::SetTimer(nullptr, 0, static_cast<UINT>(s_idleMs), CloseTimer);
+    } else if (elapsed >= s_readyBoundMs) {
+        ::KillTimer(nullptr, id);
+        std::printf("classic-host: not ready after %d ms\n", s_readyBoundMs);
+        std::fflush(stdout);
+        ::PostMessage(hWnd, WM_CLOSE, 0, 0);
     }
-    ::PostMessage(hWnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -75,6 +138,10 @@ int main(int argc, char **argv)
             library = argv[++i];
         } else if (a == "--close-after" && i + 1 < argc) {
             closeAfterMs = std::atoi(argv[++i]);
+        } else if (a == "--until-ready" && i + 1 < argc) {
+            s_readyBoundMs = std::atoi(argv[++i]);
+        } else if (a == "--idle" && i + 1 < argc) {
+            s_idleMs = std::atoi(argv[++i]);
         } else if (a == "--screenshot" && i + 1 < argc) {
             s_screenshot = argv[++i];
         } else if (a == "--login" && i + 2 < argc) {
@@ -89,6 +156,8 @@ int main(int argc, char **argv)
             return Usage();
         }
     }
+    if (s_idleMs < 0 || (s_idleMs > 0 && s_readyBoundMs < 0))
+        return Usage();
 
     // The hall's relative paths are taken from the program folder.
     const std::string folder = platform::ProgramFolder();
@@ -106,9 +175,8 @@ int main(int argc, char **argv)
     platform::StartApplication(argc, argv, offscreen);
     const char *qpa = std::getenv("QT_QPA_PLATFORM");
     const bool headless = offscreen || (qpa && std::strncmp(qpa, "offscreen", 9) == 0);
-    if (headless) {
-        if (closeAfterMs < 0)
-            closeAfterMs = 1500;
+    if (headless && closeAfterMs < 0 && s_readyBoundMs < 0) {
+        closeAfterMs = 1500;
         if (s_screenshot.empty())
             s_screenshot = folder.substr(0, folder.rfind('/')) + "/screenshots/classic-host.png";
     }
@@ -137,10 +205,14 @@ int main(int argc, char **argv)
     if (s_dialog) {
         if (closeAfterMs >= 0)
             ::SetTimer(nullptr, 0, static_cast<UINT>(closeAfterMs), CloseTimer);
+        if (s_readyBoundMs >= 0)
+            ::SetTimer(nullptr, 0, 10, ReadyTimer);
         CDialog *dialog = s_dialog;
         const INT_PTR result = dialog->DoModal();
         std::printf("classic-host: main window ended (%d)\n", static_cast<int>(result));
         rc = result == -1 ? 1 : 0;
+        if (s_readyBoundMs >= 0 && !s_ready)
+            rc = 3;
     }
     s_dialog = nullptr;
     release();

@@ -1,0 +1,150 @@
+#include "PrivateProgramFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/ProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+// What a hall run writes into its program folder.
+const std::set<std::string> kWritten = {"ResList.ini", "user", "lastsite.dat", "lastuser.dat", "log"};
+
+// Replaces every `from` in `line` by `to` (the texts are ASCII: no GBK
+// trail byte is below 0x40, so they never match inside a character).
+void ReplaceAll(std::string &line, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+        line.replace(at, from.size(), to);
+}
+
+bool StartsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort)
+{
+    m_build = platform::ProgramFolder();
+    if (const char *old = std::getenv("HALL_PROGRAM_DIR")) {
+        m_hadProgramDir = true;
+        m_oldProgramDir = old;
+    }
+    std::error_code ec;
+    m_oldCwd = fs::current_path(ec).string();
+    char pattern[] = "/tmp/hall-e2e-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        Fail("mkdtemp failed");
+        return;
+    }
+    m_path = pattern;
+    if (!Populate(mainPort, webPort))
+        return;
+    if (::setenv("HALL_PROGRAM_DIR", m_path.c_str(), 1) != 0 || ::chdir(m_path.c_str()) != 0) {
+        Fail("cannot enter " + m_path);
+        return;
+    }
+    m_ok = true;
+}
+
+PrivateProgramFolder::~PrivateProgramFolder()
+{
+    if (m_hadProgramDir)
+        ::setenv("HALL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
+    else
+        ::unsetenv("HALL_PROGRAM_DIR");
+    std::error_code ec;
+    if (!m_oldCwd.empty())
+        fs::current_path(m_oldCwd, ec);
+    if (!m_path.empty())
+        fs::remove_all(m_path, ec);  // removes the links, never what they point to
+}
+
+std::string PrivateProgramFolder::ScreenshotPath(const std::string &name) const
+{
+    return fs::path(m_build).parent_path().string() + "/screenshots/" + name + ".png";
+}
+
+std::string PrivateProgramFolder::HallLog() const
+{
+    std::string all;
+    std::error_code ec;
+    for (const fs::directory_entry &entry : fs::directory_iterator(m_path + "/log", ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        all += entry.path().filename().string() + ":\n" + text.str();
+    }
+    return all;
+}
+
+bool PrivateProgramFolder::Fail(const std::string &what)
+{
+    m_error = what;
+    return false;
+}
+
+bool PrivateProgramFolder::Populate(int mainPort, int webPort)
+{
+    std::error_code ec;
+    for (const fs::directory_entry &entry : fs::directory_iterator(m_build, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (kWritten.count(name))
+            continue;
+        const fs::path target = fs::path(m_path) / name;
+        // Libraries load only from inside the program folder, after their
+        // links are resolved: a library is a hard link (or, across file
+        // systems, a copy), so that it is inside this folder as well.
+        if (entry.is_regular_file() && entry.path().extension() == ".so") {
+            fs::create_hard_link(entry.path(), target, ec);
+            if (ec) {
+                ec.clear();
+                fs::copy_file(entry.path(), target, ec);
+            }
+        } else {
+            fs::create_symlink(entry.path(), target, ec);
+        }
+        if (ec)
+            return Fail("cannot link " + name + ": " + ec.message());
+    }
+    if (ec)
+        return Fail("cannot list " + m_build + ": " + ec.message());
+    for (const char *folder : {"user", "log"})
+        if (::mkdir((m_path + "/" + folder).c_str(), 0755) != 0)
+            return Fail(std::string("cannot make ") + folder);
+
+    // The site's configuration with this run's ports.
+    std::ifstream in(m_build + "/ResList.ini", std::ios::binary);
+    if (!in)
+        return Fail("no ResList.ini in " + m_build);
+    const std::string web = "127.0.0.1:" + std::to_string(webPort);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr)
+            line.pop_back();
+        if (StartsWith(line, "ServerPort="))
+            line = "ServerPort=" + std::to_string(mainPort);
+        else if (StartsWith(line, "ServerEName="))
+            line = "ServerEName=127.0.0.1";
+        ReplaceAll(line, "127.0.0.1:8080", web);
+        ReplaceAll(line, "localhost:8080", web);
+        out << line << (cr ? "\r\n" : "\n");
+    }
+    std::ofstream ini(m_path + "/ResList.ini", std::ios::binary);
+    ini << out.str();
+    if (!ini.flush())
+        return Fail("cannot write ResList.ini");
+    return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,46 @@
+// A private program folder for one hall run: the build's program folder seen
+// through links, except the files a run writes (ResList.ini naming the test
+// server's ports, user\, lastsite.dat, lastuser.dat, log\). While it lives,
+// HALL_PROGRAM_DIR names it and it is the current folder, so the hall's
+// relative paths, its INI look-ups (IniHelper reads the folder of the
+// running program, which follows HALL_PROGRAM_DIR) and its log land there.
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+class PrivateProgramFolder {
+public:
+    // `mainPort` and `webPort` replace the site's main-server port (7100) and
+    // web port (8080) in ResList.ini; every main server is named 127.0.0.1.
+    PrivateProgramFolder(int mainPort, int webPort);
+    ~PrivateProgramFolder();
+    PrivateProgramFolder(const PrivateProgramFolder &) = delete;
+    PrivateProgramFolder &operator=(const PrivateProgramFolder &) = delete;
+
+    bool Ok() const { return m_ok; }
+    // What went wrong while building the folder (empty when Ok).
+    const std::string &Error() const { return m_error; }
+    const std::string &Path() const { return m_path; }
+    // The build's own program folder the links point into.
+    const std::string &BuildProgramFolder() const { return m_build; }
+    // build/screenshots/<name>.png of the build the links point into.
+    std::string ScreenshotPath(const std::string &name) const;
+    // What the hall runs logged here so far (log\*.log).
+    std::string HallLog() const;
+
+private:
+    bool Fail(const std::string &what);
+    bool Populate(int mainPort, int webPort);
+
+    std::string m_path;
+    std::string m_build;
+    std::string m_oldProgramDir;
+    std::string m_oldCwd;
+    bool m_hadProgramDir = false;
+    bool m_ok = false;
+    std::string m_error;
+};
+
+}  // namespace e2e
