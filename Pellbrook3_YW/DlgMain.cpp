@@ -266,11 +266,8 @@ void CDlgMain::Release()
     // 1. Every running hall leaves without asking (CWndGameHall::Exit(false))
     //    once the halls exist; none can run yet.
 
-    // 2. The account and the main-server client. A connect worker still
-    //    inside the client's Init is waited for first: it uses the client.
-    m_UserData.logined = 0;
-    m_bHallPackChecking = m_bHallPackChecked = false;
-    m_connectThread.WaitForExitThread();
+    // 2. The account and the main-server client (ReleaseClient cuts a
+    //    connect worker's attempt short and waits for it: it uses the client).
     ReleaseClient();
 
     // 3. Threads, skin, sockets, the frame and the timer.
