@@ -55,6 +55,10 @@ CDlgMain *s_dialog = nullptr;
 std::string s_screenshot;
 int s_readyBoundMs = -1;
 int s_idleMs = 0;
+long long s_readyAtMs = 0;
+// The ready picture waits this long at most for the web pane's page.
+constexpr long long kWebWaitMs = 5000;
+constexpr UINT kWebPollMs = 50;
 bool s_ready = false;
 
 int Usage()
@@ -101,6 +105,22 @@ void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD)
 // tree before the lists holds only the root and its off-line item).
 bool Ready(CDlgMain &dlg) { return dlg.IsLoggedIn() && dlg.IsListsReady() && dlg.GetGameTree().GetCount() > 2; }
 
+// Once ready: the picture when the web pane has loaded its page (or after
+// kWebWaitMs), then the idle time and the close.
+void CALLBACK ShotTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    const HWND hWnd = Window();
+    if (!hWnd) {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    if (s_dialog->GetWeb().GetBusy() && ElapsedMs() - s_readyAtMs < kWebWaitMs)
+        return;
+    ::KillTimer(nullptr, id);
+    Screenshot(hWnd);
+    ::SetTimer(nullptr, 0, static_cast<UINT>(s_idleMs), CloseTimer);
+}
+
 void CALLBACK ReadyTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     const HWND hWnd = Window();
@@ -112,8 +132,8 @@ void CALLBACK ReadyTimer(HWND, UINT, UINT_PTR id, DWORD)
         s_ready = true;
         std::printf("classic-host: ready after %lld ms\n", elapsed);
         std::fflush(stdout);
-        Screenshot(hWnd);
-        ::SetTimer(nullptr, 0, static_cast<UINT>(s_idleMs), CloseTimer);
+        s_readyAtMs = elapsed;
+        ::SetTimer(nullptr, 0, kWebPollMs, ShotTimer);
     } else if (elapsed >= s_readyBoundMs) {
         ::KillTimer(nullptr, id);
         std::printf("classic-host: not ready after %d ms\n", s_readyBoundMs);
