@@ -9,17 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "ServerProcess.h"
+
 namespace e2e {
 namespace {
 
-sockaddr_in Loopback(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+using halltest::Loopback;
 
 // A port the kernel just gave out and nobody holds.
 int FreePort()
