@@ -472,48 +472,143 @@ bool Overlay(const std::string &path, int w, int h, const std::string &label)
     return Save(s, path);
 }
 
-// A stretchable back: its picture and description. `top` is the title
-// height (0: none), `bottom` the bottom border.
-bool BackPicture(const std::string &path, int top, int bottom, int side, const std::string &look)
+// A stretchable back: the title-bar height (0: none), the fixed borders the
+// engine keeps unstretched, the look, and an optional user panel.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct BackLook {
+    int title = 0, left = 4, top = 4, right = 4, bottom = 4;
+    std::string look;
+    Box panel;
+};
+
+// Blends `over` onto the pixel by `cover` (0 to 1).
+void Blend(ZSprite &s, int x, int y, WORD over, double cover)
 {
-    const int w = std::max(48, 2 * side + 24), h = std::max(48, top + bottom + 24);
+    const int t = static_cast<int>(std::lround(std::clamp(cover, 0.0, 1.0) * 32));
+    if (t > 0)
+        s.SetPixel(x, y, Mix(s.GetPixel(x, y), over, t, 32));
+}
+
+// A box with smooth round corners of radius r (at least 1) over what is
+// drawn already, no key anywhere: a vertical gradient inside a one-pixel
+// border, and under the top border a line of `line` (a shine, or the shadow
+// of a sunken box).
+void SmoothBox(ZSprite &s, const Box &b, int r, WORD top, WORD bottom, WORD border, WORD line)
+{
+    for (int j = 0; j < b.h; ++j)
+        for (int i = 0; i < b.w; ++i) {
+            // Distance of the pixel centre beyond the box shrunk by r.
+            const double px = i + 0.5, py = j + 0.5;
+            const double dx = std::max({r - px, 0.0, px - (b.w - r)}), dy = std::max({r - py, 0.0, py - (b.h - r)});
+            const double d = std::sqrt(dx * dx + dy * dy);
+            WORD c = Mix(top, bottom, j, std::max(1, b.h - 1));
+            if (j == 1)
+                c = line;
+            const double edge = std::clamp(d - (r - 1) + 0.5, 0.0, 1.0);
+            c = Mix(c, border, static_cast<int>(std::lround(edge * 32)), 32);
+            Blend(s, b.x + i, b.y + j, c, r - d + 0.5);
+        }
+}
+
+// A filled ellipse centred at (cx, cy) with half axes (rx, ry), kept inside
+// `clip`, its edge smoothed by 4 x 4 samples a pixel.
+void SmoothEllipse(ZSprite &s, double cx, double cy, double rx, double ry, const Box &clip, WORD c)
+{
+    const int top = std::max(clip.y, static_cast<int>(cy - ry));
+    const int bottom = std::min(clip.y + clip.h, static_cast<int>(cy + ry) + 1);
+    const int left = std::max(clip.x, static_cast<int>(cx - rx));
+    const int right = std::min(clip.x + clip.w, static_cast<int>(cx + rx) + 1);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            int in = 0;
+            for (int k = 0; k < 16; ++k) {
+                const double ex = (x + (k % 4 + 0.5) / 4 - cx) / rx, ey = (y + (k / 4 + 0.5) / 4 - cy) / ry;
+                in += ex * ex + ey * ey <= 1.0;
+            }
+            Blend(s, x, y, c, in / 16.0);
+        }
+}
+
+// The user panel of a hall window: a dark rounded box whose two text rows
+// the window prints in white 57 pixels right of its left edge, 11 and 35
+// below its top, with a sunken place for the own avatar on the left
+// holding a faint figure.
+void UserPanel(ZSprite &s, const Box &p)
+{
+    SmoothBox(s, p, 5, rgb(56, 108, 184), rgb(20, 52, 112), rgb(16, 38, 82), rgb(104, 152, 218));
+    const Box well{p.x + 4, p.y + 4, 47, p.h - 8};
+    SmoothBox(s, well, 3, rgb(14, 34, 74), rgb(28, 62, 118), rgb(10, 26, 60), rgb(20, 44, 90));
+    s.DrawLine(well.x + 3, well.y + well.h, well.x + well.w - 4, well.y + well.h, rgb(76, 122, 190));
+    const Box inside{well.x + 1, well.y + 2, well.w - 2, well.h - 3};
+    const double cx = well.x + well.w / 2.0;
+    SmoothEllipse(s, cx, well.y + well.h + 2.0, well.w * 0.36, well.h * 0.42, inside, rgb(52, 88, 146));
+    SmoothEllipse(s, cx, well.y + well.h * 0.40, well.h * 0.19, well.h * 0.21, inside, rgb(52, 88, 146));
+    // An engraved line between the two text rows.
+    const int lineY = p.y + 29, left = well.x + well.w + 6, right = p.x + p.w - 8;
+    s.DrawLine(left, lineY, right, lineY, rgb(22, 56, 116));
+    s.DrawLine(left, lineY + 1, right, lineY + 1, rgb(66, 110, 178));
+}
+
+bool BackPicture(const std::string &path, const BackLook &b)
+{
+    int w = std::max(48, b.left + b.right + 24), h = std::max(48, b.top + b.bottom + 24);
+    // The engine keeps at most half the picture as a fixed border: the
+    // corner holding the panel must be whole.
+    if (b.panel.w > 0) {
+        w = std::max(w, 2 * b.left);
+        h = std::max(h, 2 * b.top);
+    }
     ZSprite s(w, h);
     s.Clear(kKey);
-    const bool dark = look == "dark", plain = look == "plain";
+    const bool dark = b.look == "dark", plain = b.look == "plain";
     Gradient(s, 0, 0, w, h, dark ? rgb(64, 110, 176) : kBodyTop, dark ? rgb(36, 72, 132) : kBodyBottom);
-    // Rows from `top` to the bottom border are stretched to the dialog's
-    // height: every line across them stays in the title or the bottom band.
-    if (top > 0) {
-        Gradient(s, 0, 0, w, top, kTitleTop, kTitleBottom);
+    // Rows between the fixed top and bottom borders are stretched to the
+    // dialog's height: every line across them stays in the title or the
+    // bottom band.
+    if (b.title > 0) {
+        Gradient(s, 0, 0, w, b.title, kTitleTop, kTitleBottom);
         s.DrawLine(1, 1, w - 2, 1, rgb(140, 190, 245));
-        s.DrawLine(0, top - 1, w - 1, top - 1, kBorder);
+        s.DrawLine(0, b.title - 1, w - 1, b.title - 1, kBorder);
     }
-    if (bottom > 2 && !plain)
-        Gradient(s, 0, h - bottom, w, bottom, kBodyBottom, rgb(190, 210, 236));
+    if (b.bottom > 2 && !plain)
+        Gradient(s, 0, h - b.bottom, w, b.bottom, kBodyBottom, rgb(190, 210, 236));
     s.DrawRect(0, 0, w - 1, h - 1, plain ? rgb(150, 176, 212) : kBorder);
-    if (!plain && side > 2) {
+    if (!plain && b.left > 2 && b.right > 2) {
         const WORD white = rgb(255, 255, 255);
-        const int from = top > 0 ? top : 1;
+        const int from = b.title > 0 ? b.title : 1;
         s.DrawLine(1, from, 1, h - 2, white);
         s.DrawLine(w - 2, from, w - 2, h - 2, white);
         s.DrawLine(1, h - 2, w - 2, h - 2, white);
     }
     RoundCorners(s, 0, 0, w, h, plain ? 0 : 3, true, true);
+    if (b.panel.w > 0)
+        UserPanel(s, b.panel);
     if (!MakeFolders(path))
         return false;
     return Save(s, Stem(path) + ".orq");
 }
 
+// The back's picture and its description file.
+bool WriteBack(const std::string &path, const BackLook &b)
+{
+    const std::string picture = Stem(path) + ".orq";
+    const std::string text = "# stretchable back\npicture\t" + picture + "\nleft\t" + std::to_string(b.left) +
+                             "\ntop\t" + std::to_string(b.top) + "\nright\t" + std::to_string(b.right) +
+                             "\nbottom\t" + std::to_string(b.bottom) + "\n";
+    return BackPicture(path, b) && WriteText(path, text);
+}
+
 bool Back(const std::string &path, const std::string &label)
 {
     const Options o = ParseOptions(label);
-    const int top = std::max(0, o.Number("top", 4)), bottom = std::max(0, o.Number("bottom", 4));
-    const int side = std::max(0, o.Number("side", 4));
-    const std::string picture = Stem(path) + ".orq";
-    const std::string text = "# stretchable back\npicture\t" + picture + "\nleft\t" + std::to_string(side) + "\ntop\t" +
-                             std::to_string(top) + "\nright\t" + std::to_string(side) + "\nbottom\t" +
-                             std::to_string(bottom) + "\n";
-    return BackPicture(path, top, bottom, side, o.Text("look")) && WriteText(path, text);
+    BackLook b;
+    b.title = b.top = std::max(0, o.Number("top", 4));
+    b.bottom = std::max(0, o.Number("bottom", 4));
+    b.left = b.right = std::max(0, o.Number("side", 4));
+    b.look = o.Text("look");
+    return WriteBack(path, b);
 }
 
 void TitleButton(ZSprite &s, int w, int h, int glyph)
@@ -544,14 +639,38 @@ void TitleButton(ZSprite &s, int w, int h, int glyph)
 // title bar), title buttons laid against the right edge, icon and title.
 // Options: "max" adds the maximise button, "nomin" drops minimise,
 // "noclose" drops close, "notitle" leaves the title to the dialog,
-// "noicon", "title=N" the title-bar height; other "key=value" pairs become
-// rows of the file (a dialog's own keys).
+// "noicon", "title=N" the title-bar height, "userpanel=x,y,w,h" a user panel
+// (see UserPanel) in the back; other "key=value" pairs become rows of the
+// file (a dialog's own keys).
 bool Frame(const std::string &path, int width, int height, const std::string &label)
 {
     const Options o = ParseOptions(label);
     const std::string stem = Stem(path);
     const int title = std::clamp(o.Number("title", 26), 0, std::max(0, height / 2));
-    bool ok = Back(stem + "_back.txt", "top=" + std::to_string(title) + ";bottom=6;side=6");
+    BackLook back;
+    back.title = back.top = title;
+    back.left = back.right = back.bottom = 6;
+    // A user panel lies in the back's fixed top-left corner: the borders grow
+    // to hold it and 4 pixels more, so it keeps its shape at any size from
+    // twice the corner's size up.
+    const std::string userPanel = o.Text("userpanel");
+    if (!userPanel.empty()) {
+        Box &p = back.panel;
+        // From `from`, at least `least` long, the corner at most half the frame.
+        const auto fits = [](int pos, int size, int from, int least, int frame) {
+            return pos >= from && size >= least && pos <= frame && size <= frame && 2 * (pos + size + 4) <= frame;
+        };
+        int used = 0;
+        if (std::sscanf(userPanel.c_str(), "%d,%d,%d,%d%n", &p.x, &p.y, &p.w, &p.h, &used) != 4 ||
+            used != static_cast<int>(userPanel.size()) ||
+            !fits(p.x, p.w, 2, 64, width) || !fits(p.y, p.h, title, 16, height)) {
+            std::fprintf(stderr, "skin-gen: %s: user panel '%s' does not fit\n", path.c_str(), userPanel.c_str());
+            return false;
+        }
+        back.left = p.x + p.w + 4;
+        back.top = p.y + p.h + 4;
+    }
+    bool ok = WriteBack(stem + "_back.txt", back);
     std::string text = "# dialog frame\nback\t" + stem + "_back.txt\n";
     const int bw = 20, bh = std::clamp(title - 8, 12, 18), by = std::max(1, (title - bh) / 2);
     struct Btn {
@@ -610,7 +729,7 @@ bool Frame(const std::string &path, int width, int height, const std::string &la
         text += "showWText\t0\n";
     }
     for (const auto &[k, v] : o.pairs)
-        if (k != "title")
+        if (k != "title" && k != "userpanel")
             text += k + "\t" + v + "\n";
     return ok && WriteText(path, text);
 }
