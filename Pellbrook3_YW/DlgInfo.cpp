@@ -24,7 +24,8 @@ const WORD kTextColor = rgb(0, 0, 0);
 
 // Boxes waiting for the UI thread before they have a window: a one-shot
 // thread timer (its procedure runs on the UI thread) makes and shows them.
-// Kept for the whole process: a box may go away during the library's exit.
+// It lives as long as the library: every box is a member of a window that
+// the host deletes before it unloads the library.
 struct Pending {
     std::mutex lock;
     std::vector<CDlgInfo *> boxes;
@@ -32,8 +33,8 @@ struct Pending {
 };
 Pending &ThePending()
 {
-    static Pending *pending = new Pending;
-    return *pending;
+    static Pending pending;
+    return pending;
 }
 
 void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD)

@@ -11,11 +11,28 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizer build: objects that live as long as the process on
-// purpose (see cmake/lsan.supp, which the build's own programs use).
+// purpose, and the system libraries' own caches (see cmake/lsan.supp, which
+// the build's own programs use).
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:ZFont::GetStock\n";
+    return "leak:ZFont::GetStock\n"
+           "leak:libfontconfig.so\n"
+           "leak:libQt6WebEngineCore.so\n";
 }
+
+// The web engine frees some of its own objects with a sized delete of
+// another size; the check cannot be limited to one library, so it is off
+// (the compiler's -Wmismatched-new-delete still covers ours).
+extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+
+// The build's programs that tests start get the same settings.
+static void SetSanitizerOptionsForChildren()
+{
+    setenv("ASAN_OPTIONS", "new_delete_type_mismatch=0", 0);
+    setenv("LSAN_OPTIONS", "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp", 0);
+}
+#else
+static void SetSanitizerOptionsForChildren() {}
 #endif
 
 int main(int argc, char **argv)
@@ -26,6 +43,7 @@ int main(int argc, char **argv)
     // The program folder of this build, unless the caller names another.
     setenv("HALL_PROGRAM_DIR", HALL_TEST_PROGRAM_DIR, 0);
     setenv("HALL_SOURCE_DIR", HALL_TEST_SOURCE_DIR, 0);
+    SetSanitizerOptionsForChildren();
     // Protected test data is sealed with a throwaway key, never the user's own.
     char keyDir[] = "/tmp/hall-test-keys-XXXXXX";
     const bool ownKeyDir = !std::getenv("HALL_DATA_PROTECTION_DIR") && mkdtemp(keyDir);
