@@ -173,6 +173,9 @@ TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountL
     hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
     bool grabbed = false;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree, [&](CDlgMain &dlg) {
+        // The picture with the web pane's page when it comes in time.
+        platform::test::PumpUntil([&] { return !dlg.GetWeb().GetBusy(); }, 5000);
+        platform::test::PumpFor(300);
         dlg.Draw(nullptr);
         ::UpdateWindow(dlg.GetSafeHwnd());
         grabbed = platform::test::GrabWindow(dlg.GetSafeHwnd(),
