@@ -4,13 +4,11 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <map>
-#include <thread>
 #include <unordered_map>
 
 #include "Linkhaven25/GameMessages.h"
-#include "Transport.h"
+#include "ClientLoop.h"
 
 namespace Wirefold2 {
 
@@ -180,10 +178,7 @@ struct GameServerClient::Impl {
     explicit Impl(GameServerClient *o) : owner(o) {}
 
     GameServerClient *owner;
-    std::mutex mu;  // io, thread and link against the callers' threads
-    std::unique_ptr<asio::io_context> io;
-    std::thread thread;
-    std::shared_ptr<detail::Link> link;
+    detail::ClientLoop loop;
     std::atomic<bool> connected{false};
     std::atomic<bool> loggedIn{false};
     std::atomic<bool> offline{false};
@@ -222,13 +217,7 @@ struct GameServerClient::Impl {
     }
     static LPARAM Ptr(const void *p) { return reinterpret_cast<LPARAM>(p); }
 
-    void Send(std::uint16_t type, wire::Payload payload)
-    {
-        std::lock_guard<std::mutex> l(mu);
-        if (!io || !link)
-            return;
-        asio::post(*io, [lk = link, type, p = std::move(payload)] { lk->Send(type, p); });
-    }
+    void Send(std::uint16_t type, wire::Payload payload) { loop.Send(type, std::move(payload)); }
     void SendNumber(std::uint16_t type, std::uint32_t a, std::uint32_t b = 0)
     {
         wire::GsNumber n;
@@ -260,8 +249,7 @@ struct GameServerClient::Impl {
     void Broken(const char *what, const char *why)
     {
         detail::Log("GameServerClient: malformed %s from the server (%s); closing", what, why ? why : "?");
-        if (link)
-            link->Close();
+        loop.CloseLink();
         OnClosed("malformed frame");
     }
 
@@ -839,44 +827,24 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     Wait_Release();
     if (!server)
         return E_FAIL;
-    const auto target = detail::EndpointOf(*server);
     detail::ProxySpec spec;
     if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, spec))
         return E_FAIL;
-    const auto timeout = std::chrono::milliseconds(detail::ConnectTimeoutMs());
-    auto done = std::make_shared<std::promise<std::string>>();
-    auto result = done->get_future();
-    {
-        std::lock_guard<std::mutex> l(m_impl->mu);
-        m_impl->io = std::make_unique<asio::io_context>(1);
-        m_impl->link = std::make_shared<detail::Link>(*m_impl->io, wire::kRoleGameClient);
-        m_impl->released = m_impl->closedPosted = m_impl->refused = m_impl->ended = false;
-        m_impl->offline = false;
-        m_impl->loggedIn = false;
-        Impl *impl = m_impl.get();
-        auto link = m_impl->link;
-        asio::co_spawn(
-            *m_impl->io,
-            [impl, link, target, spec, timeout, done]() -> asio::awaitable<void> {
-                const std::string why = co_await link->Open(target, spec, timeout);
-                if (why.empty()) {
-                    impl->connected = true;
-                    link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
-                                [impl](const std::string &w) { impl->OnClosed(w); });
-                }
-                done->set_value(why);
-            },
-            asio::detached);
-        m_impl->thread = std::thread([io = m_impl->io.get()] { io->run(); });
-    }
-    std::string why = result.wait_for(timeout + 2s) == std::future_status::ready ? result.get() : "connect time-out";
+    // No loop runs now: the connection's state starts afresh.
+    m_impl->released = m_impl->closedPosted = m_impl->refused = m_impl->ended = false;
+    m_impl->offline = false;
+    m_impl->loggedIn = false;
+    Impl *impl = m_impl.get();
+    const std::string why =
+        m_impl->loop.Open(wire::kRoleGameClient, *server, spec, [impl](const std::shared_ptr<detail::Link> &link) {
+            impl->connected = true;
+            link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
+                        [impl](const std::string &w) { impl->OnClosed(w); });
+        });
     if (!why.empty()) {
         detail::Log("GameServerClient::Init: %s", why.c_str());
-        {
-            std::lock_guard<std::mutex> l(m_impl->mu);
-            if (m_impl->io)
-                asio::post(*m_impl->io, [impl = m_impl.get()] { impl->released = true; });
-        }
+        // A connection that never opened ends without notifications.
+        m_impl->loop.Post([impl](const std::shared_ptr<detail::Link> &) { impl->released = true; });
         Release();
         Wait_Release();
         return E_FAIL;
@@ -930,11 +898,8 @@ void GameServerClient::LoginEx(const char *name, const char *password)
 
 void GameServerClient::Release()
 {
-    std::lock_guard<std::mutex> l(m_impl->mu);
-    if (!m_impl->io || !m_impl->link)
-        return;
     Impl *impl = m_impl.get();
-    asio::post(*m_impl->io, [impl, lk = m_impl->link] {
+    m_impl->loop.Post([impl](const std::shared_ptr<detail::Link> &lk) {
         if (impl->released)
             return;
         const bool wasOpen = lk->IsOpen();
@@ -954,19 +919,8 @@ void GameServerClient::Release()
 
 void GameServerClient::Wait_Release()
 {
-    std::thread t;
-    {
-        std::lock_guard<std::mutex> l(m_impl->mu);
-        if (!m_impl->thread.joinable())
-            return;
-        if (m_impl->thread.get_id() == std::this_thread::get_id())
-            return;
-        t = std::move(m_impl->thread);
-    }
-    t.join();
-    std::lock_guard<std::mutex> l(m_impl->mu);
-    m_impl->link.reset();
-    m_impl->io.reset();
+    if (!m_impl->loop.Join())
+        return;
     m_impl->connected = false;
     m_impl->loggedIn = false;
 }

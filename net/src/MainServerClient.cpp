@@ -4,23 +4,16 @@
 
 #include <atomic>
 #include <cstring>
-#include <future>
-#include <thread>
 
-#include "Transport.h"
+#include "ClientLoop.h"
 
 namespace Wirefold2 {
-
-using namespace std::chrono_literals;
 
 struct MainServerClient::Impl {
     explicit Impl(MainServerClient *o) : owner(o) {}
 
     MainServerClient *owner;
-    std::mutex mu;  // guards io, thread and link against the callers' threads
-    std::unique_ptr<asio::io_context> io;
-    std::thread thread;
-    std::shared_ptr<detail::Link> link;
+    detail::ClientLoop loop;
     std::atomic<bool> connected{false};
     std::atomic<bool> loggedIn{false};
     std::atomic<DWORD> hallVersion{0};
@@ -31,13 +24,7 @@ struct MainServerClient::Impl {
 
     void Notify(DWORD code, LPARAM value) { detail::PostNotify(owner->m_hWnd, owner->m_uMsg, code, value); }
 
-    void Send(std::uint16_t type, wire::Payload payload)
-    {
-        std::lock_guard<std::mutex> l(mu);
-        if (!io || !link)
-            return;
-        asio::post(*io, [lk = link, type, p = std::move(payload)] { lk->Send(type, p); });
-    }
+    void Send(std::uint16_t type, wire::Payload payload) { loop.Send(type, std::move(payload)); }
 
     void OnClosed(const std::string &why)
     {
@@ -51,8 +38,7 @@ struct MainServerClient::Impl {
     void Broken(const char *type, const char *why)
     {
         detail::Log("MainServerClient: malformed %s from the server (%s); closing", type, why ? why : "?");
-        if (link)
-            link->Close();
+        loop.CloseLink();
         OnClosed("malformed frame");
     }
 
@@ -161,8 +147,7 @@ struct MainServerClient::Impl {
             kicked = true;
             loggedIn = false;
             Notify(MSC_KICKED, reinterpret_cast<LPARAM>(owner->m_exitText));
-            if (link)
-                link->Close();
+            loop.CloseLink();
             connected = false;
             break;
         }
@@ -192,46 +177,24 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     Wait_Release();
     if (!server)
         return E_FAIL;
-
-    const auto target = detail::EndpointOf(*server);
     detail::ProxySpec spec;
     if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, spec))
         return E_FAIL;
 
-    const auto timeout = std::chrono::milliseconds(detail::ConnectTimeoutMs());
-    auto done = std::make_shared<std::promise<std::string>>();
-    auto result = done->get_future();
-    {
-        std::lock_guard<std::mutex> l(m_impl->mu);
-        m_impl->io = std::make_unique<asio::io_context>(1);
-        m_impl->link = std::make_shared<detail::Link>(*m_impl->io, wire::kRoleMainClient);
-        m_impl->released = false;
-        m_impl->kicked = false;
-        m_impl->firstTree = true;
-        m_impl->loggedIn = false;
-        m_tree.Clear();
-        Impl *impl = m_impl.get();
-        auto link = m_impl->link;
-        asio::co_spawn(
-            *m_impl->io,
-            [impl, link, target, spec, timeout, done]() -> asio::awaitable<void> {
-                const std::string why = co_await link->Open(target, spec, timeout);
-                if (why.empty()) {
-                    impl->connected = true;
-                    link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
-                                [impl](const std::string &w) { impl->OnClosed(w); });
-                    impl->Notify(MSC_CONNECTED, 0);
-                }
-                done->set_value(why);
-            },
-            asio::detached);
-        m_impl->thread = std::thread([io = m_impl->io.get()] { io->run(); });
-    }
-    std::string why;
-    if (result.wait_for(timeout + 2s) == std::future_status::ready)
-        why = result.get();
-    else
-        why = "connect time-out";
+    // No loop runs now: the connection's state starts afresh.
+    m_impl->released = false;
+    m_impl->kicked = false;
+    m_impl->firstTree = true;
+    m_impl->loggedIn = false;
+    m_tree.Clear();
+    Impl *impl = m_impl.get();
+    const std::string why =
+        m_impl->loop.Open(wire::kRoleMainClient, *server, spec, [impl](const std::shared_ptr<detail::Link> &link) {
+            impl->connected = true;
+            link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
+                        [impl](const std::string &w) { impl->OnClosed(w); });
+            impl->Notify(MSC_CONNECTED, 0);
+        });
     if (!why.empty()) {
         detail::Log("MainServerClient::Init: %s", why.c_str());
         Release();
@@ -243,13 +206,10 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
 
 void MainServerClient::Release()
 {
-    std::lock_guard<std::mutex> l(m_impl->mu);
-    if (!m_impl->io || !m_impl->link)
-        return;
     Impl *impl = m_impl.get();
-    asio::post(*m_impl->io, [impl, lk = m_impl->link] {
+    m_impl->loop.Post([impl](const std::shared_ptr<detail::Link> &link) {
         impl->released = true;
-        lk->Close();
+        link->Close();
         impl->connected = false;
         impl->loggedIn = false;
     });
@@ -257,19 +217,8 @@ void MainServerClient::Release()
 
 void MainServerClient::Wait_Release()
 {
-    std::thread t;
-    {
-        std::lock_guard<std::mutex> l(m_impl->mu);
-        if (!m_impl->thread.joinable())
-            return;
-        if (m_impl->thread.get_id() == std::this_thread::get_id())
-            return;  // called from a notification sink on the library's thread
-        t = std::move(m_impl->thread);
-    }
-    t.join();
-    std::lock_guard<std::mutex> l(m_impl->mu);
-    m_impl->link.reset();
-    m_impl->io.reset();
+    if (!m_impl->loop.Join())
+        return;
     m_impl->connected = false;
     m_impl->loggedIn = false;
 }
