@@ -84,14 +84,6 @@ constexpr int kTabLabelMax = 128;
 constexpr WORD kWhite = rgb(255, 255, 255);
 constexpr DWORD kTabLabelColor = 0xdf8902;
 
-RECT ClientRectOf(const CWnd &wnd)
-{
-    RECT rc{0, 0, 0, 0};
-    if (wnd.GetSafeHwnd())
-        wnd.GetClientRect(&rc);
-    return rc;
-}
-
 // Draws the left or the right half of a two-look picture.
 void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
 {
@@ -175,8 +167,8 @@ BOOL CDlgMain::OnInitDialog()
     MoveWindow(0, 0, MAIN_WIDTH, MAIN_HEIGHT);
     SetWindowText(m_pHallConfig ? m_pHallConfig->HALLDLG_NAME : "");
     m_maxDlg.MaxDlg(m_hWnd);
-    const RECT client = ClientRectOf(*this);
-    const int w = client.right - client.left, h = client.bottom - client.top;
+    const CSize client = GetClientSize();
+    const int w = client.cx, h = client.cy;
     if (m_pDlgBack)
         m_pDlgBack->Init(GetGraph(), CDlgBase::GetzWnd(), m_hWnd, w, h);
 
@@ -381,10 +373,7 @@ void CDlgMain::OnSize(UINT nType, int cx, int cy)
     if (m_pDlgBack && IsReady())
         m_pDlgBack->ChangeSize(cx, cy);
     PlaceBtn(cx);
-    ChangeSize_GameList(cx, cy);
-    ChangeSize_Web(cx, cy);
-    ChangeSize_GameModule(cx, cy);
-    ChangeSize_Area(cx, cy);
+    Relayout(cx, cy);
 }
 
 void CDlgMain::OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized)
@@ -409,18 +398,30 @@ void CDlgMain::ShowLeftPanel(bool show)
 {
     m_flagB.Show(show);
     m_flagA.Show(!show);
-    const RECT client = ClientRectOf(*this);
-    const int w = client.right - client.left, h = client.bottom - client.top;
-    ChangeSize_GameList(w, h);
-    ChangeSize_Web(w, h);
-    ChangeSize_GameModule(w, h);
-    ChangeSize_Area(w, h);
+    const CSize client = GetClientSize();
+    Relayout(client.cx, client.cy);
+}
+
+void CDlgMain::Relayout(int cx, int cy)
+{
+    ChangeSize_GameList(cx, cy);
+    ChangeSize_Web(cx, cy);
+    ChangeSize_GameModule(cx, cy);
+    ChangeSize_Area(cx, cy);
+}
+
+CSize CDlgMain::GetClientSize() const
+{
+    RECT rc{0, 0, 0, 0};
+    if (GetSafeHwnd())
+        GetClientRect(&rc);
+    return CSize(rc.right - rc.left, rc.bottom - rc.top);
 }
 
 void CDlgMain::GetGameListRect(RECT &rect)
 {
-    const RECT client = ClientRectOf(*this);
-    const int w = client.right - client.left, h = client.bottom - client.top;
+    const CSize client = GetClientSize();
+    const int w = client.cx, h = client.cy;
     rect = RECT{0, 0, 0, 0};
     if (IsLeftPanelShown() && w >= 1 && h >= 1)
         rect = RECT{kListLeft, kListTop, kListRight, h - kListBottomGap};
@@ -428,8 +429,8 @@ void CDlgMain::GetGameListRect(RECT &rect)
 
 void CDlgMain::GetGameModuleRect(RECT &rect)
 {
-    const RECT client = ClientRectOf(*this);
-    const int w = client.right - client.left, h = client.bottom - client.top;
+    const CSize client = GetClientSize();
+    const int w = client.cx, h = client.cy;
     if (m_nActiveSlot < 0)
         rect = RECT{kWebLeft, kWebTop, w - kWebRightGap, h - kWebBottomGap};
     else
@@ -608,7 +609,7 @@ void CDlgMain::LoadBtn()
                  {"btn_mbox", BTN_MBOX}, {"btn_gm", BTN_GM},   {"btn_chat", BTN_CHAT}, {"btn_exit", BTN_EXIT}};
     for (int i = 0; i < 8; ++i)
         load(m_btnTop[i], kTop[i].key, kTop[i].id);
-    PlaceBtn(ClientRectOf(*this).right);
+    PlaceBtn(GetClientSize().cx);
 }
 
 void CDlgMain::PlaceBtn(int cx)
@@ -644,13 +645,11 @@ void CDlgMain::Draw(RECT *rect)
     m_pDlgBack->Draw();
     DrawFrame();
     DrawLeftTitle();
-    if (!IsLeftPanelShown()) {
-        DrawWebTab();
-        // The active hall draws itself here once the halls exist.
-    } else {
+    // Without the left panel the active hall draws itself after the web tab
+    // here once the halls exist.
+    if (IsLeftPanelShown())
         DrawUserInfo();
-        DrawWebTab();
-    }
+    DrawWebTab();
     DrawGameModuleHead();
     CDlgBase::Draw(rect);
 }
@@ -737,9 +736,8 @@ void CDlgMain::DrawUserInfo()
 void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // The own avatar sees the press first here once the avatar library exists.
-    const RECT client = ClientRectOf(*this);
-    const int h = client.bottom - client.top;
-    const int stripTop = h - kTabStripHeight;
+    const CSize client = GetClientSize();
+    const int stripTop = client.cy - kTabStripHeight;
     if (point.y >= stripTop) {
         if (m_sprHall && point.y < stripTop + m_sprHall->GetHeight() && point.x >= kWebTabHitLeft &&
             point.x < kHallTabX) {
@@ -756,10 +754,10 @@ void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    const int tab = LeftTabAt(point.x - client.left, point.y - client.top);
+    const int tab = LeftTabAt(point.x, point.y);
     if (tab >= 0) {
         m_nLeftTab = tab;
-        ChangeSize_GameList(client.right - client.left, h);
+        ChangeSize_GameList(client.cx, client.cy);
     }
     // Outside the widgets and unless maximised: a move, or a sizing from
     // the left edge.

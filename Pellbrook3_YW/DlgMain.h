@@ -192,6 +192,8 @@ public:
     // ---- layout ---------------------------------------------------------------------
     // The tree panel: (33, 158)-(270, h - 47) while the left panel is shown.
     void GetGameListRect(RECT &rect);
+    // The client area's size (0 x 0 before the window exists).
+    CSize GetClientSize() const;
     // The web pane while it is active, else the active hall's rectangle.
     void GetGameModuleRect(RECT &rect);
     void ChangeSize_GameList(int cx, int cy);
@@ -361,6 +363,8 @@ private:
     // it, serving the window work it hands to the UI thread meanwhile.
     void WaitConnectWorker();
     // Drawing pieces of Draw.
+    // Every pane and the redraw area to the client size.
+    void Relayout(int cx, int cy);
     void DrawFrame();
     void DrawLeftTitle();
     void DrawWebTab();
@@ -379,6 +383,10 @@ private:
     void NavigateFromTree(const CString &url, bool compare, bool withoutOldItem);
     void SelectItemUnderCursor(CTreeCtrl &tree);
     void OnLoginOk();
+    // The main-server client bound to this window, made when there is none.
+    void MakeClient();
+    // Sends the account of m_UserData to the main server and remembers it.
+    void SendLogin();
     void RunLoginDialog();
     void RunSiteChoice();
 

@@ -143,10 +143,7 @@ void CDlgMain::Connect()
         return;
     }
     // The client is made here, on the UI thread, so that the worker only uses it.
-    if (!m_pMSClient) {
-        m_pMSClient = new Wirefold2::MainServerClient(GetSafeHwnd(), WM_MSCLIENT_NOTIFY);
-        ASSERT(m_pMSClient != NULL);
-    }
+    MakeClient();
     if (m_connectThread.CreateThread(&m_threadSystem, ConnectThreadProc, this) != 0)
         Debug("CDlgMain::Connect() the connect thread does not start");
 }
@@ -172,12 +169,17 @@ void CDlgMain::_connect()
     }
 }
 
+void CDlgMain::MakeClient()
+{
+    if (m_pMSClient)
+        return;
+    m_pMSClient = new Wirefold2::MainServerClient(GetSafeHwnd(), WM_MSCLIENT_NOTIFY);
+    ASSERT(m_pMSClient != NULL);
+}
+
 long CDlgMain::InitClient()
 {
-    if (!m_pMSClient) {
-        m_pMSClient = new Wirefold2::MainServerClient(GetSafeHwnd(), WM_MSCLIENT_NOTIFY);
-        ASSERT(m_pMSClient != NULL);
-    }
+    MakeClient();
     auto attempt = [this](const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *user,
                           const char *password) {
         char address[INET_ADDRSTRLEN] = {};
@@ -391,11 +393,7 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
         m_UserData.portal = portal;
         m_UserData.type = 2;
         m_UserData.logined = 1;
-        if (m_pMSClient)
-            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password,
-                                         m_pHallConfig ? m_pHallConfig->DefaultSort : 0);
-        SaveLastUserInfo(m_UserData);
-        ShowInfo(kVerifying);
+        SendLogin();
         break;
     }
     case STATE_QVLOGIN_FAIL:
@@ -442,28 +440,36 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
 
 void CDlgMain::RunSiteChoice()
 {
+    bool chosen = false;
     if (m_CommandLineLogin.IsEnabled() && m_pHallConfig) {
         // The remembered site when the list has it, else the first.
         const long long remembered = m_SiteData.index;
         const int index = remembered <= m_pHallConfig->ServerCount - 1LL ? static_cast<int>(remembered) : 0;
-        if (SUCCEEDED(m_pHallConfig->LoadServerList(m_SiteData.ip, m_SiteData.port, index, m_SiteData.ip2))) {
-            ShowInfo(kVerifying);
-            Connect();
-            SaveSiteInfo();
+        chosen = SUCCEEDED(m_pHallConfig->LoadServerList(m_SiteData.ip, m_SiteData.port, index, m_SiteData.ip2));
+        // No usable server for the automatic login: the player chooses one.
+        if (!chosen)
+            ::MessageBox(GetSafeHwnd(), kNoServerInList, m_pHallConfig->SOFT_NAME, MB_OK);
+    }
+    if (!chosen) {
+        CDlgSite dlg(&m_SiteData, this);
+        if (dlg.DoModal() != IDOK) {
+            Exit(nullptr);
             return;
         }
-        // No usable server for the automatic login: the player chooses one.
-        ::MessageBox(GetSafeHwnd(), kNoServerInList, m_pHallConfig->SOFT_NAME, MB_OK);
+        dlg.GetSiteData(m_SiteData);
     }
-    CDlgSite dlg(&m_SiteData, this);
-    if (dlg.DoModal() != IDOK) {
-        Exit(nullptr);
-        return;
-    }
-    dlg.GetSiteData(m_SiteData);
     ShowInfo(kVerifying);
     Connect();
     SaveSiteInfo();
+}
+
+void CDlgMain::SendLogin()
+{
+    ShowInfo(kVerifying);
+    if (m_pMSClient)
+        m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password,
+                                     m_pHallConfig ? m_pHallConfig->DefaultSort : 0);
+    SaveLastUserInfo(m_UserData);  // a login of type 130 is not written
 }
 
 void CDlgMain::RunLoginDialog()
@@ -473,10 +479,7 @@ void CDlgMain::RunLoginDialog()
         m_UserData.type = 130;
         m_UserData.name = m_CommandLineLogin.GetUserName();
         m_UserData.password = m_CommandLineLogin.GetPassword();
-        ShowInfo(kVerifying);
-        if (m_pMSClient)
-            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password, sort);
-        SaveLastUserInfo(m_UserData);  // a login of type 130 is not written
+        SendLogin();
         return;
     }
     int mode = CDlgLoginEx::LOGIN_MODE_NORMAL;
@@ -490,10 +493,7 @@ void CDlgMain::RunLoginDialog()
         return;  // connected and not logged in until something asks for a login again
     if (dlg.GetMode() == CDlgLoginEx::LOGIN_MODE_NORMAL) {
         dlg.GetLoginData(m_UserData);
-        ShowInfo(kVerifying);
-        if (m_pMSClient)
-            m_pMSClient->Login_nonencode(kLoginKind, m_UserData.name, m_UserData.password, sort);
-        SaveLastUserInfo(m_UserData);
+        SendLogin();
     } else {
         ShowInfo(kVerifying);
         StartQVLogin(0);

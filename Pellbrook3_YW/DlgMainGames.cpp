@@ -20,9 +20,8 @@ void CDlgMain::RunGameModule(int slot)
 {
     m_nActiveSlot = slot;
     HideMainFrame();
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    const int w = client.right - client.left, h = client.bottom - client.top;
+    const CSize client = GetClientSize();
+    const int w = client.cx, h = client.cy;
     if (slot == -1) {
         PostMessage(WM_BTN_NOTIFY, kLayoutWeb, 0);
         for (ZWndButton &button : m_btnTop)

@@ -111,9 +111,8 @@ void CDlgMain::InitWeb()
 {
     m_web.Navigate(m_strHomeUrl);
     m_strLastWebUrl = m_strHomeUrl;
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    ChangeSize_Web(client.right - client.left, client.bottom - client.top);
+    const CSize client = GetClientSize();
+    ChangeSize_Web(client.cx, client.cy);
 }
 
 void CDlgMain::HideWeb()

@@ -198,6 +198,17 @@ HTREEITEM FindItem(const CTreeCtrl &tree, HTREEITEM item, DWORD_PTR data)
     return nullptr;
 }
 
+// The item inserted for node `nodeId` among items[begin, end) (their nodes
+// beside them), else `otherwise`.
+HTREEITEM InsertedItemOf(const std::vector<HTREEITEM> &items, const std::vector<WORD> &nodes, std::size_t begin,
+                         std::size_t end, WORD nodeId, HTREEITEM otherwise)
+{
+    for (std::size_t i = begin; i < end; ++i)
+        if (nodes[i] == nodeId)
+            return items[i];
+    return otherwise;
+}
+
 HTREEITEM InsertNodeItem(CTreeCtrl &tree, const CString &text, int image, DWORD_PTR data, HTREEITEM parent,
                          HTREEITEM after)
 {
@@ -248,9 +259,8 @@ HTREEITEM ItemUnderCursor(const CTreeCtrl &tree)
 // The tree panel for the window's client size.
 void LayOutTrees(CDlgMain &dlg)
 {
-    RECT rc{};
-    dlg.GetClientRect(&rc);
-    dlg.ChangeSize_GameList(rc.right - rc.left, rc.bottom - rc.top);
+    const CSize client = dlg.GetClientSize();
+    dlg.ChangeSize_GameList(client.cx, client.cy);
 }
 
 } // namespace
@@ -321,15 +331,9 @@ void CDlgMain::UpdateGameList()
             if (n->GetDirID() == kSiteRootDir || IsServicePage(*n) || IsLeftOut(*n))
                 continue;
             const WORD id = n->GetNameID();
-            HTREEITEM parent = root;
-            if (n->GetParentID() != kRootNodeId) {
-                for (std::size_t i = 1; i < count; ++i) {
-                    if (itemNodes[i] == n->GetParentID()) {
-                        parent = items[i];
-                        break;
-                    }
-                }
-            }
+            const HTREEITEM parent = n->GetParentID() == kRootNodeId
+                                         ? root
+                                         : InsertedItemOf(items, itemNodes, 1, count, n->GetParentID(), root);
 
             const CString folder = GameFolder(*n, refusalLogged);
             int image = IMAGE_DEFAULT;
@@ -432,15 +436,9 @@ void CDlgMain::UpdateServiceList()
         }
         if (!IsServicePage(*n))
             continue;
-        HTREEITEM parent = root;
-        if (n->GetParentID() != kRootNodeId) {
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (itemNodes[i] == n->GetParentID()) {
-                    parent = items[i];
-                    break;
-                }
-            }
-        }
+        const HTREEITEM parent = n->GetParentID() == kRootNodeId
+                                     ? root
+                                     : InsertedItemOf(items, itemNodes, 0, items.size(), n->GetParentID(), root);
         items.push_back(InsertNodeItem(m_treeService, FieldText(n->szName), IMAGE_SERVICE, NodeData(*n),
                                        parent, TVI_LAST));
         itemNodes.push_back(n->GetID());
