@@ -1,9 +1,6 @@
 #include "SocksProxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,36 +9,11 @@
 #include "ServerProcess.h"
 
 namespace e2e {
-namespace {
 
-using halltest::Loopback;
+using halltest::Accepts;
+using halltest::FreePort;
 
-// A port the kernel just gave out and nobody holds.
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = Loopback(0);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
-bool Accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = Loopback(port);
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
-
-bool SocksProxy::Available() { return ::access(kProgram, X_OK) == 0; }
+bool SocksProxy::Available() { return halltest::HaveProgram(kProgram); }
 
 SocksProxy::SocksProxy(const std::string &folder) : m_folder(folder)
 {

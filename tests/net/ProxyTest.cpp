@@ -33,25 +33,8 @@ const char *kOpenssl = "/usr/bin/openssl";
 const char *kProxyUser = "hallproxy";
 const char *kProxyPassword = "hallproxy-pw";
 
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = nettest::Loopback(0);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = nettest::Loopback(port);
-    const bool ok = connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
+using halltest::Accepts;
+using halltest::FreePort;
 
 // A helper program with its output in a log file; killed by the destructor.
 class Child {

@@ -21,6 +21,10 @@ struct TempDir {
 
 // Loopback address and port, network byte order.
 sockaddr_in Loopback(int port);
+// A loopback port the kernel just gave out and nobody holds (0 when none).
+int FreePort();
+// True when something accepts TCP connections on the loopback port.
+bool Accepts(int port);
 // The platform-server program of this build.
 std::string ServerPath();
 bool HaveProgram(const char *path);
