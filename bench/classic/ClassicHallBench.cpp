@@ -52,12 +52,12 @@ struct Setting {
 
     static bool Ready(const std::string &out) { return out.find(kReady) != std::string::npos; }
 
-    std::unique_ptr<e2e::ChildProcess> Start(std::vector<std::string> extra)
+    std::unique_ptr<halltest::ChildProcess> Start(std::vector<std::string> extra)
     {
         std::vector<std::string> argv = {folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-",
                                          "--until-ready", std::to_string(kReadyBoundMs)};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        return std::make_unique<e2e::ChildProcess>(argv, "123456\n", errors);
+        return std::make_unique<halltest::ChildProcess>(argv, "123456\n", errors);
     }
 
     std::unique_ptr<halltest::ServerProcess> server;

@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, ClassicArgumentListRoad, ::testing::Values(Rout
 TEST_F(ClassicMainRoad, TheHostProgramLogsInReachesTheGameTreeAndExits)
 {
     const std::string errors = m_folder->Path() + "/classic-host.err";
-    e2e::ChildProcess host({m_folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-",
+    halltest::ChildProcess host({m_folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-",
                             "--until-ready", std::to_string(kBoundMs)},
                            "123456\n", errors);
     ASSERT_TRUE(host.Started());

@@ -30,7 +30,7 @@ SocksProxy::SocksProxy(const std::string &folder) : m_folder(folder)
                           << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                           << "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n"
                           << "  log: connect\n}\n";
-    m_child = std::make_unique<ChildProcess>(
+    m_child = std::make_unique<halltest::ChildProcess>(
         std::vector<std::string>{kProgram, "-f", config, "-N", "1", "-p", m_folder + "/danted.pid"}, std::string(),
         m_folder + "/danted.out");
     // danted's mother process listens once it is set up: wait for that, or

@@ -29,7 +29,7 @@ private:
     std::string m_folder;
     int m_port = 0;
     bool m_ok = false;
-    std::unique_ptr<ChildProcess> m_child;
+    std::unique_ptr<halltest::ChildProcess> m_child;
 };
 
 }  // namespace e2e

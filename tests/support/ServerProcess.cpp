@@ -1,25 +1,15 @@
 #include "ServerProcess.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char **environ;
 
 namespace halltest {
-
-using Clock = std::chrono::steady_clock;
 
 TempDir::TempDir()
 {
@@ -91,41 +81,16 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
         args.push_back(dir.path + "/server.conf");
     }
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
 
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return;
-    const std::string errPath = dir.path + "/stderr.log";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&m_pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
-        m_pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    m_out = out[0];
-    if (m_pid <= 0)
+    m_child = std::make_unique<ChildProcess>(args, std::string(), dir.path + "/stderr.log");
+    if (!m_child->Started())
         return;
     // The server reports "main-port N", "web-port N", "webs-port N",
     // "game-port ID N" ... and then "ready".
-    std::string text;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && text.find("ready\n") == std::string::npos) {
-        pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = read(m_out, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            text.append(buf, static_cast<size_t>(n));
-        }
-    }
-    std::istringstream s(text);
+    const auto ready = [](const std::string &out) { return out.find("ready\n") != std::string::npos; };
+    if (!m_child->WaitForOutput(ready, 20000))
+        return;  // no ports: not Ok()
+    std::istringstream s(m_child->Output());
     std::string key;
     int value;
     while (s >> key) {
@@ -141,10 +106,6 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
         if (key == "main-port") mainPort = value;
         else if (key == "web-port") webPort = value;
         else if (key == "webs-port") websPort = value;
-    }
-    if (text.find("ready\n") == std::string::npos) {
-        mainPort = 0;
-        return;
     }
     // One bundle per test process: every server's certificate is trusted.
     static const std::string bundle = "/tmp/halltest-trust-" + std::to_string(getpid()) + ".pem";
@@ -166,37 +127,9 @@ int ServerProcess::GamePort(int nodeId) const
     return it == gamePorts.end() ? 0 : it->second;
 }
 
-ServerProcess::~ServerProcess()
-{
-    // Stop kills and reaps a server that does not end on SIGTERM; after it
-    // m_pid is -1, which must never reach kill() (kill(-1) signals every
-    // process the user may signal).
-    if (m_pid > 0)
-        Stop();
-    if (m_out >= 0)
-        close(m_out);
-}
+ServerProcess::~ServerProcess() = default;  // the child stops a server still running
 
-int ServerProcess::Stop()
-{
-    if (m_pid <= 0)
-        return -1;
-    kill(m_pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        const pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-    return -1;
-}
+int ServerProcess::Stop() { return m_child ? m_child->Stop(5000) : -1; }
 
 std::string ServerProcess::Stderr() const
 {

@@ -7,8 +7,11 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace halltest {
 
@@ -47,12 +50,12 @@ public:
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
 
-    bool Ok() const { return m_pid > 0 && mainPort > 0; }
+    bool Ok() const { return m_child && m_child->Started() && mainPort > 0; }
     sockaddr_in Address() const;  // the main port, network byte order
     // SIGTERM and wait (5 s at most); returns the exit status or -1.
     int Stop();
     std::string Stderr() const;   // what the server logged so far
-    pid_t Pid() const { return m_pid; }
+    pid_t Pid() const { return m_child ? m_child->Pid() : -1; }
 
     // The port of a game server of the tree (by node id), 0 when none.
     int GamePort(int nodeId) const;
@@ -64,8 +67,7 @@ public:
     TempDir dir;
 
 private:
-    pid_t m_pid = -1;
-    int m_out = -1;
+    std::unique_ptr<ChildProcess> m_child;
 };
 
 }  // namespace halltest

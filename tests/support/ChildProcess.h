@@ -1,4 +1,4 @@
-// A program of the end-to-end runs as a child process: started with an
+// A program the tests run as a child process: started with an
 // argument vector (never a shell), optional text on its standard input,
 // its standard output read through a pipe and its standard error kept in a
 // file. Waits are bounded and sleep in poll() on the output and the
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace halltest {
 
 class ChildProcess {
 public:
@@ -34,6 +34,9 @@ public:
     // Until the child ends (at most `timeoutMs`): its exit status, 128 + the
     // signal that ended it, or -1 when it still runs.
     int Wait(int timeoutMs);
+    // SIGTERM, then up to `graceMs` for the child to end, then SIGKILL: its
+    // exit status (as Wait), or -1 when it had to be killed or never ran.
+    int Stop(int graceMs);
     // Everything it wrote on standard output so far.
     const std::string &Output() const { return m_output; }
 
@@ -48,4 +51,4 @@ private:
     std::string m_output;
 };
 
-}  // namespace e2e
+}  // namespace halltest

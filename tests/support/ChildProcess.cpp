@@ -13,7 +13,7 @@
 
 extern char **environ;
 
-namespace e2e {
+namespace halltest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -68,13 +68,8 @@ ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::stri
 
 ChildProcess::~ChildProcess()
 {
-    if (m_pid > 0 && Wait(0) < 0) {
-        ::kill(m_pid, SIGTERM);
-        if (Wait(5000) < 0) {
-            ::kill(m_pid, SIGKILL);
-            Reap(true);
-        }
-    }
+    if (m_pid > 0 && Wait(0) < 0)
+        Stop(5000);
     if (m_pidfd >= 0)
         ::close(m_pidfd);
     if (m_out >= 0)
@@ -82,6 +77,23 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::Running() { return m_pid > 0 && !Reap(false); }
+
+int ChildProcess::Stop(int graceMs)
+{
+    // m_pid is checked before every kill(): kill(-1) would signal every
+    // process the user may signal.
+    if (m_pid <= 0)
+        return -1;
+    ::kill(m_pid, SIGTERM);
+    const int status = Wait(graceMs);
+    if (status >= 0)
+        return status;
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        Reap(true);
+    }
+    return -1;
+}
 
 void ChildProcess::ReadAvailable()
 {
@@ -158,4 +170,4 @@ int ChildProcess::Wait(int timeoutMs)
     }
 }
 
-}  // namespace e2e
+}  // namespace halltest
