@@ -85,7 +85,7 @@ awaitable<void> GameService::AcceptLoop()
             continue;
         }
         s.set_option(tcp::no_delay(true), ec);
-        auto p = std::make_shared<Peer>(*this, std::move(s), m_tls, m_nextId++, m_cfg.allowPlain);
+        auto p = std::make_shared<Connection>(*this, std::move(s), m_tls, m_nextId++, m_cfg.allowPlain);
         m_peers.insert(p);
         p->Start();
     }
@@ -112,8 +112,9 @@ void GameService::ReportSoon() { m_reportDue = true; }
 
 // ---- connections --------------------------------------------------------------
 
-void GameService::OnClosed(Peer &p)
+void GameService::OnClosed(Peer &peer)
 {
+    auto &p = static_cast<Connection &>(peer);
     auto it = m_peerUser.find(&p);
     if (it != m_peerUser.end()) {
         const std::uint32_t id = it->second;
@@ -133,20 +134,21 @@ void GameService::OnClosed(Peer &p)
         }
 }
 
-std::shared_ptr<Peer> GameService::LinkOf(std::uint32_t id) const
+std::shared_ptr<GameService::Connection> GameService::LinkOf(std::uint32_t id) const
 {
     auto it = m_links.find(id);
     return it == m_links.end() ? nullptr : it->second.lock();
 }
 
-GameService::User *GameService::UserOf(Peer &p)
+GameService::User *GameService::UserOf(Connection &p)
 {
     auto it = m_peerUser.find(&p);
     return it == m_peerUser.end() ? nullptr : Find(it->second);
 }
 
-void GameService::OnFrame(Peer &p, wire::Frame &f)
+void GameService::OnFrame(Peer &peer, wire::Frame &f)
 {
+    auto &p = static_cast<Connection &>(peer);
     const char *why = nullptr;
     if (f.type == wire::kHello) {
         if (p.role)
@@ -175,7 +177,7 @@ void GameService::OnFrame(Peer &p, wire::Frame &f)
     Handle(p, *u, f);
 }
 
-void GameService::HandleHello(Peer &p, wire::Frame &f)
+void GameService::HandleHello(Connection &p, wire::Frame &f)
 {
     wire::Hello m;
     const char *why = nullptr;
@@ -198,12 +200,12 @@ void GameService::HandleHello(Peer &p, wire::Frame &f)
     p.Send(wire::kHelloOk, ok.Encode());
 }
 
-void GameService::Login(Peer &p, wire::GsLogin m)
+void GameService::Login(Connection &p, wire::GsLogin m)
 {
     std::optional<Account> acc = m_store.FindByName(m.name);
     if (acc && m.userId && acc->id != m.userId)
         acc.reset();  // the id the hall holds must be the account's
-    std::weak_ptr<Peer> weak;
+    std::weak_ptr<Connection> weak;
     for (auto &sp : m_peers)
         if (sp.get() == &p)
             weak = sp;
@@ -216,7 +218,7 @@ void GameService::Login(Peer &p, wire::GsLogin m)
     });
 }
 
-void GameService::FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Account> acc, bool ok, std::uint32_t version)
+void GameService::FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok, std::uint32_t version)
 {
     if (!p || p->Closed() || m_stopping)
         return;
@@ -257,7 +259,6 @@ void GameService::FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Acco
     u = &m_tables.Arrive(acc->record, rights, p->address, had, back);
     m_links[acc->id] = p;
     p->loggedIn = true;
-    p->userId = acc->id;
     m_peerUser[p.get()] = acc->id;
 
     a.result = wire::kGsLoginOk;
@@ -431,7 +432,7 @@ void GameService::SendGoods(User &u)
 
 // ---- requests ---------------------------------------------------------------------
 
-void GameService::Handle(Peer &p, User &u, wire::Frame &f)
+void GameService::Handle(Connection &p, User &u, wire::Frame &f)
 {
     const char *why = nullptr;
     const bool gm = HasRight(u.rec, Wirefold2::GSR_GM);

@@ -4,11 +4,15 @@
 // seats, watching, chat, moderation, invitations, goods.
 #pragma once
 
-#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "Linkhaven25/GameMessages.h"
-#include "MainService.h"
+#include "Peer.h"
+#include "Store.h"
 #include "Tables.h"
 
 namespace platform_server {
@@ -33,19 +37,31 @@ public:
 
 private:
     using User = Tables::User;
+    // A connection to the game port.
+    class Connection : public Peer {
+    public:
+        using Peer::Peer;
+        bool loggedIn = false;
+        bool loginPending = false;
+        bool bye = false;  // the client said it leaves: no seat is held
+
+    private:
+        bool LoggedIn() const override { return loggedIn; }
+    };
 
     asio::awaitable<void> AcceptLoop();
     asio::awaitable<void> Tick();
-    void HandleHello(Peer &p, Wirefold2::wire::Frame &f);
-    void Login(Peer &p, Wirefold2::wire::GsLogin m);
-    void FinishLogin(const std::shared_ptr<Peer> &p, std::optional<Account> acc, bool ok, std::uint32_t version);
-    void Handle(Peer &p, User &u, Wirefold2::wire::Frame &f);
+    void HandleHello(Connection &p, Wirefold2::wire::Frame &f);
+    void Login(Connection &p, Wirefold2::wire::GsLogin m);
+    void FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok,
+                     std::uint32_t version);
+    void Handle(Connection &p, User &u, Wirefold2::wire::Frame &f);
 
     // Sending.
     const GameSettings &Game() const { return m_tables.Game(); }
     User *Find(std::uint32_t id) { return m_tables.Find(id); }
-    User *UserOf(Peer &p);
-    std::shared_ptr<Peer> LinkOf(std::uint32_t id) const;
+    User *UserOf(Connection &p);
+    std::shared_ptr<Connection> LinkOf(std::uint32_t id) const;
     void SendTo(User &u, std::uint16_t type, const Wirefold2::wire::Payload &payload);
     void Number(User &u, std::uint16_t type, std::uint32_t a, std::uint32_t b = 0);
     void Broadcast(std::uint16_t type, const Wirefold2::wire::Payload &payload, const User *except = nullptr);
@@ -78,9 +94,9 @@ private:
     unsigned short m_port = 0;
     unsigned m_nextId = 1;
     bool m_stopping = false, m_reportDue = false;
-    std::set<std::shared_ptr<Peer>> m_peers;
-    std::map<Peer *, std::uint32_t> m_peerUser;
-    std::map<std::uint32_t, std::weak_ptr<Peer>> m_links;  // the connection of each online user
+    std::set<std::shared_ptr<Connection>> m_peers;
+    std::map<Connection *, std::uint32_t> m_peerUser;
+    std::map<std::uint32_t, std::weak_ptr<Connection>> m_links;  // the connection of each online user
     Tables m_tables;
     std::string m_dummyHash;
 };
