@@ -42,9 +42,9 @@ std::string PercentDecode(const std::string &s)
 
 }  // namespace
 
-ProxySpec SystemProxy()
+ProxyRoute SystemProxy()
 {
-    ProxySpec spec;
+    ProxyRoute route;
     const char *names[] = {"all_proxy", "ALL_PROXY", "https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"};
     std::string url;
     for (const char *n : names) {
@@ -54,7 +54,7 @@ ProxySpec SystemProxy()
         }
     }
     if (url.empty())
-        return spec;
+        return route;
     unsigned type = 3;
     if (auto p = url.find("://"); p != std::string::npos) {
         const std::string scheme = url.substr(0, p);
@@ -66,7 +66,7 @@ ProxySpec SystemProxy()
         else if (scheme == "http")
             type = 3;
         else
-            return spec;  // https proxies and others are not spoken
+            return route;  // https proxies and others are not spoken
     }
     if (auto slash = url.find('/'); slash != std::string::npos)
         url.resize(slash);
@@ -74,9 +74,9 @@ ProxySpec SystemProxy()
         const std::string cred = url.substr(0, at);
         url = url.substr(at + 1);
         const auto colon = cred.find(':');
-        spec.user = PercentDecode(cred.substr(0, colon));
+        route.user = PercentDecode(cred.substr(0, colon));
         if (colon != std::string::npos)
-            spec.password = PercentDecode(cred.substr(colon + 1));
+            route.password = PercentDecode(cred.substr(colon + 1));
     }
     std::string host = url;
     unsigned short port = type == 3 ? 8080 : 1080;
@@ -85,7 +85,7 @@ ProxySpec SystemProxy()
         try {
             port = static_cast<unsigned short>(std::stoul(url.substr(colon + 1)));
         } catch (...) {
-            return spec;
+            return route;
         }
     }
     asio::io_context io;
@@ -93,10 +93,10 @@ ProxySpec SystemProxy()
     asio::error_code ec;
     auto results = resolver.resolve(tcp::v4(), host, std::to_string(port), ec);
     if (ec || results.empty())
-        return spec;
-    spec.endpoint = results.begin()->endpoint();
-    spec.type = type;
-    return spec;
+        return route;
+    route.endpoint = results.begin()->endpoint();
+    route.type = type;
+    return route;
 }
 
 asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
@@ -106,18 +106,18 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
 }
 
 bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxySpec &spec)
+                   ProxyRoute &route)
 {
-    spec = ProxySpec{};
+    route = ProxyRoute{};
     if (type == 4) {
-        spec = SystemProxy();
+        route = SystemProxy();
     } else if (type >= 1 && type <= 3) {
         if (!proxy)
             return false;
-        spec.type = type;
-        spec.endpoint = EndpointOf(*proxy);
-        spec.user = user ? user : "";
-        spec.password = password ? password : "";
+        route.type = type;
+        route.endpoint = EndpointOf(*proxy);
+        route.user = user ? user : "";
+        route.password = password ? password : "";
     } else if (type != 0) {
         return false;
     }
@@ -139,7 +139,7 @@ awaitable<void> Link::ReadExactly(void *p, std::size_t n)
     co_await asio::async_read(m_sock, asio::buffer(p, n), use_awaitable);
 }
 
-awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxySpec &proxy)
+awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxyRoute &proxy)
 {
     const auto ip = server.address().to_v4().to_bytes();
     const unsigned short port = server.port();
@@ -221,7 +221,7 @@ awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxySpec &pr
     }
 }
 
-awaitable<std::string> Link::Open(tcp::endpoint server, ProxySpec proxy, std::chrono::milliseconds timeout)
+awaitable<std::string> Link::Open(tcp::endpoint server, ProxyRoute proxy, std::chrono::milliseconds timeout)
 {
     auto self = shared_from_this();
     asio::steady_timer deadline(m_io);

@@ -19,7 +19,7 @@
 
 namespace Wirefold2::detail {
 
-struct ProxySpec {
+struct ProxyRoute {
     unsigned type = 0;  // ProxyType, with PROXY_SYSTEM already resolved
     asio::ip::tcp::endpoint endpoint;
     std::string user, password;
@@ -29,7 +29,7 @@ struct ProxySpec {
 // http_proxy and their upper-case forms; socks4://, socks5://, socks5h://,
 // http:// with optional user:password@). Returns type 0 when none is set or
 // the setting cannot be used.
-ProxySpec SystemProxy();
+ProxyRoute SystemProxy();
 
 // An IPv4 socket address (network byte order) as an endpoint.
 asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
@@ -38,7 +38,7 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
 // `proxy` with the given credentials, 4 the system's. False when the type is
 // unknown or its endpoint is missing.
 bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxySpec &spec);
+                   ProxyRoute &route);
 
 class Link : public wire::Channel {
 public:
@@ -51,7 +51,7 @@ public:
     // Connection set-up within `timeout`: TCP to the proxy or the server,
     // the proxy's negotiation, TLS (unless plain TCP is allowed), the handshake.
     // Returns an empty text on success, else the reason.
-    asio::awaitable<std::string> Open(asio::ip::tcp::endpoint server, ProxySpec proxy,
+    asio::awaitable<std::string> Open(asio::ip::tcp::endpoint server, ProxyRoute proxy,
                                       std::chrono::milliseconds timeout);
     // After a successful Open: reads frames and keeps the heartbeat until the
     // link closes; onClosed is called once (not after Close).
@@ -67,7 +67,7 @@ private:
     void OnBadFrame(const std::string &error) override;
     void OnSilent() override;
     void OnClosed(const std::string &why) override;
-    asio::awaitable<void> Negotiate(const asio::ip::tcp::endpoint &server, const ProxySpec &proxy);
+    asio::awaitable<void> Negotiate(const asio::ip::tcp::endpoint &server, const ProxyRoute &proxy);
     asio::awaitable<void> ReadExactly(void *p, std::size_t n);
 
     std::uint16_t m_role;
