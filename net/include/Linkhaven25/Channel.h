@@ -22,6 +22,12 @@ namespace Wirefold2::wire {
 class Channel : public std::enable_shared_from_this<Channel> {
 public:
     using Clock = std::chrono::steady_clock;
+    // How often the heartbeat looks (`tick`), after how long without a frame
+    // the other side counts as gone (`silence`), and after how long without
+    // a write a heartbeat frame goes out (`idle`, when nothing is queued).
+    struct Beat {
+        std::chrono::milliseconds tick, silence, idle;
+    };
 
     // `maxQueued`: bytes that may wait to be sent (SIZE_MAX: no bound); above
     // it the channel closes. `readBuffer`: bytes read at most at once.
@@ -39,13 +45,6 @@ public:
     bool Flushing() const { return m_flushing; }
 
 protected:
-    // How often the heartbeat looks (`tick`), after how long without a frame
-    // the other side counts as gone (`silence`), and after how long without
-    // a write a heartbeat frame goes out (`idle`, when nothing is queued).
-    struct Beat {
-        std::chrono::milliseconds tick, silence, idle;
-    };
-
     // Every frame read, heartbeats too, before it is handed on; false when
     // reading is to stop (the owner has closed the channel).
     virtual bool Admit(const Frame &) { return true; }
