@@ -218,7 +218,8 @@ void GameService::Login(Connection &p, wire::GsLogin m)
     });
 }
 
-void GameService::FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok, std::uint32_t version)
+void GameService::FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok,
+                              std::uint32_t version)
 {
     if (!p || p->Closed() || m_stopping)
         return;

@@ -1,7 +1,9 @@
-// One game server: a listening port, its tables and users. Everything runs
-// on the server's Asio thread; password checks go to the main service's
-// hash pool and come back. The server is the gate of every right and limit:
-// seats, watching, chat, moderation, invitations, goods.
+// One game server: a listening port, its connections and logins, and the
+// frames of its users; the rules of its tables are the Tables core, which
+// this service drives and whose news it sends. Everything runs on the
+// server's Asio thread; password checks go to the main service's hash pool
+// and come back. The server is the gate of every right and limit: seats,
+// watching, chat, moderation, invitations, goods.
 #pragma once
 
 #include <functional>

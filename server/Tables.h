@@ -62,7 +62,8 @@ public:
     using Users = std::map<std::uint32_t, std::unique_ptr<User>>;
 
     // A start count of 0 (or above the seats) becomes every seat.
-    Tables(const GameSettings &game, Store &store, TableNews &news, std::function<Clock::time_point()> now = Clock::now);
+    Tables(const GameSettings &game, Store &store, TableNews &news,
+           std::function<Clock::time_point()> now = Clock::now);
 
     const GameSettings &Game() const { return m_game; }
     int Count() const { return static_cast<int>(m_tables.size()); }

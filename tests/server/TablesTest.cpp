@@ -54,7 +54,8 @@ public:
     }
     void Kicked(std::uint32_t user, int table, unsigned seconds) override
     {
-        lines.push_back("u" + std::to_string(user) + " kicked t" + std::to_string(table) + " " + std::to_string(seconds));
+        lines.push_back("u" + std::to_string(user) + " kicked t" + std::to_string(table) + " " +
+                        std::to_string(seconds));
     }
 
     Tables *tables = nullptr;
