@@ -54,6 +54,16 @@ private:
 
 class ChannelTest : public ::testing::Test {
 protected:
+    // The channel's loops end before the loop they run on goes.
+    ~ChannelTest() override
+    {
+        if (m_channel)
+            m_channel->Close("test over");
+        m_channel.reset();
+        m_io.restart();
+        m_io.run_for(1s);
+    }
+
     // A channel on one end of a loopback connection; m_raw is the other end.
     TestChannel &Make(std::size_t maxQueued = SIZE_MAX, Channel::Beat beat = {10ms, 60s, 60s})
     {

@@ -143,7 +143,9 @@ TEST_F(StoreTest, ResultsCountAndMoveTheScore)
     } cases[] = {{1, 10}, {1, 10}, {-1, -10}, {0, 0}, {2, -10}};
     for (const auto &c : cases)
         m_store.AddResult(m_bob, c.result, c.score);
-    const auto &r = m_store.Load(m_bob)->record;
+    const auto bob = m_store.Load(m_bob);
+    ASSERT_TRUE(bob);
+    const auto &r = bob->record;
     EXPECT_EQ(r.dwWin, 2u);
     EXPECT_EQ(r.dwLoss, 2u);  // an escape is a loss too
     EXPECT_EQ(r.dwDraw, 1u);
