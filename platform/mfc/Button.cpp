@@ -172,7 +172,7 @@ protected:
                 opt.iconSize = img->size();
                 opt.text.clear();
             }
-        } else if (m_icon && (wstyle & BS_ICON) && PixmapOfIcon) {
+        } else if (m_icon && (wstyle & BS_ICON)) {
             const QPixmap pm = PixmapOfIcon(m_icon);
             opt.icon = QIcon(pm);
             opt.iconSize = pm.size();

@@ -114,7 +114,7 @@ protected:
             return;
         }
         if (type == SS_ICON) {
-            if (m_icon && PixmapOfIcon) {
+            if (m_icon) {
                 const QPixmap pm = PixmapOfIcon(m_icon);
                 QPoint at(0, 0);
                 if (style & SS_CENTERIMAGE)
