@@ -11,8 +11,8 @@
 #include "mfc/Static.h"
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "win32/Gdi.h"
 
 namespace platform::ctl {
