@@ -29,8 +29,8 @@
 #include "qt/CtlCommon.h"
 #include "qt/QtText.h"
 #include "gdi/GdiObjects.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

@@ -14,8 +14,8 @@
 
 #include "platform/WindowClasses.h"
 #include "qt/CtlCommon.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 
 using namespace platform;
 using namespace platform::ctl;

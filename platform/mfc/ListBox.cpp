@@ -19,8 +19,8 @@
 #include "platform/WindowClasses.h"
 #include "qt/CtlCommon.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

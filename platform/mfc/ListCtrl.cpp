@@ -16,7 +16,7 @@
 #include "platform/WindowClasses.h"
 #include "qt/CtlCommon.h"
 #include "qt/ListView.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

@@ -9,8 +9,8 @@
 
 #include "platform/WindowClasses.h"
 #include "qt/CtlCommon.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

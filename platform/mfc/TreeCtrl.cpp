@@ -20,7 +20,7 @@
 #include "platform/Dbcs.h"
 #include "platform/WindowClasses.h"
 #include "qt/CtlCommon.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

@@ -9,9 +9,10 @@
 #include "mfc/ComboBox.h"
 #include "mfc/ListBox.h"
 #include "mfc/Static.h"
+#include "platform/Dbcs.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "win32/Gdi.h"
 
 namespace platform::ctl {
@@ -145,34 +146,7 @@ namespace {
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 }  // namespace
 
-int CompareItems(const std::string &a, const std::string &b)
-{
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[j]);
-        const bool leadA = ca >= 0x81 && ca <= 0xFE && i + 1 < a.size();
-        const bool leadB = cb >= 0x81 && cb <= 0xFE && j + 1 < b.size();
-        const unsigned va = leadA ? 0 : Fold(ca);
-        const unsigned vb = leadB ? 0 : Fold(cb);
-        if (leadA || leadB) {
-            const unsigned wa = leadA ? (ca << 8) | static_cast<unsigned char>(a[i + 1]) : va << 8;
-            const unsigned wb = leadB ? (cb << 8) | static_cast<unsigned char>(b[j + 1]) : vb << 8;
-            if (wa != wb)
-                return wa < wb ? -1 : 1;
-        } else if (va != vb) {
-            return va < vb ? -1 : 1;
-        }
-        i += leadA ? 2 : 1;
-        j += leadB ? 2 : 1;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
-}
+int CompareItems(const std::string &a, const std::string &b) { return platform::CompareNoCase(a, b); }
 
 bool HasPrefixNoCase(const std::string &text, const std::string &prefix)
 {
@@ -181,26 +155,21 @@ bool HasPrefixNoCase(const std::string &text, const std::string &prefix)
     size_t i = 0;
     while (i < prefix.size()) {
         const auto c = static_cast<unsigned char>(prefix[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < prefix.size()) {
+        if (platform::CharLength(prefix, i) == 2) {
             if (text[i] != prefix[i] || text[i + 1] != prefix[i + 1])
                 return false;
             i += 2;
             continue;
         }
         const auto t = static_cast<unsigned char>(text[i]);
-        if (t >= 0x81 && t <= 0xFE)
+        if (platform::IsLeadByte(t))
             return false;  // the text has a two-byte character here
         if (Fold(c) != Fold(t))
             return false;
         ++i;
     }
     // The prefix must end on a character boundary of the text.
-    size_t k = 0;
-    while (k < prefix.size()) {
-        const auto t = static_cast<unsigned char>(text[k]);
-        k += (t >= 0x81 && t <= 0xFE && k + 1 < text.size()) ? 2 : 1;
-    }
-    return k == prefix.size();
+    return platform::IsCharBoundary(text, prefix.size());
 }
 
 LRESULT CopyItemText(const std::string &text, DWORD_PTR data, bool hasStrings, char *buf)

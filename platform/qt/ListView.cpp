@@ -10,8 +10,8 @@
 
 #include "gdi/GdiObjects.h"
 #include "qt/CtlCommon.h"
-#include "qt/WindowRecord.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowRecord.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 namespace platform::lv {

@@ -14,11 +14,11 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "mfc/Wnd.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowRecord.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 namespace platform {
@@ -173,7 +173,7 @@ private:
         // Skinned windows answer WM_NCHITTEST with caption and border codes;
         // a press there is a non-client press (window move or resize).
         if (!record->native && message == WM_LBUTTONDOWN && record->wnd &&
-            record->wnd->FindMessageEntry(WM_NCHITTEST, 0, 0)) {
+            WindowObjectHandles(record->wnd, WM_NCHITTEST)) {
             const LRESULT hit = DispatchToWindow(record->hwnd, WM_NCHITTEST, 0, PackPoint(global.x(), global.y()));
             if (hit != HTCLIENT && hit > HTNOWHERE) {
                 DispatchToWindow(record->hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit),

@@ -1,7 +1,7 @@
 #include "platform/ToolTip.h"
 
 #include "qt/QtText.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "qt/HostWidgets.h"
+#include "window/HostWidgets.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "qt/WindowRecord.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowRecord.h"
+#include "window/WindowSurface.h"
 
 namespace platform {
 

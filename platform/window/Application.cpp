@@ -11,10 +11,9 @@
 #include <unistd.h>
 #include <memory>
 
-#include "mfc/DC.h"
-#include "mfc/GdiObject.h"
-#include "qt/BrowserEngine.h"
-#include "qt/WindowCore.h"
+#include "window/BrowserEngine.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
 
 namespace platform {
 namespace {
@@ -63,10 +62,8 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
     // outermost loop goes idle; a nested modal loop must not free wrappers a
     // handler below it still holds.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
-        if (QThread::currentThread()->loopLevel() <= 1) {
-            CDC::DeleteTempMap();
-            CGdiObject::DeleteTempMap();
-        }
+        if (QThread::currentThread()->loopLevel() <= 1)
+            DeleteTemporaryWrappers();
     });
 }
 

@@ -1,9 +1,9 @@
-#include "qt/WindowSurface.h"
+#include "window/WindowSurface.h"
 
 #include <QPainter>
 #include <QWidget>
 
-#include "qt/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 namespace platform {
 

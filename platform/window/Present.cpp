@@ -1,6 +1,6 @@
 #include "platform/Present.h"
 
-#include "qt/WindowSurface.h"
+#include "window/WindowSurface.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "qt/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 #include <mutex>
 #include <shared_mutex>

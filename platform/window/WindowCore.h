@@ -19,7 +19,8 @@ struct WindowRecord;
 LRESULT DispatchToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The message loop's filter: PreTranslateMessage from the target window up
-// through its parents. True when one of them ate the message.
+// through its parents. True when one of them ate the message. The Win32
+// layer defines this and DeliverQueued (win32/Message.cpp).
 bool WalkPreTranslate(MSG &msg);
 
 // What the message loop does with a queued message: PreTranslateMessage, then
@@ -57,9 +58,6 @@ struct InputOrigin {
 InputOrigin *CurrentInputOrigin();
 void SetCurrentInputOrigin(InputOrigin *origin);
 
-// The default window procedure (CWnd::DefWindowProc without a class procedure).
-LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Window life: the event translator for a window's widget, and teardown.
 void AttachWindowEvents(WindowRecord *record);
 // Destroys every live window (application shutdown).
@@ -72,7 +70,8 @@ void StartWindowDrag(WindowRecord *record, int hitTest);
 // differs from the last one sent.
 void SyncGeometryMessages(WindowRecord *record);
 
-// The VK_ code of a Qt key (0 when it has none).
+// The VK_ code of a Qt key (0 when it has none). The Win32 keyboard calls
+// define this and NoteKeyState (win32/Input.cpp).
 UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers);
 
 // Key state seen by the window layer (GetKeyState for keys without a modifier flag).

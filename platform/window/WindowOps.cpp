@@ -1,14 +1,14 @@
-#include "qt/WindowOps.h"
+#include "window/WindowOps.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "mfc/Wnd.h"
-#include "qt/HostWidgets.h"
+#include "window/HostWidgets.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowRecord.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 namespace platform {
@@ -91,8 +91,7 @@ bool CreateWindowFor(CWnd *wnd, CREATESTRUCT &cs, bool dialog)
     record->id = child ? static_cast<UINT>(reinterpret_cast<std::uintptr_t>(cs.hMenu)) : 0;
     record->owner = child ? nullptr : (parentWidget ? HandleOfWidget(parentWidget) : nullptr);
     record->background = DefaultBackground(*record);
-    wnd->m_hWnd = hwnd;
-    wnd->m_pRecord = record;
+    BindWindowObject(wnd, record);
 
     Qt::WindowFlags flags = child ? Qt::Widget : (dialog ? Qt::Dialog : Qt::Window);
     if (!child) {
@@ -112,7 +111,7 @@ bool CreateWindowFor(CWnd *wnd, CREATESTRUCT &cs, bool dialog)
                 flags |= Qt::WindowMaximizeButtonHint;
         }
     }
-    QWidget *widget = dialog ? nullptr : wnd->CreateNativeWidget(parentWidget, cs);
+    QWidget *widget = dialog ? nullptr : CreateWindowObjectWidget(wnd, parentWidget, cs);
     if (widget) {
         record->native = true;
         if (widget->parentWidget() != parentWidget || !child)
@@ -201,22 +200,18 @@ bool DestroyWindowRecord(HWND hWnd)
     }
     if (record->region)
         DeleteObject(record->region);
-    if (wnd) {
-        wnd->m_hWnd = nullptr;
-        wnd->m_pRecord = nullptr;
-    }
-    if (classWnd && classWnd != wnd) {
-        classWnd->m_hWnd = nullptr;
-        classWnd->m_pRecord = nullptr;
-    }
+    if (wnd)
+        BindWindowObject(wnd, nullptr);
+    if (classWnd && classWnd != wnd)
+        BindWindowObject(classWnd, nullptr);
     delete record;
     // Nothing touches the objects after PostNcDestroy: it may delete them.
     if (wnd)
-        wnd->PostNcDestroy();
+        WindowObjectDestroyed(wnd);
     if (classWnd && classWnd != wnd)
-        classWnd->PostNcDestroy();
+        WindowObjectDestroyed(classWnd);
     if (ownsClass && classWnd)
-        delete classWnd;
+        DeleteWindowObject(classWnd);
     return true;
 }
 

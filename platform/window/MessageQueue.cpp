@@ -14,10 +14,10 @@
 #include <map>
 #include <mutex>
 
-#include "mfc/Wnd.h"
 #include "platform/Application.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowRecord.h"
 #include "win32/Error.h"
 
 namespace platform {
@@ -268,7 +268,7 @@ LRESULT DispatchToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     const CurrentMessage current{hWnd, message, wParam, lParam};
     const CurrentMessage *saved = t_current;
     t_current = &current;
-    const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    const LRESULT result = CallWindowObject(wnd, message, wParam, lParam);
     t_current = saved;
     return result;
 }
