@@ -12,7 +12,7 @@ namespace platform {
 
 void ShowSurface(HWND hWnd, QWidget *widget, const QRect &rect)
 {
-    QImage *surface = SurfaceOf(hWnd);
+    const QImage *surface = ShownSurfaceOf(hWnd);
     if (!surface)
         return;
     QPainter painter(widget);

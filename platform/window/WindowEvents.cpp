@@ -257,7 +257,7 @@ private:
     {
         HWND hwnd = record->hwnd;
         (void)rect;
-        if (!SurfaceOf(hwnd) || record->invalid.isEmpty() || record->inPaint)
+        if (!ShownSurfaceOf(hwnd) || record->invalid.isEmpty() || record->inPaint)
             return;
         const QRect area = record->invalid.boundingRect();
         record->invalid = QRegion();
