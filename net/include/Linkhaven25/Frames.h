@@ -1,8 +1,9 @@
 // The one table of the protocol: which frame type carries which message.
 // The clients and platform-server each dispatch through it: a frame is
-// decoded once, as the message of its type, and handed on as that message. Several frame
-// types may carry the same message (GsNumber carries most one-number
-// frames); a handler tells them apart by the frame type it is given.
+// decoded once, as the message of its type, and handed on as that message.
+// Several frame types may carry the same message (GsNumber carries most
+// one-number frames); a handler tells them apart by the frame type it is
+// given.
 #pragma once
 
 #include <cstddef>
