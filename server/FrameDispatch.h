@@ -34,7 +34,7 @@ void DispatchFrame(Service &svc, Peer &p, const Wirefold2::wire::Frame &f)
             svc.NotServed(p, f);
     });
     if (!known)
-        svc.Malformed(p, f, wire::Frames::NameOf(f.type), "unknown frame type");
+        svc.Malformed(p, f, "frame", "unknown frame type");
 }
 
 }  // namespace platform_server

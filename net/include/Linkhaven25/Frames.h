@@ -60,13 +60,6 @@ struct RouteTable {
     {
         (fn(Routes{}), ...);
     }
-    // The name of a frame type for logs ("frame" when it has no line).
-    static const char *NameOf(std::uint16_t type)
-    {
-        const char *name = "frame";
-        Visit(type, [&](auto route) { name = decltype(route)::kName; });
-        return name;
-    }
     static constexpr bool TypesAreDistinct()
     {
         constexpr std::uint16_t types[] = {Routes::kType...};
