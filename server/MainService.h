@@ -15,7 +15,7 @@
 #include <set>
 
 #include "Config.h"
-#include "Linkhaven25/Messages.h"
+#include "Linkhaven25/Frames.h"
 #include "Store.h"
 
 namespace platform_server {
@@ -97,9 +97,27 @@ public:
     asio::thread_pool &HashPool() { return m_hashPool; }
 
 private:
+    template <class Service>
+    friend void DispatchFrame(Service &svc, Peer &p, const Wirefold2::wire::Frame &f);
+    template <std::uint16_t Type>
+    using Tag = Wirefold2::wire::FrameTag<Type>;
+
     asio::awaitable<void> AcceptLoop();
-    void HandleMain(Peer &p, Wirefold2::wire::Frame &f);
-    void HandleHello(Peer &p, Wirefold2::wire::Frame &f);
+    // The frames this port serves (FrameDispatch.h).
+    void On(Peer &p, Tag<Wirefold2::wire::kHello>, const Wirefold2::wire::Hello &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kReportUsers>, const Wirefold2::wire::ReportUsers &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kCheckVer>, const Wirefold2::wire::CheckVer &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kSetVer>, const Wirefold2::wire::SetVer &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kLogin>, const Wirefold2::wire::Login &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kRequestUsers>, const Wirefold2::wire::RequestUsers &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kGetUserInfo>, const Wirefold2::wire::UserId &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kAddFriend>, const Wirefold2::wire::UserId &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kBankQuery>, const Wirefold2::wire::BankQuery &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kBankInOut>, const Wirefold2::wire::BankInOut &m);
+    void On(Peer &p, Tag<Wirefold2::wire::kBankFill>, const Wirefold2::wire::BankFill &m);
+    void NotServed(Peer &p, const Wirefold2::wire::Frame &f);
+    // False (after telling the peer) when the request needs a login it lacks.
+    bool LoggedIn(Peer &p);
     void Login(Peer &p, Wirefold2::wire::Login m);
     void FinishLogin(const std::shared_ptr<Peer> &p, const std::string &name, std::optional<Account> acc, bool ok);
     void SendTree(Peer &p);
@@ -107,6 +125,10 @@ private:
     void PushRecord(Peer &p, bool requested);
     void Text(Peer &p, std::uint8_t kind, const std::string &text);
     void Malformed(Peer &p, const char *what, const char *why);
+    void Malformed(Peer &p, const Wirefold2::wire::Frame &, const char *what, const char *why)
+    {
+        Malformed(p, what, why);
+    }
     Wirefold2::wire::Payload CountsPayload() const;
 
     asio::io_context &m_io;

@@ -139,6 +139,13 @@ public:
     // A list count of at most maxCount elements, each at least minElemSize
     // bytes long, checked against the bytes left.
     std::size_t Count(std::size_t maxCount, std::size_t minElemSize);
+    // Fails the read for a reason of the caller's (a value out of range),
+    // unless an earlier failure already stands.
+    void Refuse(const char *why)
+    {
+        if (!m_fail)
+            m_fail = why;
+    }
 
     bool Ok() const { return m_fail == nullptr; }
     // True when everything was read and nothing is left over.
