@@ -2,6 +2,8 @@
 
 #include "Linkhaven25/Frames.h"
 
+#include "platform/Dbcs.h"
+
 #include <cstring>
 
 namespace Wirefold2::wire {
@@ -12,13 +14,7 @@ void CopyText(char *dst, std::size_t dstSize, std::string_view src)
         return;
     if (const auto z = src.find('\0'); z != std::string_view::npos)
         src = src.substr(0, z);
-    std::size_t n = 0;
-    while (n < src.size()) {
-        const std::size_t step = (static_cast<unsigned char>(src[n]) >= 0x81 && n + 1 < src.size()) ? 2 : 1;
-        if (n + step > dstSize - 1)
-            break;
-        n += step;
-    }
+    const std::size_t n = platform::CutBytes(src, dstSize - 1);
     std::memcpy(dst, src.data(), n);
     std::memset(dst + n, 0, dstSize - n);
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Linkhaven25/GameMessages.h"
+#include "platform/Dbcs.h"
 #include "ClientLoop.h"
 #include "FrameDispatch.h"
 
@@ -1017,16 +1018,7 @@ wire::Payload ChatPayload(std::uint8_t scope, DWORD to, const char *text, BYTE r
     char cut[wire::kMaxChatLen + 1];
     wire::CopyText(cut, sizeof cut, m.text);
     m.text = cut;
-    for (std::size_t i = 0; i < m.text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(m.text[i]);
-        if (c < 0x80)
-            continue;
-        const auto t = i + 1 < m.text.size() ? static_cast<unsigned char>(m.text[i + 1]) : 0;
-        if (c >= 0x81 && c <= 0xfe && t >= 0x40 && t <= 0xfe && t != 0x7f)
-            ++i;
-        else
-            m.text[i] = '?';
-    }
+    platform::ReplaceIllFormedGbk(m.text);
     return m.Encode();
 }
 }  // namespace

@@ -160,8 +160,9 @@ private:
     const char *m_fail = nullptr;
 };
 
-// Well-formed GBK: ASCII bytes other than zero, or a lead byte 0x81..0xFE
-// followed by a trail byte 0x40..0xFE other than 0x7F.
+// Well-formed GBK (platform::IsWellFormedGbk: single bytes up to 0x80, or a
+// lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other than 0x7F)
+// without a zero byte: what a string on the wire may hold.
 bool IsWellFormedGbk(std::string_view s);
 
 }  // namespace Wirefold2::wire
