@@ -3,7 +3,7 @@
 // and the drawing through GDI with the custom-draw stages.
 #include "mfc/TreeCtrl.h"
 
-#include "qt/MergeSortOrder.h"
+#include "controls/MergeSortOrder.h"
 
 #include <QPointer>
 #include <QScrollBar>
