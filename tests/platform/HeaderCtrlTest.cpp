@@ -13,31 +13,20 @@ using namespace ctltest;
 
 namespace {
 
+// What the header tests read from a header's notifications: the item and
+// the width the notification carries (-1 without one).
 struct HeaderNote {
-    UINT code;
-    UINT_PTR id;
-    int item;
-    int width;  // from pitem, -1 without
+    int item = -1;
+    int width = -1;
+
+    static HeaderNote Of(const NMHDR &hdr)
+    {
+        const auto *nm = reinterpret_cast<const NMHEADER *>(&hdr);
+        return {nm->iItem, nm->pitem && (nm->pitem->mask & HDI_WIDTH) ? nm->pitem->cxy : -1};
+    }
 };
 
-class CHeaderParent : public CNoteParent {
-public:
-    std::vector<HeaderNote> heard;
-    int Count(UINT code) const
-    {
-        int n = 0;
-        for (const HeaderNote &h : heard)
-            n += h.code == code;
-        return n;
-    }
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override
-    {
-        const auto *nm = reinterpret_cast<const NMHEADER *>(lParam);
-        heard.push_back({nm->hdr.code, nm->hdr.idFrom, nm->iItem,
-                         nm->pitem && (nm->pitem->mask & HDI_WIDTH) ? nm->pitem->cxy : -1});
-        return CNoteParent::OnNotify(wParam, lParam, pResult);
-    }
-};
+using CHeaderParent = CRecordingParent<HeaderNote>;
 
 struct HeaderFixture : ::testing::Test {
     CHeaderParent parent;
@@ -55,7 +44,7 @@ struct HeaderFixture : ::testing::Test {
             hi.fmt = HDF_STRING | HDF_LEFT;
             header.InsertItem(header.GetItemCount(), &hi);
         }
-        parent.heard.clear();
+        parent.heard.Clear();
     }
     void Click(int x, int y = 10)
     {
@@ -98,7 +87,7 @@ TEST_F(HeaderFixture, ItemsKeepTextWidthAndRectangles)
     ASSERT_TRUE(header.GetItemRect(1, &r));
     EXPECT_EQ(r.left, 40);
     ASSERT_EQ(parent.Count(HDN_ITEMCHANGED), 1);
-    EXPECT_EQ(parent.heard.back().width, 40);
+    EXPECT_EQ(parent.heard.Entries().back().width, 40);
 
     ASSERT_TRUE(header.DeleteItem(0));
     EXPECT_EQ(header.GetItemCount(), 2);
@@ -146,11 +135,11 @@ TEST_F(HeaderFixture, PressAndReleaseOnOneItemIsAClick)
 {
     Click(130);
     ASSERT_EQ(parent.Count(HDN_ITEMCLICK), 1);
-    EXPECT_EQ(parent.heard.back().item, 1);
-    EXPECT_EQ(parent.heard.back().id, 7u);
+    EXPECT_EQ(parent.heard.Entries().back().item, 1);
+    EXPECT_EQ(parent.heard.Entries().back().id, 7u);
 
     // Down on one item, up on another: no click.
-    parent.heard.clear();
+    parent.heard.Clear();
     ::SendMessage(header.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, Pt(50, 10));
     ::SendMessage(header.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, Pt(200, 10));
     ::SendMessage(header.m_hWnd, WM_LBUTTONUP, 0, Pt(200, 10));
@@ -158,7 +147,7 @@ TEST_F(HeaderFixture, PressAndReleaseOnOneItemIsAClick)
 
     ::SendMessage(header.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(200, 10));
     ASSERT_EQ(parent.Count(HDN_ITEMDBLCLICK), 1);
-    EXPECT_EQ(parent.heard.back().item, 2);
+    EXPECT_EQ(parent.heard.Entries().back().item, 2);
     ::SendMessage(header.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(100, 10));
     EXPECT_EQ(parent.Count(HDN_DIVIDERDBLCLICK), 1);
 }

@@ -21,7 +21,7 @@ struct ListBoxFixture : ::testing::Test {
     void Make(DWORD style, const CRect &rc = CRect(10, 10, 210, 110))
     {
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | style, rc, &parent, kList));
-        parent.notes.clear();
+        parent.heard.Clear();
     }
     std::vector<std::string> Items()
     {
