@@ -2,7 +2,9 @@
 // divider notifications, and owner painting by a subclass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlsTestSupport.h"
@@ -170,6 +172,49 @@ TEST_F(HeaderFixture, DraggingADividerResizesTheItem)
     header.GetItemRect(0, &r);
     EXPECT_EQ(r.Width(), 0);
 }
+
+namespace {
+
+// A mouse gesture on the header's three items (widths 100, 60, 80) and the
+// notifications it sends, in order.
+struct HeaderGesture {
+    const char *name;
+    std::vector<std::pair<UINT, int>> input;  // message and x, at y 10
+    Sequence expected;
+};
+
+void PrintTo(const HeaderGesture &g, std::ostream *os) { *os << g.name; }
+
+const HeaderGesture kGestures[] = {
+    {"press and release on an item", {{WM_LBUTTONDOWN, 130}, {WM_LBUTTONUP, 130}}, {HDN_ITEMCLICK}},
+    {"release on another item", {{WM_LBUTTONDOWN, 50}, {WM_MOUSEMOVE, 200}, {WM_LBUTTONUP, 200}}, {}},
+    {"drag a divider",
+     {{WM_LBUTTONDOWN, 100}, {WM_MOUSEMOVE, 130}, {WM_LBUTTONUP, 130}},
+     {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_ENDTRACK}},
+    {"press a divider without moving", {{WM_LBUTTONDOWN, 100}, {WM_LBUTTONUP, 100}}, {HDN_BEGINTRACK, HDN_ENDTRACK}},
+    {"double click an item", {{WM_LBUTTONDBLCLK, 200}}, {HDN_ITEMDBLCLICK}},
+    {"double click a divider", {{WM_LBUTTONDBLCLK, 100}}, {HDN_DIVIDERDBLCLICK}},
+    {"press outside the items", {{WM_LBUTTONDOWN, 270}, {WM_LBUTTONUP, 270}}, {}},
+};
+
+}  // namespace
+
+class HeaderGestureTest : public HeaderFixture, public ::testing::WithParamInterface<HeaderGesture> {};
+
+TEST_P(HeaderGestureTest, SendsItsNotificationsInOrder)
+{
+    const HeaderGesture &g = GetParam();
+    for (const auto &[message, x] : g.input)
+        ::SendMessage(header.m_hWnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, Pt(x, 10));
+    EXPECT_TRUE(parent.heard.Matches(g.expected)) << g.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, HeaderGestureTest, ::testing::ValuesIn(kGestures),
+                         [](const ::testing::TestParamInfo<HeaderGesture> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 namespace {
 class COwnerPaintedHeader : public CHeaderCtrl {

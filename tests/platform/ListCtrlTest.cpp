@@ -400,6 +400,8 @@ struct ListActionCase {
     Sequence expected;
 };
 
+void PrintTo(const ListActionCase &c, std::ostream *os) { *os << c.name; }
+
 const ListActionCase kListActions[] = {
     {"click selects", -1, WM_LBUTTONDOWN, 2,
      {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},

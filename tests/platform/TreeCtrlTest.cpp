@@ -474,6 +474,58 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));
 }
 
+namespace {
+
+// A key on a tree of a root with two children, the root open and the caret
+// on `caretOn` (0 the root, 1 and 2 its children), and the notifications it
+// sends, in order. A key that changes nothing still reports itself.
+struct TreeKeyCase {
+    const char *name;
+    int caretOn;
+    bool rootOpen;
+    UINT key;
+    Sequence expected;
+};
+
+void PrintTo(const TreeKeyCase &c, std::ostream *os) { *os << c.name; }
+
+const TreeKeyCase kTreeKeys[] = {
+    {"down moves the caret", 0, true, VK_DOWN, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"up on the first row", 0, true, VK_UP, {TVN_KEYDOWN}},
+    {"end moves to the last row", 0, true, VK_END, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"left on a child moves to its parent", 2, true, VK_LEFT, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"left on an open item closes it", 0, true, VK_LEFT, {TVN_KEYDOWN, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}},
+    {"right on a closed item opens it", 0, false, VK_RIGHT, {TVN_KEYDOWN, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}},
+    {"right on an open item moves to its child", 0, true, VK_RIGHT, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"right on a leaf", 1, true, VK_RIGHT, {TVN_KEYDOWN}},
+};
+
+}  // namespace
+
+class TreeKeyTest : public TreeFixture, public ::testing::WithParamInterface<TreeKeyCase> {};
+
+TEST_P(TreeKeyTest, SendsItsNotificationsInOrder)
+{
+    const TreeKeyCase &c = GetParam();
+    Make();
+    HTREEITEM root = tree.InsertItem("站点");
+    HTREEITEM items[] = {root, tree.InsertItem("斗地主", root), tree.InsertItem("象棋", root)};
+    tree.Expand(root, TVE_EXPAND);
+    ASSERT_TRUE(tree.SelectItem(items[c.caretOn]));
+    if (!c.rootOpen)
+        tree.Expand(root, TVE_COLLAPSE);
+    parent.heard.Clear();
+    tree.SendMessage(WM_KEYDOWN, c.key);
+    EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tree, TreeKeyTest, ::testing::ValuesIn(kTreeKeys),
+                         [](const ::testing::TestParamInfo<TreeKeyCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 TEST_F(TreeFixture, ClicksSelectAndNotify)
 {
     Make();
