@@ -7,20 +7,19 @@
 // and every step that notifies asks it before it goes on.
 #pragma once
 
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "controls/ScrollBarPair.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinTypes.h"
-
-class QScrollBar;
 
 namespace platform::tv {
 
@@ -59,8 +58,7 @@ struct TreeState {
     int indent = 19;
     int top = 0;      // first row shown
     int scrollX = 0;  // pixels
-    QPointer<QScrollBar> vbar;
-    QPointer<QScrollBar> hbar;
+    std::unique_ptr<ScrollBarPair> bars;  // null for a window without a widget
 
     // Rows: the items whose ancestors are all open, in display order.
     mutable bool rowsDirty = true;
