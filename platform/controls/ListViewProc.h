@@ -29,7 +29,7 @@ public:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    // ---- Shared steps (ListViewProc.cpp, ListViewSelection.cpp, ListViewInput.cpp) ----
+    // ---- Steps the handlers share (each in the file of its concept below) ----
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
     static int Index(WPARAM wParam) { return static_cast<int>(static_cast<INT_PTR>(wParam)); }
     // Copies `text` into a caller's buffer of `size` bytes, cut on a character boundary.
