@@ -59,6 +59,7 @@ RECT ToRect(const QRect &r) { return RECT{r.left(), r.top(), r.left() + r.width(
 }  // namespace
 
 ListView *ListOf(HWND hwnd) { return dynamic_cast<ListView *>(WidgetOf(hwnd)); }
+ListViewPane *PaneOf(HWND hwnd) { return ListOf(hwnd); }
 
 ListView::ListView(QWidget *parent, DWORD style) : QWidget(parent)
 {
@@ -344,6 +345,12 @@ void ListView::ScrollTo(int x, int y)
 }
 
 void ListView::ScrollBy(int dx, int dy) { ScrollTo(scrollX + dx, scrollY + dy); }
+
+void ListView::TakeClickFocus()
+{
+    if (isVisible())
+        setFocus(Qt::MouseFocusReason);
+}
 
 void ListView::EnsureVisible(int i, bool partialOk)
 {

@@ -1,20 +1,19 @@
-// Internal to the platform layer: the list view's widget and model.
+// Internal to the platform layer: the list view's widget.
 //
-// The widget keeps the items, the columns' formats, the colours, the image
-// lists, the view style and the scroll offsets; column widths live in the
-// header window (the list asks it), as the system's code expects when it
-// resizes a header item. Everything is drawn through a GDI memory DC with the
-// custom-draw notifications (NM_CUSTOMDRAW with NMLVCUSTOMDRAW) sent to the
-// parent at each stage, so the parent's colours, fonts and own drawing land
-// in the picture. Only the visible rows are visited, so a list of thousands
-// of users paints as fast as a short one.
+// The widget is the list's pane (controls/ListViewPane: the items, columns,
+// colours and scroll offsets) and lays out the four views. Everything is
+// drawn through a GDI memory DC with the custom-draw notifications
+// (NM_CUSTOMDRAW with NMLVCUSTOMDRAW) sent to the parent at each stage, so
+// the parent's colours, fonts and own drawing land in the picture. Only the
+// visible rows are visited, so a list of thousands of users paints as fast
+// as a short one.
 #pragma once
 
 #include <QWidget>
 
 #include <string>
-#include <vector>
 
+#include "controls/ListViewPane.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinTypes.h"
 
@@ -22,96 +21,39 @@ class QScrollBar;
 
 namespace platform::lv {
 
-struct SubItem {
-    std::string text;  // GBK
-    int image = -1;
-};
-
-struct Item {
-    std::vector<SubItem> subs;  // [0] is the item itself; grows as sub-items are set
-    LPARAM data = 0;
-    UINT state = 0;             // LVIS_*
-    int indent = 0;
-
-    SubItem &Sub(int i)
-    {
-        if (static_cast<int>(subs.size()) <= i)
-            subs.resize(static_cast<size_t>(i) + 1);
-        return subs[static_cast<size_t>(i)];
-    }
-    const SubItem *SubOrNull(int i) const
-    {
-        return i >= 0 && i < static_cast<int>(subs.size()) ? &subs[static_cast<size_t>(i)] : nullptr;
-    }
-};
-
-struct Column {
-    int fmt = LVCFMT_LEFT;
-    int subItem = 0;
-    int image = -1;
-};
-
-class ListView : public QWidget {
+class ListView : public QWidget, public ListViewPane {
 public:
     ListView(QWidget *parent, DWORD style);
     ~ListView() override;
 
-    HWND Hwnd() const;
-    DWORD Style() const;
-    DWORD View() const { return Style() & LVS_TYPEMASK; }
-    bool Report() const { return View() == LVS_REPORT; }
-    int Count() const { return static_cast<int>(items.size()); }
-    bool Valid(int i) const { return i >= 0 && i < Count(); }
-    int ColumnCount() const { return static_cast<int>(columns.size()); }
-
-    // ---- Model ----
-    std::vector<Item> items;
-    std::vector<Column> columns;
-    HWND header = nullptr;
-    DWORD exStyle = 0;
-    COLORREF bkColor;
-    COLORREF textColor;
-    COLORREF textBkColor;
-    HIMAGELIST normalImages = nullptr;
-    HIMAGELIST smallImages = nullptr;
-    HIMAGELIST stateImages = nullptr;
-    int selectionMark = -1;
-    int hotItem = -1;
-    int listColumnWidth = 0;  // LVS_LIST column width (0: from the texts)
+    HWND Hwnd() const override;
+    DWORD Style() const override;
 
     // ---- Geometry (client coordinates) ----
-    // The area below the header, left of the scroll bars.
-    QRect ItemArea() const;
-    int RowHeight() const;
+    int Width() const override { return width(); }
+    QRect ItemArea() const override;
+    int RowHeight() const override;
     int HeaderHeight() const;
     // Column c's left edge and width from the header (report view), before scrolling.
     int ColumnLeft(int c) const;
-    int ColumnWidth(int c) const;
+    int ColumnWidth(int c) const override;
     int TotalColumnWidth() const;
-    // The item's bounds (LVIR_BOUNDS) in client coordinates.
-    QRect ItemRect(int i) const;
-    // A report cell (sub-item) rectangle; column 0's runs over the whole
-    // item for LVIR_BOUNDS, as the system's controls report it.
-    QRect SubItemRect(int i, int sub) const;
-    // The item and sub-item at a client point, -1 when none.
-    int ItemAt(QPoint p, int *sub = nullptr) const;
-    int TopIndex() const;
-    int CountPerPage() const;
-    // Content size, for the scroll bars.
-    QSize ContentSize() const;
+    QRect ItemRect(int i) const override;
+    QRect SubItemRect(int i, int sub) const override;
+    int ItemAt(QPoint p, int *sub = nullptr) const override;
+    int TopIndex() const override;
+    int CountPerPage() const override;
+    QSize ContentSize() const override;
 
-    // ---- Scrolling ----
-    int scrollX = 0;
-    int scrollY = 0;  // pixels; in report view always a whole number of rows
-    void ScrollBy(int dx, int dy);
-    void ScrollTo(int x, int y);
-    void EnsureVisible(int i, bool partialOk);
-    void Relayout();  // scroll bars, header position, repaint
-
-    // Forgets cached metrics (font or image list changed).
-    void MetricsChanged();
-    // An item's text changed: the cell width of the non-report views follows it.
-    void TextsChanged();
+    // ---- Scrolling and showing ----
+    void ScrollBy(int dx, int dy) override;
+    void ScrollTo(int x, int y) override;
+    void EnsureVisible(int i, bool partialOk) override;
+    void Relayout() override;
+    void MetricsChanged() override;
+    void TextsChanged() override;
+    void Repaint() override { update(); }
+    void TakeClickFocus() override;
 
     // Scroll bar input turned into WM_VSCROLL / WM_HSCROLL to the window.
     void OnBarAction(bool vertical, int action);
