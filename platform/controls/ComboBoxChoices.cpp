@@ -4,7 +4,7 @@
 // without a choice (CBN_SELENDCANCEL, CBN_CLOSEUP).
 #include "controls/ComboBoxModel.h"
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 namespace platform::cb {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/Dbcs.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 #include "win32/WinUser.h"
 

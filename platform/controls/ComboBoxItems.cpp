@@ -3,7 +3,7 @@
 // may change the field while items come and go; the control does neither.
 #include "controls/ComboBoxModel.h"
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 
 namespace platform::cb {

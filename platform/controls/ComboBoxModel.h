@@ -1,7 +1,7 @@
 // The combo box's model: its items (GBK text and a data value, kept here
 // beside the widget's own list, which only shows them), the drop-down state
 // and the notifications of the player's choices. The widget that shows the
-// box (qt/ComboBoxWidget) or a skinned one derives from it and answers the
+// box (controls/widgets/ComboBoxWidget) or a skinned one derives from it and answers the
 // shown list, the current index and the edit field.
 //
 // Only the player's choices notify: a selection by program (CB_SETCURSEL)

@@ -2,7 +2,7 @@
 // (positions, lengths, the limit) counted in GBK bytes, a line break of a
 // multi-line edit being the two bytes "\r\n" as WM_GETTEXT returns it, and
 // the editing steps on it. The Qt widget that holds the text (a single-line
-// or a multi-line one, qt/EditWidgets) or a skinned one derives from it and
+// or a multi-line one, controls/widgets/EditWidgets) or a skinned one derives from it and
 // answers the raw steps in characters.
 //
 // Typing arrives as WM_CHAR, one message per GBK byte (a lead byte waits for

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 
 namespace platform::ed {

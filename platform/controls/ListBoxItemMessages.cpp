@@ -3,7 +3,7 @@
 // the item at a point and the top index.
 #include "controls/ListBoxProc.h"
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/WinUser.h"
 
 namespace platform::lb {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "mfc/OwnerDraw.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 namespace platform::lb {
 

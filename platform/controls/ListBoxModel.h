@@ -1,6 +1,6 @@
 // The list box's model: its items, the selection, caret and anchor, the top
 // index and the item heights, with the steps on them the messages, the mouse
-// and the keys share. The widget that shows the list (qt/ListBoxWidget) or
+// and the keys share. The widget that shows the list (controls/widgets/ListBoxWidget) or
 // a skinned one derives from it and answers its size, font and scroll bar.
 //
 // Owner-drawn and plain lists share this one model; only clicks and keys

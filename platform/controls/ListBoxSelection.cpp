@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/WinUser.h"
 
 namespace platform::lb {

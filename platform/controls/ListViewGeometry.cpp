@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/Gdi.h"
 #include "win32/ImageList.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/Dbcs.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 namespace platform::lv {
 

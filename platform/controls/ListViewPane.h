@@ -2,7 +2,7 @@
 // shows it.
 //
 // The pane keeps the items, the columns' formats, the colours, the image
-// lists and the scroll offsets; the widget that shows the list (qt/ListView)
+// lists and the scroll offsets; the widget that shows the list (controls/widgets/ListView)
 // or a skinned one derives from it and answers the geometry from its own
 // size, font and header. Column widths live in the header window, as the
 // system's code expects when it resizes a header item.

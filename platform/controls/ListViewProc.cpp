@@ -2,7 +2,7 @@
 // messages every control answers (creation, font, style, dialog keys).
 #include "controls/ListViewProc.h"
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/WinUser.h"
 
 namespace platform::lv {

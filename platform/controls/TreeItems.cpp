@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "platform/Dbcs.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 namespace platform::tv {
 

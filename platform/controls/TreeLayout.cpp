@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/Gdi.h"
 #include "win32/ImageList.h"
 #include "win32/WinUser.h"

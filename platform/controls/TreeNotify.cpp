@@ -2,7 +2,7 @@
 // and items described as the notifications carry them.
 #include "controls/TreeState.h"
 
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "win32/WinUser.h"
 
 namespace platform::tv {

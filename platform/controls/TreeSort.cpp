@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/MergeSortOrder.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 namespace platform::tv {
 

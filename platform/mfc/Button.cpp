@@ -16,7 +16,7 @@
 #include "gdi/GdiObjects.h"
 #include "gdi/IconBridge.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 #include "window/WindowCore.h"
 #include "window/WindowSurface.h"

@@ -1,12 +1,12 @@
 // The combo box's MFC class: its members send the combo box messages, and
 // its default procedure hands them to the box's logic (controls/ComboBoxProc);
-// the widget (qt/ComboBoxWidget) shows the box over QComboBox.
+// the widget (controls/widgets/ComboBoxWidget) shows the box over QComboBox.
 #include "mfc/ComboBox.h"
 
 #include "controls/ComboBoxProc.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/ComboBoxWidget.h"
+#include "controls/widgets/CtlCommon.h"
+#include "controls/widgets/ComboBoxWidget.h"
 #include "qt/QtText.h"
 
 using namespace platform;

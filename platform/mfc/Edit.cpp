@@ -1,14 +1,14 @@
 // The edit control's MFC class: its members send the edit messages, and its
 // default procedure hands them to the edit's logic (controls/EditProc) over
-// the core of the widget (qt/EditWidgets) that holds the text.
+// the core of the widget (controls/widgets/EditWidgets) that holds the text.
 #include "mfc/Edit.h"
 
 #include <algorithm>
 
 #include "controls/EditProc.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/EditWidgets.h"
+#include "controls/widgets/CtlCommon.h"
+#include "controls/widgets/EditWidgets.h"
 
 using namespace platform;
 

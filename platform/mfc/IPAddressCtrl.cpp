@@ -13,7 +13,7 @@
 #include <array>
 
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "window/WindowCore.h"
 #include "window/WindowSurface.h"
 

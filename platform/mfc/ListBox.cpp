@@ -1,12 +1,12 @@
 // The list box's MFC class: its members send the list box messages, and its
 // default procedure hands them to the list's logic (controls/ListBoxProc);
-// the widget (qt/ListBoxWidget) shows the items.
+// the widget (controls/widgets/ListBoxWidget) shows the items.
 #include "mfc/ListBox.h"
 
 #include "controls/ListBoxProc.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/ListBoxWidget.h"
+#include "controls/widgets/CtlCommon.h"
+#include "controls/widgets/ListBoxWidget.h"
 
 using namespace platform;
 

@@ -1,12 +1,12 @@
 // The list view's MFC class: its members send the list view messages, and
 // its default procedure hands them to the list's logic (controls/ListViewProc);
-// the widget (qt/ListView) lays the items out and draws them.
+// the widget (controls/widgets/ListView) lays the items out and draws them.
 #include "mfc/ListCtrl.h"
 
 #include "controls/ListViewProc.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/ListView.h"
+#include "controls/widgets/CtlCommon.h"
+#include "controls/widgets/ListView.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "window/WindowCore.h"
 #include "window/WindowSurface.h"
 #include "win32/Gdi.h"

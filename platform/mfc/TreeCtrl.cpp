@@ -6,7 +6,7 @@
 #include "controls/TreeState.h"
 #include "controls/TreeViewProc.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 using namespace platform;
 

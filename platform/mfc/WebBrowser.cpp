@@ -19,7 +19,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowClasses.h"
 #include "window/BrowserEngine.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 #include "window/WindowRecord.h"
 

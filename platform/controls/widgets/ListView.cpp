@@ -1,6 +1,6 @@
 // The list view's widget: layout of the four views, scroll bars, and the
 // drawing through a GDI memory DC with the custom-draw stages.
-#include "qt/ListView.h"
+#include "controls/widgets/ListView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "gdi/GdiObjects.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "window/WindowRecord.h"
 #include "window/WindowSurface.h"
 #include "win32/Gdi.h"

@@ -1,6 +1,6 @@
 // The list box's widget: its scroll bar and its drawing, plain (with the
 // colours the parent answers to WM_CTLCOLORLISTBOX) or owner-drawn.
-#include "qt/ListBoxWidget.h"
+#include "controls/widgets/ListBoxWidget.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "mfc/OwnerDraw.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 #include "window/WindowSurface.h"
 #include "win32/Gdi.h"

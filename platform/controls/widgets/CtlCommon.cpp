@@ -1,4 +1,4 @@
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 
 #include <QWidget>
 

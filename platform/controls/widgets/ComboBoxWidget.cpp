@@ -1,6 +1,6 @@
 // The combo box's widget: the shown list, the edit field with its byte
 // limit, the drop-down, and the owner-drawn field and items.
-#include "qt/ComboBoxWidget.h"
+#include "controls/widgets/ComboBoxWidget.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -14,7 +14,7 @@
 
 #include "gdi/GdiObjects.h"
 #include "mfc/OwnerDraw.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
 #include "window/WindowSurface.h"
 #include "win32/Gdi.h"

@@ -2,7 +2,7 @@
 // QPlainTextEdit for ES_MULTILINE, each the edit's core over its own text.
 // The widget's own key handling is kept for keys without text (moving,
 // Delete, selecting); typed keys were already sent as WM_CHAR.
-#include "qt/EditWidgets.h"
+#include "controls/widgets/EditWidgets.h"
 
 #include <QApplication>
 #include <QClipboard>
