@@ -97,7 +97,7 @@ void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
 
 CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
 {
-    // The face table the game modules borrow ("Face\NewFace.txt") is read
+    // Seam: the face table the game modules borrow ("Face\NewFace.txt") is read
     // here once the chat faces exist.
     m_bExiting = false;
     m_pHallConfig = new HallConfig("ResList.ini");
@@ -156,7 +156,7 @@ BOOL CDlgMain::OnInitDialog()
     SetIcon(icon, TRUE);
     SetIcon(icon, FALSE);
 
-    // The face-picture cache the game modules borrow is made here once the
+    // Seam: the face-picture cache the game modules borrow is made here once the
     // chat faces exist.
 
     m_threadSystem.Init();
@@ -174,7 +174,7 @@ BOOL CDlgMain::OnInitDialog()
 
     LoadBtn();
     LoadSprite();
-    // The advert list download joins here with the update flow.
+    // Seam: the advert list download joins here with the update flow.
     m_dlgInfo.Create();
     m_dlgInfo.Hide();
 
@@ -182,7 +182,7 @@ BOOL CDlgMain::OnInitDialog()
     InitOffLineGameList();
     InitWeb();
 
-    // The advert pane (the halls' CWndHallAD) is created here once it exists.
+    // Seam: the advert pane (the halls' CWndHallAD) is created here once it exists.
     InitHallAD();
     ChangeSize_GameList(w, h);
     ChangeSize_Area(w, h);
@@ -194,10 +194,10 @@ BOOL CDlgMain::OnInitDialog()
         Debug("CDlgMain::OnInitDialog() 菜单 %d 不存在", IDM_MAIN);
     InitMenu(&m_menuFace);
 
-    // The messenger's request object starts here once the messenger
+    // Seam: the messenger's request object starts here once the messenger
     // service requests exist; until then only its presence is known.
     m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
-    // The avatar library gets the thread system here once it exists.
+    // Seam: the avatar library gets the thread system here once it exists.
 
     SetBossKey('G');
     PostState(STATE_SELECTSITE, 0);
@@ -231,7 +231,7 @@ void CDlgMain::OnClose()
 
 void CDlgMain::OnOK()
 {
-    // The active hall's default button (its chat line) is sent here once
+    // Seam: the active hall's default button (its chat line) is sent here once
     // the halls exist.
     if (!m_bExiting)
         return;
@@ -255,7 +255,7 @@ void CDlgMain::Release()
         return;
     m_bReleased = true;
 
-    // 1. Every running hall leaves without asking (CWndGameHall::Exit(false))
+    // 1. Seam: every running hall leaves without asking (CWndGameHall::Exit(false))
     //    once the halls exist; none can run yet.
 
     // 2. The account and the main-server client (ReleaseClient cuts a
@@ -280,8 +280,8 @@ void CDlgMain::Release()
     if (GetSafeHwnd())
         KillTimer(TIMER_MAIN);
 
-    // 4. The windows that exist. The chat face picker and the advert pane
-    //    join here once the halls bring them.
+    // 4. The windows that exist. Seam: the chat face picker and the advert
+    //    pane join here once the halls bring them.
     if (m_dlgInfo.GetSafeHwnd())
         m_dlgInfo.DestroyWindow();
     if (m_web.GetSafeHwnd())
@@ -293,7 +293,7 @@ void CDlgMain::Release()
         tree->DestroyWindow();
     }
 
-    // 5. Boss key, menus and the skin table. The own avatar and the
+    // 5. Boss key, menus and the skin table. Seam: the own avatar and the
     //    face-picture cache are given back here once they exist.
     UnBossKey();
     m_menuMain.DestroyMenu();
@@ -301,7 +301,7 @@ void CDlgMain::Release()
     delete m_pSkinTable;
     m_pSkinTable = nullptr;
 
-    // 6. Creators still held: the module's release entry (after
+    // 6. Creators still held: the module's release entry (seam: after
     //    GameCreator::Release once the creator contract exists); the module
     //    libraries stay loaded.
     for (GameModuleSlot &slot : m_slots)
@@ -466,7 +466,7 @@ void CDlgMain::ChangeSize_Web(int, int)
 
 void CDlgMain::ChangeSize_GameModule(int, int)
 {
-    // The active hall window is placed on GetGameModuleRect here once the
+    // Seam: the active hall window is placed on GetGameModuleRect here once the
     // halls exist.
 }
 
@@ -480,7 +480,7 @@ void CDlgMain::ChangeSize_Area(int cx, int cy)
     if (!::IsRectEmpty(&list))
         area.Sub(list);
     if (m_nActiveSlot >= 0) {
-        // The active hall's own panes (user list, table grid, chat) are
+        // Seam: the active hall's own panes (user list, table grid, chat) are
         // left out here once the halls exist.
     } else if (m_web.GetSafeHwnd()) {
         RECT web;
@@ -493,7 +493,7 @@ void CDlgMain::ChangeSize_Area(int cx, int cy)
 
 void CDlgMain::HideMainFrame()
 {
-    // The running halls other than the active one are hidden here once the
+    // Seam: the running halls other than the active one are hidden here once the
     // halls exist.
     if (m_nActiveSlot >= 0)
         HideWeb();
@@ -645,7 +645,7 @@ void CDlgMain::Draw(RECT *rect)
     m_pDlgBack->Draw();
     DrawFrame();
     DrawLeftTitle();
-    // Without the left panel the active hall draws itself after the web tab
+    // Seam: without the left panel the active hall draws itself after the web tab
     // here once the halls exist.
     if (IsLeftPanelShown())
         DrawUserInfo();
@@ -727,7 +727,7 @@ void CDlgMain::DrawUserInfo()
     const Wirefold2::BaseUserData *me = m_pMSClient->GetMyBaseData();
     back->Printf(ZFont::GetStock(12), 90, 95, kWhite, "用户： %s", me->szNickName);
     back->Printf(ZFont::GetStock(12), 90, 119, kWhite, "I D ： %d", static_cast<int>(me->dwUserID));
-    // The own avatar is drawn here through the avatar library once it
+    // Seam: the own avatar is drawn here through the avatar library once it
     // exists (its page URL_AVATARDL, placement 47, 93, 47, 54, 84, 95).
 }
 
@@ -735,7 +735,7 @@ void CDlgMain::DrawUserInfo()
 
 void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // The own avatar sees the press first here once the avatar library exists.
+    // Seam: the own avatar sees the press first here once the avatar library exists.
     const CSize client = GetClientSize();
     const int stripTop = client.cy - kTabStripHeight;
     if (point.y >= stripTop) {
@@ -787,13 +787,13 @@ void CDlgMain::PostGameModuleMsg(DWORD code, DWORD lParam)
 
 void CDlgMain::ReleaseGameModule(GameCreator *creator)
 {
-    // No game module runs in a slot yet, so no creator can be held here.
+    // Seam: no game module runs in a slot yet, so no creator can be held here.
     (void)creator;
 }
 
 void CDlgMain::DisableWebFocus()
 {
-    // Only a running hall's chat page can hold the focus; none runs yet.
+    // Seam: only a running hall's chat page can hold the focus; none runs yet.
 }
 
 bool CDlgMain::SendGMData(CString text)
@@ -827,10 +827,10 @@ void CDlgMain::DoDataExchange(CDataExchange *pDX)
     DDX_Control(pDX, IDC_TREE_SERVICE, m_treeService);
 }
 
-// The hover feedback over the buttons and tabs joins here with the button
+// Seam: the hover feedback over the buttons and tabs joins here with the button
 // actions; the engine dialog's handling always runs.
 void CDlgMain::OnMouseMove(UINT nFlags, CPoint point) { CDlgBase::OnMouseMove(nFlags, point); }
-// The button actions (close dialog, layout switches, site pages, skin menu)
+// Seam: the button actions (close dialog, layout switches, site pages, skin menu)
 // are answered here once they are built.
 LRESULT CDlgMain::OnBtnMsg(WPARAM, LPARAM) { return 0; }
 LRESULT CDlgMain::OnSendTask(WPARAM, LPARAM) { return 0; }

@@ -92,7 +92,7 @@ std::string QuoteArgument(const std::string &arg)
     return out + "\"";
 }
 
-// The messenger-service request's account for the messenger (state 117):
+// Seam: the messenger-service request's account for the messenger (state 117):
 // HttpKellixRequest::GetAccount once the messenger requests are built.
 bool GetKellixAccount(HttpKellixRequest *request, CString &account, CString &password)
 {
@@ -102,7 +102,7 @@ bool GetKellixAccount(HttpKellixRequest *request, CString &account, CString &pas
     return false;
 }
 
-// The messenger registration of state 12 (HttpKellixRequest::RegUser with
+// Seam: the messenger registration of state 12 (HttpKellixRequest::RegUser with
 // the user id and the password key), once the messenger requests are built.
 void RegKellixUser(HttpKellixRequest *request, const CString &userId, const char *key)
 {
@@ -111,14 +111,14 @@ void RegKellixUser(HttpKellixRequest *request, const CString &userId, const char
     (void)key;
 }
 
-// Starts the partner-portal login (QVLoginRequest, start mode 0 from the
+// Seam: starts the partner-portal login (QVLoginRequest, start mode 0 from the
 // login dialog, 1 with the caught "gamelogin" address) once it is built.
 void StartQVLogin(int startMode)
 {
     (void)startMode;
 }
 
-// The partner-portal relogin dialog (CDlgQVRelogin) once it is built; until
+// Seam: the partner-portal relogin dialog (CDlgQVRelogin) once it is built; until
 // then it ends as cancelled, which leads to the normal login.
 INT_PTR RunQVRelogin()
 {
@@ -264,7 +264,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         break;
     case Wirefold2::MSC_VERSION_OK:
         if (m_pPendingServer) {
-            // A game's version is accepted: the module loader starts the
+            // Seam: a game's version is accepted: the module loader starts the
             // pending server here (StartGame) once it is built.
             ShowInfo(nullptr);
             m_pPendingServer = nullptr;
@@ -321,7 +321,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         }
         break;
     case Wirefold2::MSC_NEW_VERSION:
-        // The download offers (hall installer, silent hall pack, game
+        // Seam: the download offers (hall installer, silent hall pack, game
         // installers) join here; until then the check just ends.
         ShowInfo(nullptr);
         m_pPendingServer = nullptr;
@@ -504,7 +504,7 @@ void CDlgMain::RunLoginDialog()
 
 bool CDlgMain::GetQVLoginAccount(CString &name, CString &password, WORD &portal)
 {
-    // QVLoginRequest's account, password and user number, once the
+    // Seam: QVLoginRequest's account, password and user number, once the
     // partner-portal login is built.
     (void)name;
     (void)password;

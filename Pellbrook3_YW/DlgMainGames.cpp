@@ -34,21 +34,21 @@ void CDlgMain::RunGameModule(int slot)
     } else if (slot >= 0 && slot < m_nRunning && m_slots[slot].creator) {
         for (ZWndButton &button : m_btnTop)
             button.Show(false);
-        // Room buttons 2 to 5; room button 1 joins for match halls
+        // Seam: room buttons 2 to 5; room button 1 joins for match halls
         // (CWndGameHall::IsMatchGame) once the halls exist.
         for (int i = 1; i < 5; ++i)
             m_btnRoom[i].Show(true);
         m_treeGame.ShowWindow(SW_HIDE);
         m_treeService.ShowWindow(SW_HIDE);
         PostMessage(WM_BTN_NOTIFY, kLayoutHall, 0);
-        // The hall window itself is shown (CWndGameHall::Show) here once the
+        // Seam: the hall window itself is shown (CWndGameHall::Show) here once the
         // halls exist.
         ChangeSize_GameModule(w, h);
     }
     ChangeSize_Area(w, h);
 }
 
-// The version check of the installed module (ComeInGameHall), the slots'
+// Seam: the version check of the installed module (ComeInGameHall), the slots'
 // start-up (InitGameModule), the module messages and the tab clicks are the
 // module-loading work; until it is built they do the safe nothing.
 void CDlgMain::ComeInGameHall(Wirefold2::ServerData *) {}

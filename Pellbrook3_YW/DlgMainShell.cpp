@@ -72,7 +72,7 @@ void CDlgMain::OnMenuShow()
 
 void CDlgMain::OnMenuExit()
 {
-    // The messenger is closed here as well once its service requests exist.
+    // Seam: the messenger is closed here as well once its service requests exist.
     Exit(nullptr);
 }
 
@@ -98,11 +98,11 @@ void CDlgMain::UnBossKey()
     m_bBossKeyRegistered = false;
 }
 
-// Hiding and showing the hall and its game dialogs joins here with the
+// Seam: hiding and showing the hall and its game dialogs joins here with the
 // button actions.
 LRESULT CDlgMain::OnHotKey(WPARAM, LPARAM) { return 0; }
 
-// The boss-key dialog is run here once it exists.
+// Seam: the boss-key dialog is run here once it exists.
 void CDlgMain::OnTraySetbosskey() {}
 
 // ---- web panes ----------------------------------------------------------------------
@@ -121,7 +121,7 @@ void CDlgMain::HideWeb()
         m_web.MoveWindow(0, 0, 0, 0);
 }
 
-// The advert pane is navigated and shown at (200, 18), 268 x 52, here once
+// Seam: the advert pane is navigated and shown at (200, 18), 268 x 52, here once
 // the halls bring it.
 void CDlgMain::InitHallAD() {}
 

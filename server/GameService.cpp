@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "FrameDispatch.h"
 #include "Linkhaven25/GameMessages.h"
 #include "Log.h"
 #include "Passwords.h"
@@ -149,40 +150,35 @@ GameService::User *GameService::UserOf(Connection &p)
 void GameService::OnFrame(Peer &peer, wire::Frame &f)
 {
     auto &p = static_cast<Connection &>(peer);
-    const char *why = nullptr;
-    if (f.type == wire::kHello) {
-        if (p.role)
-            return p.Close("second handshake");
-        return HandleHello(p, f);
-    }
-    if (!wire::ValidatePayload(f.type, f.payload, why) || (f.type >> 8) != 0x03) {
-        LogLine(1, "game server %u, connection %u: malformed frame 0x%04x (%s)", m_node.wNodeID, p.id, f.type,
-                why ? why : "not a game-client frame");
-        return p.Close("malformed frame");
-    }
-    if (f.type == wire::kGsBye) {
-        p.bye = true;
-        return;
-    }
-    if (f.type == wire::kGsLogin) {
-        wire::GsLogin m;
-        m.Decode(f.payload, why);
-        if (p.loggedIn || p.loginPending)
-            return;  // one login per connection
-        return Login(p, std::move(m));
-    }
-    User *u = UserOf(p);
-    if (!u)
-        return;  // nothing but the login before the login
-    Handle(p, *u, f);
+    if (f.type == wire::kHello && p.role)
+        return p.Close("second handshake");
+    DispatchFrame(*this, p, f);
 }
 
-void GameService::HandleHello(Connection &p, wire::Frame &f)
+void GameService::Malformed(Connection &p, const wire::Frame &f, const char * /*what*/, const char *why)
 {
-    wire::Hello m;
-    const char *why = nullptr;
-    if (!m.Decode(f.payload, why))
+    if (f.type == wire::kHello)
         return p.Close("malformed hello");
+    LogLine(1, "game server %u, connection %u: malformed frame 0x%04x (%s)", m_node.wNodeID, p.id, f.type, why);
+    p.Close("malformed frame");
+}
+
+void GameService::NotServed(Connection &p, const wire::Frame &f)
+{
+    Malformed(p, f, nullptr, "not a game-client frame");
+}
+
+void GameService::On(Connection &p, Tag<wire::kGsBye>, const GsNumber &) { p.bye = true; }
+
+void GameService::On(Connection &p, Tag<wire::kGsLogin>, const wire::GsLogin &m)
+{
+    if (p.loggedIn || p.loginPending)
+        return;  // one login per connection
+    Login(p, m);
+}
+
+void GameService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
+{
     auto refuse = [&](const std::string &reason) {
         wire::HelloRefused r;
         r.reason = reason;
@@ -433,238 +429,236 @@ void GameService::SendGoods(User &u)
 
 // ---- requests ---------------------------------------------------------------------
 
-void GameService::Handle(Connection &p, User &u, wire::Frame &f)
+void GameService::On(User &u, Tag<wire::kGsComeIn>, const wire::GsComeIn &m)
 {
-    const char *why = nullptr;
+    if (m.table == 0)
+        return m_tables.AutoSit(u, 0);
+    m_tables.ComeIn(u, m.table, m.seat, m.password);
+}
+
+void GameService::On(User &u, Tag<wire::kGsLeave>, const GsNumber &) { m_tables.Leave(u); }
+
+void GameService::On(User &u, Tag<wire::kGsAutoSit>, const GsNumber &m)
+{
+    m_tables.AutoSit(u, static_cast<int>(m.a));
+}
+
+void GameService::On(User &u, Tag<wire::kGsQueue>, const GsNumber &m) { m_tables.Queue(u, m.a != 0); }
+
+void GameService::On(User &u, Tag<wire::kGsReady>, const GsNumber &m) { m_tables.SetReady(u, m.a != 0); }
+
+void GameService::On(User &u, Tag<wire::kGsConfig>, const wire::GsConfig &m)
+{
+    u.rec.lMinScore = m.minScore;
+    u.rec.lScoreDiff = m.scoreDiff < 0 ? 0 : m.scoreDiff;
+    u.rec.bDropLimit = m.dropLimit;
+    u.rec.bEscapeLimit = m.escapeLimit;
+    u.rec.bFlag = m.flag;
+    wire::CopyText(u.rec.szTablePass, sizeof u.rec.szTablePass, m.password);
+    BroadcastUser(u, wire::kGsChData);
+}
+
+void GameService::On(User &u, Tag<wire::kGsChat>, const wire::GsChat &m)
+{
+    if (!HasRight(u.rec, Wirefold2::GSR_CHAT))
+        return SystemLine(u, m.scope, text::kGsNoChatRight);
+    if (u.rec.bMuted)
+        return SystemLine(u, m.scope, text::kGsMutedLine);
+    wire::GsChatLine l;
+    l.from = u.rec.dwUserID;
+    std::memcpy(l.rgb, m.rgb, 3);
+    l.text = m.text;
+    l.scope = m.scope;
+    if (m.scope == 0) {
+        l.asNotice = HasRight(u.rec, Wirefold2::GSR_GM) ? 1 : 0;
+        return Broadcast(wire::kGsChatLine, l.Encode());
+    }
+    if (!u.rec.wTableID)
+        return;
+    std::vector<User *> at;
+    m_tables.PlayersOf(u.rec.wTableID, at, true);
+    const auto payload = l.Encode();
+    for (User *o : at)
+        SendTo(*o, wire::kGsChatLine, payload);
+}
+
+void GameService::On(User &u, Tag<wire::kGsPrivateChat>, const wire::GsChat &m)
+{
+    if (!HasRight(u.rec, Wirefold2::GSR_CHAT))
+        return SystemLine(u, 0, text::kGsNoChatRight);
+    if (u.rec.bMuted)
+        return SystemLine(u, 0, text::kGsMutedLine);
+    User *to = Find(m.to);
+    if (!to || !to->online || to == &u)
+        return;
+    wire::GsChatLine l;
+    l.from = u.rec.dwUserID;
+    std::memcpy(l.rgb, m.rgb, 3);
+    l.text = m.text;
+    l.scope = 2;
+    l.to = m.to;
+    SendTo(*to, wire::kGsPrivateLine, l.Encode());
+}
+
+void GameService::On(User &u, Tag<wire::kGsKick>, const GsNumber &m)
+{
     const bool gm = HasRight(u.rec, Wirefold2::GSR_GM);
-    switch (f.type) {
-    case wire::kGsComeIn: {
-        wire::GsComeIn m;
-        m.Decode(f.payload, why);
-        if (m.table == 0)
-            return m_tables.AutoSit(u, 0);
-        return m_tables.ComeIn(u, m.table, m.seat, m.password);
-    }
-    case wire::kGsLeave:
-        return m_tables.Leave(u);
-    case wire::kGsAutoSit: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        return m_tables.AutoSit(u, static_cast<int>(m.a));
-    }
-    case wire::kGsQueue: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        return m_tables.Queue(u, m.a != 0);
-    }
-    case wire::kGsReady: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        return m_tables.SetReady(u, m.a != 0);
-    }
-    case wire::kGsConfig: {
-        wire::GsConfig m;
-        m.Decode(f.payload, why);
-        u.rec.lMinScore = m.minScore;
-        u.rec.lScoreDiff = m.scoreDiff < 0 ? 0 : m.scoreDiff;
-        u.rec.bDropLimit = m.dropLimit;
-        u.rec.bEscapeLimit = m.escapeLimit;
-        u.rec.bFlag = m.flag;
-        wire::CopyText(u.rec.szTablePass, sizeof u.rec.szTablePass, m.password);
-        return BroadcastUser(u, wire::kGsChData);
-    }
-    case wire::kGsChat:
-    case wire::kGsPrivateChat: {
-        wire::GsChat m;
-        m.Decode(f.payload, why);
-        if (!HasRight(u.rec, Wirefold2::GSR_CHAT))
-            return SystemLine(u, f.type == wire::kGsChat ? m.scope : 0, text::kGsNoChatRight);
-        if (u.rec.bMuted)
-            return SystemLine(u, f.type == wire::kGsChat ? m.scope : 0, text::kGsMutedLine);
-        wire::GsChatLine l;
-        l.from = u.rec.dwUserID;
-        std::memcpy(l.rgb, m.rgb, 3);
-        l.text = m.text;
-        if (f.type == wire::kGsPrivateChat) {
-            User *to = Find(m.to);
-            if (!to || !to->online || to == &u)
-                return;
-            l.scope = 2;
-            l.to = m.to;
-            return SendTo(*to, wire::kGsPrivateLine, l.Encode());
-        }
-        l.scope = m.scope;
-        if (m.scope == 0) {
-            l.asNotice = gm ? 1 : 0;
-            return Broadcast(wire::kGsChatLine, l.Encode());
-        }
-        if (!u.rec.wTableID)
-            return;
-        std::vector<User *> at;
-        m_tables.PlayersOf(u.rec.wTableID, at, true);
-        const auto payload = l.Encode();
-        for (User *o : at)
-            SendTo(*o, wire::kGsChatLine, payload);
+    if (!gm && !HasRight(u.rec, Wirefold2::GSR_KICK))
+        return Number(u, wire::kGsRefused, 1);
+    User *t = Find(m.a);
+    if (!t || t == &u || (HasRight(t->rec, Wirefold2::GSR_GM) && !gm))
         return;
-    }
-    case wire::kGsKick:
-    case wire::kGsCut: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        const bool kick = f.type == wire::kGsKick;
-        if (!gm && !HasRight(u.rec, kick ? Wirefold2::GSR_KICK : Wirefold2::GSR_CUT))
-            return Number(u, wire::kGsRefused, 1);
-        User *t = Find(m.a);
-        if (!t || t == &u || (HasRight(t->rec, Wirefold2::GSR_GM) && !gm))
-            return;
-        LogLine(1, "game server %u: user %u %s user %u", m_node.wNodeID, u.rec.dwUserID, kick ? "kicks" : "cuts", m.a);
-        if (kick) {
-            const int table = m_tables.Kick(*t);
-            if (!table)
-                return;
-            return Remind(*t, u.rec.dwUserID, FillN(text::kGsKickedRemind, table));
-        }
-        wire::GsNotify e;
-        e.text = text::kGsCut;
-        SendTo(*t, wire::kGsEnded, e.Encode());
-        if (auto tp = LinkOf(t->rec.dwUserID)) {
-            tp->bye = true;
-            m_peerUser.erase(tp.get());
-            tp->CloseAfterFlush();
-        }
-        m_tables.LeaveTable(*t, true);
-        return m_tables.RemoveUser(m.a);
-    }
-    case wire::kGsMute: {
-        wire::GsMute m;
-        m.Decode(f.payload, why);
-        if (!gm)
-            return Number(u, wire::kGsRefused, 1);
-        User *t = Find(m.userId);
-        if (!t || t == &u)
-            return;
-        t->rec.bMuted = m.on ? 1 : 0;
-        BroadcastUser(*t, wire::kGsChData);
-        return Remind(*t, u.rec.dwUserID, m.on ? text::kGsMutedRemind : text::kGsUnmutedRemind);
-    }
-    case wire::kGsEndGame: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        if (!gm)
-            return Number(u, wire::kGsRefused, 1);
-        if (!m_tables.Playing(static_cast<int>(m.a)))
-            return;
-        std::vector<User *> at;
-        m_tables.PlayersOf(static_cast<int>(m.a), at, false);
-        for (User *o : at)
-            Remind(*o, u.rec.dwUserID, text::kGsGameEnded);
-        return m_tables.EndGame(static_cast<int>(m.a));
-    }
-    case wire::kGsInvite: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        if (!HasRight(u.rec, Wirefold2::GSR_INVITE))
-            return Number(u, wire::kGsRefused, 1);
-        User *t = Find(m.a);
-        if (!t || t == &u || !t->online || !u.rec.wTableID || t->rec.wTableID == u.rec.wTableID)
-            return;
-        if (m_tables.Playing(u.rec.wTableID) || t->rec.IsPlaying())
-            return;
-        return Number(*t, wire::kGsInvited, u.rec.dwUserID);
-    }
-    case wire::kGsInviteReply: {
-        wire::GsInviteReply m;
-        m.Decode(f.payload, why);
-        User *t = Find(m.inviterId);
-        if (!t || t == &u)
-            return;
-        wire::GsInviteReply a;
-        a.inviterId = u.rec.dwUserID;  // who answers
-        a.accepted = m.accepted ? 1 : 0;
-        return SendTo(*t, wire::kGsInviteAnswer, a.Encode());
-    }
-    case wire::kGsShow: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        u.rec.wShow = static_cast<WORD>(m.a);
-        return BroadcastUser(u, wire::kGsChShow);
-    }
-    case wire::kGsNotify: {
-        wire::GsNotify m;
-        m.Decode(f.payload, why);
-        if (m.kind == 10)
-            return SystemLine(u, 1, m.text.c_str());
-        if (!gm)
-            return Number(u, wire::kGsRefused, 1);
-        if (m.kind == 1) {
-            wire::GsSysNotice n;
-            n.text = m.text;
-            n.popup = 1;
-            return Broadcast(wire::kGsSysNotice, n.Encode());
-        }
-        if (m.kind >= 100 && m.kind < 200) {
-            wire::GsMatchNotice n;
-            n.type = static_cast<std::uint8_t>(m.kind - 100);
-            n.text = m.text;
-            return Broadcast(wire::kGsMatchNotice, n.Encode());
-        }
+    LogLine(1, "game server %u: user %u kicks user %u", m_node.wNodeID, u.rec.dwUserID, m.a);
+    const int table = m_tables.Kick(*t);
+    if (!table)
         return;
-    }
-    case wire::kGsGameData: {
-        wire::GsGameData m;
-        m.Decode(f.payload, why);
-        if (!u.rec.wTableID)
-            return;
-        m.from = u.rec.dwUserID;
-        m.seat = u.rec.IsWatcher() ? 0 : u.rec.bStation;
-        std::vector<User *> at;
-        m_tables.PlayersOf(u.rec.wTableID, at, true);
-        const auto payload = m.Encode();
-        for (User *o : at)
-            if (o != &u)
-                SendTo(*o, wire::kGsGameDataRelay, payload);
+    Remind(*t, u.rec.dwUserID, FillN(text::kGsKickedRemind, table));
+}
+
+void GameService::On(User &u, Tag<wire::kGsCut>, const GsNumber &m)
+{
+    const bool gm = HasRight(u.rec, Wirefold2::GSR_GM);
+    if (!gm && !HasRight(u.rec, Wirefold2::GSR_CUT))
+        return Number(u, wire::kGsRefused, 1);
+    User *t = Find(m.a);
+    if (!t || t == &u || (HasRight(t->rec, Wirefold2::GSR_GM) && !gm))
         return;
+    LogLine(1, "game server %u: user %u cuts user %u", m_node.wNodeID, u.rec.dwUserID, m.a);
+    wire::GsNotify e;
+    e.text = text::kGsCut;
+    SendTo(*t, wire::kGsEnded, e.Encode());
+    if (auto tp = LinkOf(t->rec.dwUserID)) {
+        tp->bye = true;
+        m_peerUser.erase(tp.get());
+        tp->CloseAfterFlush();
     }
-    case wire::kGsGameEnd: {
-        wire::GsNumber m;
-        m.Decode(f.payload, why);
-        return m_tables.ReportEnd(u, static_cast<int>(m.a));
+    m_tables.LeaveTable(*t, true);
+    m_tables.RemoveUser(m.a);
+}
+
+void GameService::On(User &u, Tag<wire::kGsMute>, const wire::GsMute &m)
+{
+    if (!HasRight(u.rec, Wirefold2::GSR_GM))
+        return Number(u, wire::kGsRefused, 1);
+    User *t = Find(m.userId);
+    if (!t || t == &u)
+        return;
+    t->rec.bMuted = m.on ? 1 : 0;
+    BroadcastUser(*t, wire::kGsChData);
+    Remind(*t, u.rec.dwUserID, m.on ? text::kGsMutedRemind : text::kGsUnmutedRemind);
+}
+
+void GameService::On(User &u, Tag<wire::kGsEndGame>, const GsNumber &m)
+{
+    if (!HasRight(u.rec, Wirefold2::GSR_GM))
+        return Number(u, wire::kGsRefused, 1);
+    if (!m_tables.Playing(static_cast<int>(m.a)))
+        return;
+    std::vector<User *> at;
+    m_tables.PlayersOf(static_cast<int>(m.a), at, false);
+    for (User *o : at)
+        Remind(*o, u.rec.dwUserID, text::kGsGameEnded);
+    m_tables.EndGame(static_cast<int>(m.a));
+}
+
+void GameService::On(User &u, Tag<wire::kGsInvite>, const GsNumber &m)
+{
+    if (!HasRight(u.rec, Wirefold2::GSR_INVITE))
+        return Number(u, wire::kGsRefused, 1);
+    User *t = Find(m.a);
+    if (!t || t == &u || !t->online || !u.rec.wTableID || t->rec.wTableID == u.rec.wTableID)
+        return;
+    if (m_tables.Playing(u.rec.wTableID) || t->rec.IsPlaying())
+        return;
+    Number(*t, wire::kGsInvited, u.rec.dwUserID);
+}
+
+void GameService::On(User &u, Tag<wire::kGsInviteReply>, const wire::GsInviteReply &m)
+{
+    User *t = Find(m.inviterId);
+    if (!t || t == &u)
+        return;
+    wire::GsInviteReply a;
+    a.inviterId = u.rec.dwUserID;  // who answers
+    a.accepted = m.accepted ? 1 : 0;
+    SendTo(*t, wire::kGsInviteAnswer, a.Encode());
+}
+
+void GameService::On(User &u, Tag<wire::kGsShow>, const GsNumber &m)
+{
+    u.rec.wShow = static_cast<WORD>(m.a);
+    BroadcastUser(u, wire::kGsChShow);
+}
+
+void GameService::On(User &u, Tag<wire::kGsNotify>, const wire::GsNotify &m)
+{
+    if (m.kind == 10)
+        return SystemLine(u, 1, m.text.c_str());
+    if (!HasRight(u.rec, Wirefold2::GSR_GM))
+        return Number(u, wire::kGsRefused, 1);
+    if (m.kind == 1) {
+        wire::GsSysNotice n;
+        n.text = m.text;
+        n.popup = 1;
+        return Broadcast(wire::kGsSysNotice, n.Encode());
     }
-    case wire::kGsSendGoods: {
-        wire::GsSendGoods m;
-        m.Decode(f.payload, why);
-        User *t = Find(m.to);
-        const GoodsEntry *goods = nullptr;
-        for (const auto &g : m_cfg.goods)
-            if (g.id == m.goodsId)
-                goods = &g;
-        if (!t || !goods || (m.kind != 1 && m.kind != 2) || m.count == 0 || m.count > 99)
-            return;
-        if (m.kind == 2 && t == &u)
-            return;
-        const auto r = m_store.GiveGoods(u.rec.dwUserID, t->rec.dwUserID, m.goodsId, m.count, goods->price, m.kind == 2);
-        if (r == Store::GoodsResult::kNoCoins)
-            return SystemLine(u, 0, text::kGsNoCoins);
-        if (r != Store::GoodsResult::kOk)
-            return SystemLine(u, 0, text::kGsNoGoods);
-        wire::GsPropUsed used;
-        used.prop.dwUserID = u.rec.dwUserID;
-        used.prop.wKind = m.kind;
-        used.prop.wGoodsID = m.goodsId;
-        used.prop.dwToUserID = t->rec.dwUserID;
-        used.prop.wCount = m.count;
-        Broadcast(wire::kGsPropUsed, used.Encode());
-        if (m.kind == 2) {
-            u.rec.lMoney -= static_cast<LONG>(goods->price * m.count);
-            BroadcastUser(u, wire::kGsChData);
-            SendGoods(*t);
-        }
-        return SendGoods(u);
+    if (m.kind >= 100 && m.kind < 200) {
+        wire::GsMatchNotice n;
+        n.type = static_cast<std::uint8_t>(m.kind - 100);
+        n.text = m.text;
+        return Broadcast(wire::kGsMatchNotice, n.Encode());
     }
-    default:
-        LogLine(1, "game server %u: connection %u sent a frame 0x%04x not served here", m_node.wNodeID, p.id, f.type);
-        return p.Close("frame not served");
+}
+
+void GameService::On(User &u, Tag<wire::kGsGameData>, const wire::GsGameData &m)
+{
+    if (!u.rec.wTableID)
+        return;
+    wire::GsGameData relay = m;
+    relay.from = u.rec.dwUserID;
+    relay.seat = u.rec.IsWatcher() ? 0 : u.rec.bStation;
+    std::vector<User *> at;
+    m_tables.PlayersOf(u.rec.wTableID, at, true);
+    const auto payload = relay.Encode();
+    for (User *o : at)
+        if (o != &u)
+            SendTo(*o, wire::kGsGameDataRelay, payload);
+}
+
+void GameService::On(User &u, Tag<wire::kGsGameEnd>, const GsNumber &m)
+{
+    m_tables.ReportEnd(u, static_cast<int>(m.a));
+}
+
+void GameService::On(User &u, Tag<wire::kGsSendGoods>, const wire::GsSendGoods &m)
+{
+    User *t = Find(m.to);
+    const GoodsEntry *goods = nullptr;
+    for (const auto &g : m_cfg.goods)
+        if (g.id == m.goodsId)
+            goods = &g;
+    if (!t || !goods || (m.kind != 1 && m.kind != 2) || m.count == 0 || m.count > 99)
+        return;
+    if (m.kind == 2 && t == &u)
+        return;
+    const auto r = m_store.GiveGoods(u.rec.dwUserID, t->rec.dwUserID, m.goodsId, m.count, goods->price, m.kind == 2);
+    if (r == Store::GoodsResult::kNoCoins)
+        return SystemLine(u, 0, text::kGsNoCoins);
+    if (r != Store::GoodsResult::kOk)
+        return SystemLine(u, 0, text::kGsNoGoods);
+    wire::GsPropUsed used;
+    used.prop.dwUserID = u.rec.dwUserID;
+    used.prop.wKind = m.kind;
+    used.prop.wGoodsID = m.goodsId;
+    used.prop.dwToUserID = t->rec.dwUserID;
+    used.prop.wCount = m.count;
+    Broadcast(wire::kGsPropUsed, used.Encode());
+    if (m.kind == 2) {
+        u.rec.lMoney -= static_cast<LONG>(goods->price * m.count);
+        BroadcastUser(u, wire::kGsChData);
+        SendGoods(*t);
     }
+    SendGoods(u);
 }
 
 }  // namespace platform_server

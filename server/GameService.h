@@ -12,7 +12,7 @@
 #include <optional>
 #include <set>
 
-#include "Linkhaven25/GameMessages.h"
+#include "Linkhaven25/Frames.h"
 #include "Peer.h"
 #include "Store.h"
 #include "Tables.h"
@@ -51,13 +51,52 @@ private:
         bool LoggedIn() const override { return loggedIn; }
     };
 
+    template <class Service, class Conn>
+    friend void DispatchFrame(Service &svc, Conn &p, const Wirefold2::wire::Frame &f);
+    template <std::uint16_t Type>
+    using Tag = Wirefold2::wire::FrameTag<Type>;
+    using GsNumber = Wirefold2::wire::GsNumber;
+
     asio::awaitable<void> AcceptLoop();
     asio::awaitable<void> Tick();
-    void HandleHello(Connection &p, Wirefold2::wire::Frame &f);
+    // The frames of a logged-in user (FrameDispatch.h).
+    void On(User &u, Tag<Wirefold2::wire::kGsComeIn>, const Wirefold2::wire::GsComeIn &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsLeave>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsAutoSit>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsQueue>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsReady>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsConfig>, const Wirefold2::wire::GsConfig &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsChat>, const Wirefold2::wire::GsChat &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsPrivateChat>, const Wirefold2::wire::GsChat &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsKick>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsCut>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsMute>, const Wirefold2::wire::GsMute &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsEndGame>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsInvite>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsInviteReply>, const Wirefold2::wire::GsInviteReply &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsShow>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsNotify>, const Wirefold2::wire::GsNotify &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsGameData>, const Wirefold2::wire::GsGameData &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsGameEnd>, const GsNumber &m);
+    void On(User &u, Tag<Wirefold2::wire::kGsSendGoods>, const Wirefold2::wire::GsSendGoods &m);
+    // Before the login nothing but the login is served: the frames of a
+    // user wait for the user.
+    template <std::uint16_t Type, class M>
+    auto On(Connection &p, Tag<Type> tag, const M &m) -> decltype(On(std::declval<User &>(), tag, m))
+    {
+        if (User *u = UserOf(p))
+            On(*u, tag, m);
+    }
+    // The frames of a connection.
+    void On(Connection &p, Tag<Wirefold2::wire::kHello>, const Wirefold2::wire::Hello &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kGsLogin>, const Wirefold2::wire::GsLogin &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kGsBye>, const GsNumber &m);
+    void Malformed(Connection &p, const Wirefold2::wire::Frame &f, const char *what, const char *why);
+    void NotServed(Connection &p, const Wirefold2::wire::Frame &f);
+
     void Login(Connection &p, Wirefold2::wire::GsLogin m);
     void FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok,
                      std::uint32_t version);
-    void Handle(Connection &p, User &u, Wirefold2::wire::Frame &f);
 
     // Sending.
     const GameSettings &Game() const { return m_tables.Game(); }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "FrameDispatch.h"
 #include "Log.h"
 #include "Passwords.h"
 #include "Texts.h"
@@ -123,22 +124,32 @@ void MainService::Malformed(Connection &p, const char *what, const char *why)
 void MainService::OnFrame(Peer &peer, wire::Frame &f)
 {
     auto &p = static_cast<Connection &>(peer);
-    if (f.type == wire::kHello) {
-        if (p.role)
-            return Malformed(p, "hello", "second handshake");
-        return HandleHello(p, f);
-    }
-    if (p.role == wire::kRoleGameServerReport) {
-        if (f.type != wire::kReportUsers)
-            return Malformed(p, "report frame", "not a report");
-        wire::ReportUsers m;
-        const char *why = nullptr;
-        if (!m.Decode(f.payload, why))
-            return Malformed(p, "user report", why);
-        ApplyCounts(m.counts);
-        return;
-    }
-    HandleMain(p, f);
+    // One handshake per connection; a report link carries reports only.
+    if (f.type == wire::kHello && p.role)
+        return Malformed(p, "hello", "second handshake");
+    if (p.role == wire::kRoleGameServerReport && f.type != wire::kReportUsers)
+        return Malformed(p, "report frame", "not a report");
+    DispatchFrame(*this, p, f);
+}
+
+void MainService::NotServed(Connection &p, const wire::Frame &)
+{
+    if (LoggedIn(p))
+        Malformed(p, "request", "frame type not served here");
+}
+
+bool MainService::LoggedIn(Connection &p)
+{
+    if (!p.loggedIn)
+        Text(p, wire::kTextGeneral, text::kNotLoggedIn);
+    return p.loggedIn;
+}
+
+void MainService::On(Connection &p, Tag<wire::kReportUsers>, const wire::ReportUsers &m)
+{
+    if (p.role != wire::kRoleGameServerReport)
+        return NotServed(p, {});
+    ApplyCounts(m.counts);
 }
 
 void MainService::ApplyCounts(const std::vector<wire::UserCount> &counts)
@@ -160,12 +171,8 @@ void MainService::ApplyCounts(const std::vector<wire::UserCount> &counts)
     }
 }
 
-void MainService::HandleHello(Connection &p, wire::Frame &f)
+void MainService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
 {
-    wire::Hello m;
-    const char *why = nullptr;
-    if (!m.Decode(f.payload, why))
-        return Malformed(p, "hello", why);
     auto refuse = [&](const std::string &reason) {
         wire::HelloRefused r;
         r.reason = reason;
@@ -228,145 +235,119 @@ void MainService::PushRecord(Connection &p, bool requested)
     p.Send(wire::kUserRecord, r.Encode());
 }
 
-void MainService::HandleMain(Connection &p, wire::Frame &f)
+void MainService::On(Connection &p, Tag<wire::kCheckVer>, const wire::CheckVer &m)
 {
-    const char *why = nullptr;
-    switch (f.type) {
-    case wire::kCheckVer: {
-        wire::CheckVer m;
-        if (!m.Decode(f.payload, why))
-            return Malformed(p, "version check", why);
-        wire::VersionAnswer a;
-        a.key = m.key;
-        a.ok = 1;
-        for (const auto &e : m_cfg.versions)
-            if (e.key == m.key) {
-                // Version 0 means "not installed": it always gets the offer.
-                a.ok = (m.version != 0 && m.version >= e.version) ? 1 : 0;
-                if (!a.ok) {
-                    a.url = e.url;
-                    a.sha256 = e.sha256;
-                }
-                break;
+    wire::VersionAnswer a;
+    a.key = m.key;
+    a.ok = 1;
+    for (const auto &e : m_cfg.versions)
+        if (e.key == m.key) {
+            // Version 0 means "not installed": it always gets the offer.
+            a.ok = (m.version != 0 && m.version >= e.version) ? 1 : 0;
+            if (!a.ok) {
+                a.url = e.url;
+                a.sha256 = e.sha256;
             }
-        p.Send(wire::kVersionAnswer, a.Encode());
-        // The lists follow the hall-pack check, or a refused hall check (the
-        // hall may go on with its version); see server/README.md.
-        if (!p.treeSent && (IsHallPackKey(m.key) || (IsHallKey(m.key) && !a.ok))) {
-            SendTree(p);
-            SendCounts(p);
+            break;
         }
-        return;
+    p.Send(wire::kVersionAnswer, a.Encode());
+    // The lists follow the hall-pack check, or a refused hall check (the
+    // hall may go on with its version); see server/README.md.
+    if (!p.treeSent && (IsHallPackKey(m.key) || (IsHallKey(m.key) && !a.ok))) {
+        SendTree(p);
+        SendCounts(p);
     }
-    case wire::kSetVer: {
-        wire::SetVer m;
-        if (!m.Decode(f.payload, why))
-            return Malformed(p, "hall version", why);
-        p.hallVersion = m.version;
-        return;
-    }
-    case wire::kLogin: {
-        wire::Login m;
-        if (!m.Decode(f.payload, why))
-            return Malformed(p, "login", why);
-        return Login(p, std::move(m));
-    }
-    case wire::kRequestUsers: {
-        wire::RequestUsers m;
-        if (!m.Decode(f.payload, why))
-            return Malformed(p, "user count request", why);
-        return SendCounts(p);
-    }
-    default:
-        break;
-    }
+}
 
-    // Everything below needs a login.
-    if (!wire::ValidatePayload(f.type, f.payload, why))
-        return Malformed(p, "request", why);
-    if (!p.loggedIn)
-        return Text(p, wire::kTextGeneral, text::kNotLoggedIn);
+void MainService::On(Connection &p, Tag<wire::kSetVer>, const wire::SetVer &m) { p.hallVersion = m.version; }
 
-    switch (f.type) {
-    case wire::kGetUserInfo: {
-        wire::UserId m;
-        m.Decode(f.payload, why);
-        if (m.userId == p.userId)
-            return PushRecord(p, true);
-        auto acc = m_store.Load(m.userId);
-        if (!acc)
-            return Text(p, wire::kTextGeneral, text::kFriendUnknown);
-        wire::UserRecord r;
-        r.requested = 1;
-        r.user = acc->record;
-        // Another player's friends are not for the asker.
-        r.user.bFriendCount = r.user.bBlackCount = 0;
-        p.Send(wire::kUserRecord, r.Encode());
+void MainService::On(Connection &p, Tag<wire::kLogin>, const wire::Login &m) { Login(p, m); }
+
+void MainService::On(Connection &p, Tag<wire::kRequestUsers>, const wire::RequestUsers &) { SendCounts(p); }
+
+// Everything below needs a login.
+
+void MainService::On(Connection &p, Tag<wire::kGetUserInfo>, const wire::UserId &m)
+{
+    if (!LoggedIn(p))
         return;
-    }
-    case wire::kAddFriend: {
-        wire::UserId m;
-        m.Decode(f.payload, why);
-        switch (m_store.AddFriend(p.userId, m.userId)) {
-        case Store::FriendResult::kOk:
-            Text(p, wire::kTextGeneral, text::kFriendAdded);
-            return PushRecord(p, false);
-        case Store::FriendResult::kSelf: return Text(p, wire::kTextGeneral, text::kFriendSelf);
-        case Store::FriendResult::kUnknown: return Text(p, wire::kTextGeneral, text::kFriendUnknown);
-        case Store::FriendResult::kAlready: return Text(p, wire::kTextGeneral, text::kFriendAlready);
-        case Store::FriendResult::kFull: return Text(p, wire::kTextGeneral, text::kFriendFull);
-        }
+    if (m.userId == p.userId)
+        return PushRecord(p, true);
+    auto acc = m_store.Load(m.userId);
+    if (!acc)
+        return Text(p, wire::kTextGeneral, text::kFriendUnknown);
+    wire::UserRecord r;
+    r.requested = 1;
+    r.user = acc->record;
+    // Another player's friends are not for the asker.
+    r.user.bFriendCount = r.user.bBlackCount = 0;
+    p.Send(wire::kUserRecord, r.Encode());
+}
+
+void MainService::On(Connection &p, Tag<wire::kAddFriend>, const wire::UserId &m)
+{
+    if (!LoggedIn(p))
         return;
+    switch (m_store.AddFriend(p.userId, m.userId)) {
+    case Store::FriendResult::kOk:
+        Text(p, wire::kTextGeneral, text::kFriendAdded);
+        return PushRecord(p, false);
+    case Store::FriendResult::kSelf: return Text(p, wire::kTextGeneral, text::kFriendSelf);
+    case Store::FriendResult::kUnknown: return Text(p, wire::kTextGeneral, text::kFriendUnknown);
+    case Store::FriendResult::kAlready: return Text(p, wire::kTextGeneral, text::kFriendAlready);
+    case Store::FriendResult::kFull: return Text(p, wire::kTextGeneral, text::kFriendFull);
     }
-    case wire::kBankQuery: {
-        wire::BankAnswer a;
-        a.balance = m_store.Balance(p.userId);
-        p.Send(wire::kBankAnswer, a.Encode());
+}
+
+void MainService::On(Connection &p, Tag<wire::kBankQuery>, const wire::BankQuery &)
+{
+    if (!LoggedIn(p))
         return;
-    }
-    case wire::kBankInOut: {
-        wire::BankInOut m;
-        m.Decode(f.payload, why);
-        switch (m_store.Move(p.userId, m.kind, m.amount)) {
-        case Store::BankResult::kOk:
-            Text(p, wire::kTextBankInOut, Fill(m.kind == 2 ? text::kBankDeposited : text::kBankWithdrawn, m.amount));
-            return PushRecord(p, false);
-        case Store::BankResult::kBadAmount:
-        case Store::BankResult::kFailed: return Text(p, wire::kTextBankInOut, text::kBankAmount);
-        case Store::BankResult::kNoCoins: return Text(p, wire::kTextBankInOut, text::kBankNoCoins);
-        case Store::BankResult::kNoBalance: return Text(p, wire::kTextBankInOut, text::kBankNoBalance);
-        }
+    wire::BankAnswer a;
+    a.balance = m_store.Balance(p.userId);
+    p.Send(wire::kBankAnswer, a.Encode());
+}
+
+void MainService::On(Connection &p, Tag<wire::kBankInOut>, const wire::BankInOut &m)
+{
+    if (!LoggedIn(p))
         return;
+    switch (m_store.Move(p.userId, m.kind, m.amount)) {
+    case Store::BankResult::kOk:
+        Text(p, wire::kTextBankInOut, Fill(m.kind == 2 ? text::kBankDeposited : text::kBankWithdrawn, m.amount));
+        return PushRecord(p, false);
+    case Store::BankResult::kBadAmount:
+    case Store::BankResult::kFailed: return Text(p, wire::kTextBankInOut, text::kBankAmount);
+    case Store::BankResult::kNoCoins: return Text(p, wire::kTextBankInOut, text::kBankNoCoins);
+    case Store::BankResult::kNoBalance: return Text(p, wire::kTextBankInOut, text::kBankNoBalance);
     }
-    case wire::kBankFill: {
-        wire::BankFill m;
-        m.Decode(f.payload, why);
-        // The card password is an argon2id hash too: check it off this thread.
-        std::weak_ptr<Connection> weak;
-        for (auto &sp : m_peers)
-            if (sp.get() == &p)
-                weak = sp;
-        const std::uint32_t uid = p.userId;
-        asio::post(m_hashPool, [this, weak, uid, m]() {
-            std::int64_t value = 0;
-            const auto r = m_store.UseCard(uid, m.card, &VerifyPassword, m.password, value);
-            asio::post(m_io, [this, weak, r, value] {
-                auto sp = weak.lock();
-                if (!sp || sp->Closed())
-                    return;
-                if (r == Store::CardResult::kOk) {
-                    Text(*sp, wire::kTextBankFill, Fill(text::kCardFilled, value));
-                    PushRecord(*sp, false);
-                } else {
-                    Text(*sp, wire::kTextBankFill, r == Store::CardResult::kUsed ? text::kCardUsed : text::kCardBad);
-                }
-            });
+}
+
+void MainService::On(Connection &p, Tag<wire::kBankFill>, const wire::BankFill &m)
+{
+    if (!LoggedIn(p))
+        return;
+    // The card password is an argon2id hash too: check it off this thread.
+    std::weak_ptr<Connection> weak;
+    for (auto &sp : m_peers)
+        if (sp.get() == &p)
+            weak = sp;
+    const std::uint32_t uid = p.userId;
+    asio::post(m_hashPool, [this, weak, uid, m]() {
+        std::int64_t value = 0;
+        const auto r = m_store.UseCard(uid, m.card, &VerifyPassword, m.password, value);
+        asio::post(m_io, [this, weak, r, value] {
+            auto sp = weak.lock();
+            if (!sp || sp->Closed())
+                return;
+            if (r == Store::CardResult::kOk) {
+                Text(*sp, wire::kTextBankFill, Fill(text::kCardFilled, value));
+                PushRecord(*sp, false);
+            } else {
+                Text(*sp, wire::kTextBankFill, r == Store::CardResult::kUsed ? text::kCardUsed : text::kCardBad);
+            }
         });
-        return;
-    }
-    default:
-        return Malformed(p, "request", "frame type not served here");
-    }
+    });
 }
 
 void MainService::Login(Connection &p, wire::Login m)

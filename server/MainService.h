@@ -14,7 +14,7 @@
 #include <set>
 
 #include "Config.h"
-#include "Linkhaven25/Messages.h"
+#include "Linkhaven25/Frames.h"
 #include "Peer.h"
 #include "Store.h"
 
@@ -59,9 +59,27 @@ private:
         bool LoggedIn() const override { return loggedIn; }
     };
 
+    template <class Service, class Conn>
+    friend void DispatchFrame(Service &svc, Conn &p, const Wirefold2::wire::Frame &f);
+    template <std::uint16_t Type>
+    using Tag = Wirefold2::wire::FrameTag<Type>;
+
     asio::awaitable<void> AcceptLoop();
-    void HandleMain(Connection &p, Wirefold2::wire::Frame &f);
-    void HandleHello(Connection &p, Wirefold2::wire::Frame &f);
+    // The frames this port serves (FrameDispatch.h).
+    void On(Connection &p, Tag<Wirefold2::wire::kHello>, const Wirefold2::wire::Hello &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kReportUsers>, const Wirefold2::wire::ReportUsers &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kCheckVer>, const Wirefold2::wire::CheckVer &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kSetVer>, const Wirefold2::wire::SetVer &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kLogin>, const Wirefold2::wire::Login &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kRequestUsers>, const Wirefold2::wire::RequestUsers &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kGetUserInfo>, const Wirefold2::wire::UserId &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kAddFriend>, const Wirefold2::wire::UserId &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kBankQuery>, const Wirefold2::wire::BankQuery &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kBankInOut>, const Wirefold2::wire::BankInOut &m);
+    void On(Connection &p, Tag<Wirefold2::wire::kBankFill>, const Wirefold2::wire::BankFill &m);
+    void NotServed(Connection &p, const Wirefold2::wire::Frame &f);
+    // False (after telling the peer) when the request needs a login it lacks.
+    bool LoggedIn(Connection &p);
     void Login(Connection &p, Wirefold2::wire::Login m);
     void FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc,
                      bool ok);
@@ -70,6 +88,10 @@ private:
     void PushRecord(Connection &p, bool requested);
     void Text(Connection &p, std::uint8_t kind, const std::string &text);
     void Malformed(Connection &p, const char *what, const char *why);
+    void Malformed(Connection &p, const Wirefold2::wire::Frame &, const char *what, const char *why)
+    {
+        Malformed(p, what, why);
+    }
     Wirefold2::wire::Payload CountsPayload() const;
 
     asio::io_context &m_io;

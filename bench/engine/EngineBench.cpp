@@ -1,5 +1,6 @@
 // Engine speed: table parsing, sprite blits, Render of a full back buffer
-// and the idle cost of a window whose redraw timer finds nothing dirty.
+// beside a plain copy of the same frame, and the idle cost of a window whose
+// redraw timer finds nothing dirty.
 #include <benchmark/benchmark.h>
 
 #include "Ostrel/CZDialog.h"
@@ -9,7 +10,9 @@
 #include "platform/DialogTemplate.h"
 #include "platform/TestHooks.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,48 @@ void BM_RenderFullFrame(benchmark::State &state)
         g->Render(nullptr);
 }
 BENCHMARK(BM_RenderFullFrame)->Unit(benchmark::kMicrosecond);
+
+// A full frame that differs from the one shown on every row (the drawing
+// between the frames is not timed).
+void BM_RenderChangedFrame(benchmark::State &state)
+{
+    IdleDialog *d = Window();
+    ZGraph *g = d->GetGraph();
+    if (!g || g->GetWidth() != kW) {
+        state.SkipWithError("no window");
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->Clear(flip ? rgb(30, 120, 200) : rgb(200, 120, 30));
+        flip = !flip;
+        state.ResumeTiming();
+        g->Render(nullptr);
+    }
+}
+BENCHMARK(BM_RenderChangedFrame)->Unit(benchmark::kMicrosecond);
+
+// The reference for Render: a plain copy of the same 5-6-5 frame.
+void BM_FrameCopy(benchmark::State &state)
+{
+    IdleDialog *d = Window();
+    ZGraph *g = d->GetGraph();
+    if (!g || g->GetWidth() != kW) {
+        state.SkipWithError("no window");
+        return;
+    }
+    g->Clear(rgb(30, 120, 200));
+    const ZSprite *back = g->GetBackScreen();
+    const std::size_t bytes = static_cast<std::size_t>(back->GetPitch()) * back->GetHeight() * sizeof(WORD);
+    std::vector<WORD> copy(bytes / sizeof(WORD));
+    for (auto _ : state) {
+        std::memcpy(copy.data(), back->GetBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(copy.data());
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleTimerTick(benchmark::State &state)
 {

@@ -2,6 +2,7 @@
 
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZFile.h"
+#include "platform/Dbcs.h"
 #include "win32/WinTypes.h"
 
 #include <cstring>
@@ -10,29 +11,16 @@
 
 namespace {
 
-// A line is bad when it holds a control byte other than tab, or ill-formed
-// GBK: a lead byte 0x81..0xFE needs a trail 0x40..0xFE other than 0x7F;
-// 0x80 stands alone; 0xFF is never valid.
+// A line is bad when it holds a control byte other than tab (no trail byte is
+// one), or is not well-formed GBK.
 bool IsBadLine(std::string_view line)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
-    const std::size_t n = line.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned b = p[i];
-        if (b < 0x80) {
-            if (b < 0x20 && b != '\t')
-                return true;
-            continue;
-        }
-        if (b == 0x80)
-            continue;
-        if (b == 0xFF || i + 1 >= n)
-            return true;
-        const unsigned t = p[++i];
-        if (t < 0x40 || t == 0x7F || t == 0xFF)
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t')
             return true;
     }
-    return false;
+    return !platform::IsWellFormedGbk(line);
 }
 
 bool IsBlankLine(std::string_view line)

@@ -1,5 +1,7 @@
 #include "Linkhaven25/Wire.h"
 
+#include "platform/Dbcs.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -113,15 +115,7 @@ Writer &Writer::Str(std::string_view s, std::size_t maxLen)
 {
     if (const auto z = s.find('\0'); z != std::string_view::npos)
         s = s.substr(0, z);
-    std::size_t n = 0;
-    maxLen = std::min<std::size_t>(maxLen, 0xffff);
-    while (n < s.size()) {
-        const bool lead = static_cast<unsigned char>(s[n]) >= 0x81 && n + 1 < s.size();
-        const std::size_t step = lead ? 2 : 1;
-        if (n + step > maxLen)
-            break;
-        n += step;
-    }
+    const std::size_t n = platform::CutBytes(s, std::min<std::size_t>(maxLen, 0xffff));
     U16(static_cast<std::uint16_t>(n));
     m_out.insert(m_out.end(), s.begin(), s.begin() + n);
     return *this;
@@ -204,19 +198,7 @@ std::size_t Reader::Count(std::size_t maxCount, std::size_t minElemSize)
 
 bool IsWellFormedGbk(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == 0)
-            return false;
-        if (c < 0x80)
-            continue;
-        if (c == 0x80 || c == 0xff || i + 1 >= s.size())
-            return false;
-        const auto t = static_cast<unsigned char>(s[++i]);
-        if (t < 0x40 || t == 0x7f || t == 0xff)
-            return false;
-    }
-    return true;
+    return s.find('\0') == std::string_view::npos && platform::IsWellFormedGbk(s);
 }
 
 }  // namespace Wirefold2::wire

@@ -8,7 +8,9 @@
 #include <unordered_map>
 
 #include "Linkhaven25/GameMessages.h"
+#include "platform/Dbcs.h"
 #include "ClientLoop.h"
+#include "FrameDispatch.h"
 
 namespace Wirefold2 {
 
@@ -335,9 +337,12 @@ struct GameServerClient::Impl {
         }
     }
 
-    // -- frames --
+    // -- frames (FrameDispatch.h) --
 
-    void OnLoginAnswer(const wire::GsLoginAnswer &m)
+    template <std::uint16_t Type>
+    using Tag = wire::FrameTag<Type>;
+
+    void On(Tag<wire::kGsLoginAnswer>, const wire::GsLoginAnswer &m)
     {
         Copy(owner->m_loginStatus, m.text);
         switch (m.result) {
@@ -355,7 +360,7 @@ struct GameServerClient::Impl {
         }
     }
 
-    void OnServerInfo(const wire::GsServerInfo &m)
+    void On(Tag<wire::kGsServerInfo>, const wire::GsServerInfo &m)
     {
         {
             std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
@@ -402,7 +407,10 @@ struct GameServerClient::Impl {
         }
     }
 
-    void OnUserList(const wire::GsUserList &m)
+    void On(Tag<wire::kGsTables>, const wire::GsTables &m) { ApplyFlags(m, false); }
+    void On(Tag<wire::kGsTableState>, const wire::GsTables &m) { ApplyFlags(m, true); }
+
+    void On(Tag<wire::kGsUserList>, const wire::GsUserList &m)
     {
         bool seated = false;
         {
@@ -426,8 +434,10 @@ struct GameServerClient::Impl {
             Notify(GSC_COMEINROOM_OK, 0);
     }
 
-    void OnUserCame(const wire::GsUserRecord &m)
+    void On(Tag<wire::kGsUserCame>, const wire::GsUserRecord &m)
     {
+        if (!m.user.dwUserID)
+            return;
         GS_UserData *r;
         {
             std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
@@ -440,8 +450,9 @@ struct GameServerClient::Impl {
             RoomUsers(r->wTableID);
     }
 
-    void OnUserGone(DWORD id)
+    void On(Tag<wire::kGsUserGone>, const wire::GsNumber &m)
     {
+        const DWORD id = m.a;
         GS_UserData *r = nullptr;
         int oldTable = 0;
         {
@@ -470,8 +481,10 @@ struct GameServerClient::Impl {
             RoomUsers(oldTable);
     }
 
-    void OnUserState(const wire::GsUserRecord &m)
+    void On(Tag<wire::kGsUserState>, const wire::GsUserRecord &m)
     {
+        if (!m.user.dwUserID)
+            return;
         GS_UserData *r;
         GS_UserData old{};
         int myOldTable;
@@ -569,6 +582,9 @@ struct GameServerClient::Impl {
         }
     }
 
+    void On(Tag<wire::kGsChatLine>, const wire::GsChatLine &m) { OnChat(m); }
+    void On(Tag<wire::kGsPrivateLine>, const wire::GsChatLine &m) { OnChat(m); }
+
     void OnChat(const wire::GsChatLine &m)
     {
         std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
@@ -595,7 +611,7 @@ struct GameServerClient::Impl {
         }
     }
 
-    void OnMatchNotice(const wire::GsMatchNotice &m)
+    void On(Tag<wire::kGsMatchNotice>, const wire::GsMatchNotice &m)
     {
         GSC_MatchNotice *rec;
         {
@@ -614,7 +630,7 @@ struct GameServerClient::Impl {
         Notify(GSC_MATCH_NOTICE, Ptr(rec));
     }
 
-    void OnGoods(const wire::GsGoods &m)
+    void On(Tag<wire::kGsGoods>, const wire::GsGoods &m)
     {
         {
             std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
@@ -634,164 +650,93 @@ struct GameServerClient::Impl {
         Notify(GSC_GOODS_CHANGED, 0);
     }
 
-    void OnFrame(wire::Frame &f)
+    void On(Tag<wire::kGsComeInFail>, const wire::GsNumber &m)
     {
-        const char *why = nullptr;
-        switch (f.type) {
-        case wire::kGsLoginAnswer: {
-            wire::GsLoginAnswer m;
-            if (!m.Decode(f.payload, why))
-                return Broken("login answer", why);
-            return OnLoginAnswer(m);
+        Notify(GSC_COMEINROOM_FAIL, static_cast<LPARAM>(m.a & 0xff));
+    }
+
+    void On(Tag<wire::kGsKicked>, const wire::GsNumber &m)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
+            kickedUntil[static_cast<int>(m.a)] = Clock::now() + std::chrono::seconds(m.b);
         }
-        case wire::kGsServerInfo: {
-            wire::GsServerInfo m;
-            if (!m.Decode(f.payload, why))
-                return Broken("server information", why);
-            return OnServerInfo(m);
+        Notify(GSC_KICKED, static_cast<LPARAM>(m.a));
+    }
+
+    void On(Tag<wire::kGsRefused>, const wire::GsNumber &) { Notify(GSC_NO_RIGHT, 0); }
+
+    void On(Tag<wire::kGsInvited>, const wire::GsNumber &m)
+    {
+        GS_UserData *inviter = owner->FindUser(m.a);
+        if (inviter)
+            Notify(GSC_INVITE, Ptr(inviter));
+    }
+
+    void On(Tag<wire::kGsQueueState>, const wire::GsNumber &m)
+    {
+        switch (m.a) {
+        case wire::kGsQueueWait: return Notify(GSC_QUEUE_WAIT, static_cast<LPARAM>(m.b));
+        case wire::kGsQueueTimeout: return Notify(GSC_PAIR_TIMEOUT, 0);
+        case wire::kGsQueueLeft: return Notify(GSC_QUEUE_LEFT, 0);
+        case wire::kGsQueueRoundDone: return Notify(GSC_ROUND_DONE, 0);
+        case wire::kGsQueueGameOver: return Notify(GSC_GAME_OVER, 0);
+        default: return;
         }
-        case wire::kGsTables:
-        case wire::kGsTableState: {
-            wire::GsTables m;
-            if (!m.Decode(f.payload, why))
-                return Broken("table state", why);
-            return ApplyFlags(m, f.type == wire::kGsTableState);
+    }
+
+    void On(Tag<wire::kGsEnded>, const wire::GsNotify &m)
+    {
+        Copy(owner->m_loginStatus, m.text);
+        ended = true;
+    }
+
+    void On(Tag<wire::kGsGmRemind>, const wire::GsGmRemind &m)
+    {
+        owner->m_gmId = m.gmId;
+        Copy(owner->m_gmRemind, m.text);
+        Notify(GSC_GM_REMIND, 0);
+    }
+
+    void On(Tag<wire::kGsInviteAnswer>, const wire::GsInviteReply &m)
+    {
+        owner->m_inviteAnswerUser = m.inviterId;
+        Notify(GSC_INVITE_ANSWER, m.accepted ? 1 : 0);
+    }
+
+    void On(Tag<wire::kGsSysNotice>, const wire::GsSysNotice &m)
+    {
+        GSC_SysNotice n{};
+        Copy(n.szText, m.text);
+        Copy(n.szLink, m.link);
+        n.bTitleLen = m.titleLen;
+        std::memcpy(n.bValue, m.values, 3);
+        n.bReplace = m.replace;
+        n.bPopup = m.popup;
+        Notify(GSC_SYS_NOTICE, Ptr(owner->m_notices.Add(n)));
+    }
+
+    void On(Tag<wire::kGsGameDataRelay>, const wire::GsGameData &m)
+    {
+        auto d = std::make_unique<GSC_GameData>();
+        d->dwUserID = m.from;
+        d->bStation = m.seat;
+        d->dwSize = static_cast<DWORD>(m.data.size());
+        std::memcpy(d->bData, m.data.data(), m.data.size());
+        {
+            std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
+            PushBounded(gameData, std::move(d), kMaxGameData);
         }
-        case wire::kGsUserList: {
-            wire::GsUserList m;
-            if (!m.Decode(f.payload, why))
-                return Broken("user list", why);
-            return OnUserList(m);
+        Notify(GSC_GAME_DATA, m.seat);
+    }
+
+    void On(Tag<wire::kGsPropUsed>, const wire::GsPropUsed &m)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
+            PushBounded(props, _UserUseProp(m.prop), kMaxQueued);
         }
-        case wire::kGsUserCame:
-        case wire::kGsUserState: {
-            wire::GsUserRecord m;
-            if (!m.Decode(f.payload, why))
-                return Broken("user record", why);
-            if (!m.user.dwUserID)
-                return;
-            return f.type == wire::kGsUserCame ? OnUserCame(m) : OnUserState(m);
-        }
-        case wire::kGsUserGone:
-        case wire::kGsComeInFail:
-        case wire::kGsKicked:
-        case wire::kGsRefused:
-        case wire::kGsInvited:
-        case wire::kGsQueueState: {
-            wire::GsNumber m;
-            if (!m.Decode(f.payload, why))
-                return Broken("notice", why);
-            if (f.type == wire::kGsUserGone)
-                return OnUserGone(m.a);
-            if (f.type == wire::kGsComeInFail)
-                return Notify(GSC_COMEINROOM_FAIL, static_cast<LPARAM>(m.a & 0xff));
-            if (f.type == wire::kGsKicked) {
-                {
-                    std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
-                    kickedUntil[static_cast<int>(m.a)] = Clock::now() + std::chrono::seconds(m.b);
-                }
-                return Notify(GSC_KICKED, static_cast<LPARAM>(m.a));
-            }
-            if (f.type == wire::kGsRefused)
-                return Notify(GSC_NO_RIGHT, 0);
-            if (f.type == wire::kGsInvited) {
-                GS_UserData *inviter = owner->FindUser(m.a);
-                if (inviter)
-                    Notify(GSC_INVITE, Ptr(inviter));
-                return;
-            }
-            switch (m.a) {
-            case wire::kGsQueueWait: return Notify(GSC_QUEUE_WAIT, static_cast<LPARAM>(m.b));
-            case wire::kGsQueueTimeout: return Notify(GSC_PAIR_TIMEOUT, 0);
-            case wire::kGsQueueLeft: return Notify(GSC_QUEUE_LEFT, 0);
-            case wire::kGsQueueRoundDone: return Notify(GSC_ROUND_DONE, 0);
-            case wire::kGsQueueGameOver: return Notify(GSC_GAME_OVER, 0);
-            default: return;
-            }
-        }
-        case wire::kGsChatLine:
-        case wire::kGsPrivateLine: {
-            wire::GsChatLine m;
-            if (!m.Decode(f.payload, why))
-                return Broken("chat line", why);
-            return OnChat(m);
-        }
-        case wire::kGsEnded: {
-            wire::GsNotify m;
-            if (!m.Decode(f.payload, why))
-                return Broken("session end", why);
-            Copy(owner->m_loginStatus, m.text);
-            ended = true;
-            return;
-        }
-        case wire::kGsGmRemind: {
-            wire::GsGmRemind m;
-            if (!m.Decode(f.payload, why))
-                return Broken("game master message", why);
-            owner->m_gmId = m.gmId;
-            Copy(owner->m_gmRemind, m.text);
-            return Notify(GSC_GM_REMIND, 0);
-        }
-        case wire::kGsInviteAnswer: {
-            wire::GsInviteReply m;
-            if (!m.Decode(f.payload, why))
-                return Broken("invitation answer", why);
-            owner->m_inviteAnswerUser = m.inviterId;
-            return Notify(GSC_INVITE_ANSWER, m.accepted ? 1 : 0);
-        }
-        case wire::kGsSysNotice: {
-            wire::GsSysNotice m;
-            if (!m.Decode(f.payload, why))
-                return Broken("system notice", why);
-            GSC_SysNotice n{};
-            Copy(n.szText, m.text);
-            Copy(n.szLink, m.link);
-            n.bTitleLen = m.titleLen;
-            std::memcpy(n.bValue, m.values, 3);
-            n.bReplace = m.replace;
-            n.bPopup = m.popup;
-            return Notify(GSC_SYS_NOTICE, Ptr(owner->m_notices.Add(n)));
-        }
-        case wire::kGsMatchNotice: {
-            wire::GsMatchNotice m;
-            if (!m.Decode(f.payload, why))
-                return Broken("match notice", why);
-            return OnMatchNotice(m);
-        }
-        case wire::kGsGameDataRelay: {
-            wire::GsGameData m;
-            if (!m.Decode(f.payload, why))
-                return Broken("game data", why);
-            auto d = std::make_unique<GSC_GameData>();
-            d->dwUserID = m.from;
-            d->bStation = m.seat;
-            d->dwSize = static_cast<DWORD>(m.data.size());
-            std::memcpy(d->bData, m.data.data(), m.data.size());
-            {
-                std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
-                PushBounded(gameData, std::move(d), kMaxGameData);
-            }
-            return Notify(GSC_GAME_DATA, m.seat);
-        }
-        case wire::kGsGoods: {
-            wire::GsGoods m;
-            if (!m.Decode(f.payload, why))
-                return Broken("goods", why);
-            return OnGoods(m);
-        }
-        case wire::kGsPropUsed: {
-            wire::GsPropUsed m;
-            if (!m.Decode(f.payload, why))
-                return Broken("prop", why);
-            {
-                std::lock_guard<std::recursive_mutex> l(owner->m_listLock);
-                PushBounded(props, _UserUseProp(m.prop), kMaxQueued);
-            }
-            return Notify(GSC_PROP_USED, 1);
-        }
-        default:
-            break;  // frames of later revisions are skipped
-        }
+        Notify(GSC_PROP_USED, 1);
     }
 };
 
@@ -838,7 +783,7 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     const std::string why =
         m_impl->loop.Open(wire::kRoleGameClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
-            link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
+            link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });
         });
     if (!why.empty()) {
@@ -1073,16 +1018,7 @@ wire::Payload ChatPayload(std::uint8_t scope, DWORD to, const char *text, BYTE r
     char cut[wire::kMaxChatLen + 1];
     wire::CopyText(cut, sizeof cut, m.text);
     m.text = cut;
-    for (std::size_t i = 0; i < m.text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(m.text[i]);
-        if (c < 0x80)
-            continue;
-        const auto t = i + 1 < m.text.size() ? static_cast<unsigned char>(m.text[i + 1]) : 0;
-        if (c >= 0x81 && c <= 0xfe && t >= 0x40 && t <= 0xfe && t != 0x7f)
-            ++i;
-        else
-            m.text[i] = '?';
-    }
+    platform::ReplaceIllFormedGbk(m.text);
     return m.Encode();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ClientLoop.h"
+#include "FrameDispatch.h"
 
 namespace Wirefold2 {
 
@@ -35,126 +36,100 @@ struct MainServerClient::Impl {
             Notify(MSC_SYNC_DONE, 0);
     }
 
-    void Broken(const char *type, const char *why)
+    void Broken(const char *what, const char *why)
     {
-        detail::Log("MainServerClient: malformed %s from the server (%s); closing", type, why ? why : "?");
+        detail::Log("MainServerClient: malformed %s from the server (%s); closing", what, why ? why : "?");
         loop.CloseLink();
         OnClosed("malformed frame");
     }
 
-    void OnFrame(wire::Frame &f)
+    // -- frames (FrameDispatch.h) --
+
+    void On(wire::FrameTag<wire::kVersionAnswer>, const wire::VersionAnswer &m)
     {
-        const char *why = nullptr;
-        switch (f.type) {
-        case wire::kVersionAnswer: {
-            wire::VersionAnswer m;
-            if (!m.Decode(f.payload, why))
-                return Broken("version answer", why);
-            if (m.ok) {
-                Notify(MSC_VERSION_OK, static_cast<LPARAM>(m.key));
-            } else {
-                wire::CopyText(owner->m_newVerUrl, sizeof owner->m_newVerUrl, m.url);
-                wire::CopyText(owner->m_newVerSha, sizeof owner->m_newVerSha, m.sha256);
-                Notify(MSC_NEW_VERSION, static_cast<LPARAM>(m.key));
-            }
-            break;
+        if (m.ok) {
+            Notify(MSC_VERSION_OK, static_cast<LPARAM>(m.key));
+        } else {
+            wire::CopyText(owner->m_newVerUrl, sizeof owner->m_newVerUrl, m.url);
+            wire::CopyText(owner->m_newVerSha, sizeof owner->m_newVerSha, m.sha256);
+            Notify(MSC_NEW_VERSION, static_cast<LPARAM>(m.key));
         }
-        case wire::kLoginAnswer: {
-            wire::LoginAnswer m;
-            if (!m.Decode(f.payload, why))
-                return Broken("login answer", why);
-            wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
-            if (m.result == wire::kLoginOk) {
-                owner->m_me = m.user;
-                owner->m_gifts = m.gifts;
-                loggedIn = true;
-                Notify(MSC_LOGIN_OK, static_cast<LPARAM>(m.user.dwUserID));
-            } else {
-                Notify(m.result == wire::kLoginRetry ? MSC_LOGIN_RETRY : MSC_LOGIN_FAIL,
-                       reinterpret_cast<LPARAM>(owner->m_msgText));
-            }
-            break;
+    }
+
+    void On(wire::FrameTag<wire::kLoginAnswer>, const wire::LoginAnswer &m)
+    {
+        wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+        if (m.result == wire::kLoginOk) {
+            owner->m_me = m.user;
+            owner->m_gifts = m.gifts;
+            loggedIn = true;
+            Notify(MSC_LOGIN_OK, static_cast<LPARAM>(m.user.dwUserID));
+        } else {
+            Notify(m.result == wire::kLoginRetry ? MSC_LOGIN_RETRY : MSC_LOGIN_FAIL,
+                   reinterpret_cast<LPARAM>(owner->m_msgText));
         }
-        case wire::kServerTree: {
-            wire::ServerTree m;
-            if (!m.Decode(f.payload, why))
-                return Broken("server tree", why);
-            owner->m_tree.Replace(m.nodes);
-            Notify(MSC_SERVER_TREE, 0);
-            if (firstTree) {
-                firstTree = false;
-                Notify(MSC_LISTS_READY, 0);
-            }
-            break;
+    }
+
+    void On(wire::FrameTag<wire::kServerTree>, const wire::ServerTree &m)
+    {
+        owner->m_tree.Replace(m.nodes);
+        Notify(MSC_SERVER_TREE, 0);
+        if (firstTree) {
+            firstTree = false;
+            Notify(MSC_LISTS_READY, 0);
         }
-        case wire::kUserCounts: {
-            wire::UserCounts m;
-            if (!m.Decode(f.payload, why))
-                return Broken("user counts", why);
-            owner->m_tree.Lock();
-            for (const auto &c : m.counts)
-                owner->m_tree.ApplyCount(c.nodeId, c.users, c.maxUsers);
-            owner->m_tree.Unlock();
-            Notify(MSC_USER_COUNTS, 0);
-            Notify(MSC_SERVER_USERS, 0);
-            break;
+    }
+
+    void On(wire::FrameTag<wire::kUserCounts>, const wire::UserCounts &m)
+    {
+        owner->m_tree.Lock();
+        for (const auto &c : m.counts)
+            owner->m_tree.ApplyCount(c.nodeId, c.users, c.maxUsers);
+        owner->m_tree.Unlock();
+        Notify(MSC_USER_COUNTS, 0);
+        Notify(MSC_SERVER_USERS, 0);
+    }
+
+    void On(wire::FrameTag<wire::kUserRecord>, const wire::UserRecord &m)
+    {
+        if (m.user.dwUserID == owner->m_me.dwUserID && loggedIn) {
+            owner->m_me = m.user;
+            owner->m_gifts = m.gifts;
+            Notify(MSC_MYINFO, m.requested ? 1 : 0);
+        } else {
+            owner->m_lastInfo = m.user;
         }
-        case wire::kUserRecord: {
-            wire::UserRecord m;
-            if (!m.Decode(f.payload, why))
-                return Broken("user record", why);
-            if (m.user.dwUserID == owner->m_me.dwUserID && loggedIn) {
-                owner->m_me = m.user;
-                owner->m_gifts = m.gifts;
-                Notify(MSC_MYINFO, m.requested ? 1 : 0);
-            } else {
-                owner->m_lastInfo = m.user;
-            }
-            break;
-        }
-        case wire::kServerText: {
-            wire::ServerText m;
-            if (!m.Decode(f.payload, why))
-                return Broken("server text", why);
-            wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
-            Notify(0x40030000u | m.kind, reinterpret_cast<LPARAM>(owner->m_msgText));
-            break;
-        }
-        case wire::kBankAnswer: {
-            wire::BankAnswer m;
-            if (!m.Decode(f.payload, why))
-                return Broken("bank answer", why);
-            Notify(MSC_BANK, static_cast<LPARAM>(m.balance));
-            break;
-        }
-        case wire::kNotice: {
-            wire::Notice m;
-            if (!m.Decode(f.payload, why))
-                return Broken("notice", why);
-            MSC_Notice &n = owner->m_notice;
-            wire::CopyText(n.szText, sizeof n.szText, m.text);
-            wire::CopyText(n.szLink, sizeof n.szLink, m.link);
-            n.bLength = m.length;
-            std::memcpy(n.bStyle, m.style, 3);
-            Notify(MSC_NOTICE, 0);
-            break;
-        }
-        case wire::kSessionEnded: {
-            wire::SessionEnded m;
-            if (!m.Decode(f.payload, why))
-                return Broken("session end", why);
-            wire::CopyText(owner->m_exitText, sizeof owner->m_exitText, m.text);
-            kicked = true;
-            loggedIn = false;
-            Notify(MSC_KICKED, reinterpret_cast<LPARAM>(owner->m_exitText));
-            loop.CloseLink();
-            connected = false;
-            break;
-        }
-        default:
-            // Frames of later protocol revisions are skipped.
-            break;
-        }
+    }
+
+    void On(wire::FrameTag<wire::kServerText>, const wire::ServerText &m)
+    {
+        wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+        Notify(0x40030000u | m.kind, reinterpret_cast<LPARAM>(owner->m_msgText));
+    }
+
+    void On(wire::FrameTag<wire::kBankAnswer>, const wire::BankAnswer &m)
+    {
+        Notify(MSC_BANK, static_cast<LPARAM>(m.balance));
+    }
+
+    void On(wire::FrameTag<wire::kNotice>, const wire::Notice &m)
+    {
+        MSC_Notice &n = owner->m_notice;
+        wire::CopyText(n.szText, sizeof n.szText, m.text);
+        wire::CopyText(n.szLink, sizeof n.szLink, m.link);
+        n.bLength = m.length;
+        std::memcpy(n.bStyle, m.style, 3);
+        Notify(MSC_NOTICE, 0);
+    }
+
+    void On(wire::FrameTag<wire::kSessionEnded>, const wire::SessionEnded &m)
+    {
+        wire::CopyText(owner->m_exitText, sizeof owner->m_exitText, m.text);
+        kicked = true;
+        loggedIn = false;
+        Notify(MSC_KICKED, reinterpret_cast<LPARAM>(owner->m_exitText));
+        loop.CloseLink();
+        connected = false;
     }
 };
 
@@ -191,7 +166,7 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     const std::string why =
         m_impl->loop.Open(wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
-            link->Start([impl](wire::Frame &f) { impl->OnFrame(f); },
+            link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });
             impl->Notify(MSC_CONNECTED, 0);
         });

@@ -165,7 +165,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits)
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name)
 {
-    if (!name || !IS_INTRESOURCE(name) || !&platform::LoadResourceBitmap)
+    if (!name || !IS_INTRESOURCE(name))
         return nullptr;
     return platform::LoadResourceBitmap(instance, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
 }

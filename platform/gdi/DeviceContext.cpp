@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/Application.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowSurface.h"
 
 namespace platform::gdi {
 namespace {

@@ -671,7 +671,7 @@ namespace {
 
 QPixmap IconPixmap(HICON icon)
 {
-    if (!icon || !&platform::PixmapOfIcon)
+    if (!icon)
         return {};
     return platform::PixmapOfIcon(icon);
 }

@@ -1,8 +1,8 @@
 // Internal to the platform layer: the picture of an icon handle, for
 // DrawIcon / DrawIconEx / DrawState.
 //
-// The icon layer implements this; it is declared weak so that the GDI layer
-// links (and draws nothing for icons) in a build without it.
+// The icon code of the Win32 layer (win32/Icon.cpp) implements this; it is
+// declared here so that drawing needs none of the icon layer's headers.
 #pragma once
 
 #include <QPixmap>
@@ -12,6 +12,6 @@
 namespace platform {
 
 // The icon's picture with its transparency; a null pixmap for a stale handle.
-[[gnu::weak]] QPixmap PixmapOfIcon(HICON icon);
+QPixmap PixmapOfIcon(HICON icon);
 
 }  // namespace platform

@@ -16,10 +16,10 @@
 #include "gdi/GdiObjects.h"
 #include "gdi/IconBridge.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;
@@ -172,7 +172,7 @@ protected:
                 opt.iconSize = img->size();
                 opt.text.clear();
             }
-        } else if (m_icon && (wstyle & BS_ICON) && PixmapOfIcon) {
+        } else if (m_icon && (wstyle & BS_ICON)) {
             const QPixmap pm = PixmapOfIcon(m_icon);
             opt.icon = QIcon(pm);
             opt.iconSize = pm.size();

@@ -9,9 +9,9 @@
 #include "mfc/Afx.h"
 #include "platform/Resources.h"
 #include "platform/WindowClasses.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowOps.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowOps.h"
+#include "window/WindowRecord.h"
 #include "testing/TestState.h"
 
 using namespace platform;

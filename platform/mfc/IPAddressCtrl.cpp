@@ -13,9 +13,9 @@
 #include <array>
 
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "controls/widgets/CtlCommon.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 
 using namespace platform;
 using namespace platform::ctl;

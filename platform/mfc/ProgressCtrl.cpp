@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "controls/widgets/CtlCommon.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;

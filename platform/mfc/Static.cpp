@@ -13,10 +13,10 @@
 #include "gdi/GdiObjects.h"
 #include "gdi/IconBridge.h"
 #include "platform/WindowClasses.h"
-#include "qt/CtlCommon.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
 using namespace platform;
@@ -114,7 +114,7 @@ protected:
             return;
         }
         if (type == SS_ICON) {
-            if (m_icon && PixmapOfIcon) {
+            if (m_icon) {
                 const QPixmap pm = PixmapOfIcon(m_icon);
                 QPoint at(0, 0);
                 if (style & SS_CENTERIMAGE)

@@ -18,10 +18,10 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/WindowClasses.h"
-#include "qt/BrowserEngine.h"
-#include "qt/CtlCommon.h"
+#include "window/BrowserEngine.h"
+#include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 using namespace platform;
 

@@ -8,9 +8,10 @@
 
 #include "mfc/DataExchange.h"
 #include "platform/WindowClasses.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowOps.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowOps.h"
+#include "window/WindowRecord.h"
 
 using namespace platform;
 

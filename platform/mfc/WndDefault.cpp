@@ -9,10 +9,11 @@
 #include "mfc/Wnd.h"
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowOps.h"
-#include "qt/WindowRecord.h"
-#include "qt/WindowSurface.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowOps.h"
+#include "window/WindowRecord.h"
+#include "window/WindowSurface.h"
 
 namespace platform {
 namespace {

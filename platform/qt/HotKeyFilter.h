@@ -24,7 +24,8 @@ void Ungrab(UINT modifiers, UINT vk);
 
 // What a press of a registered combination does (the X11 filter and the test
 // hook both call it): posts WM_HOTKEY to its owner. `repeat` marks a key
-// repeat of a held combination. False when nothing holds it.
+// repeat of a held combination. False when nothing holds it. The Win32 layer
+// defines it and HotKeyStates (win32/HotKey.cpp).
 bool DeliverHotKey(UINT modifiers, UINT vk, bool repeat);
 
 // The registrations of live windows and of threads, in registration order.

@@ -38,7 +38,8 @@ private:
 
 // Posts the callback messages of `click` on the icon (hwnd, id) to its
 // window (win32/Tray.h lists them). False when there is no such visible
-// icon with a callback message.
+// icon with a callback message. The Win32 layer defines it and TrayIconStates
+// (win32/Tray.cpp).
 bool DeliverTrayClick(HWND hwnd, UINT id, test::TrayClick click);
 
 // The icons of live windows, in the order they were added.

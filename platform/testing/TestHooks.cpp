@@ -17,8 +17,8 @@
 #include <mutex>
 
 #include "platform/Application.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "testing/TestState.h"
 #include "win32/WinUser.h"
 

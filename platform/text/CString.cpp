@@ -7,12 +7,6 @@
 
 #include "platform/Dbcs.h"
 
-namespace platform {
-// The resource layer may live in another translation unit or not be linked
-// at all (small tests): a weak reference lets CString load ids when it is.
-BOOL LoadResourceString(UINT id, CString &out) __attribute__((weak));
-}  // namespace platform
-
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -209,8 +203,6 @@ void CString::Append(const char *text)
 BOOL CString::LoadString(UINT id)
 {
     m_str.clear();
-    if (&platform::LoadResourceString == nullptr)
-        return FALSE;
     CString loaded;
     if (!platform::LoadResourceString(id, loaded))
         return FALSE;

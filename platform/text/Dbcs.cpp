@@ -16,6 +16,43 @@ std::size_t CutBytes(std::string_view text, std::size_t maxBytes)
     return pos;
 }
 
+std::size_t WellFormedLength(std::string_view text, std::size_t pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte <= 0x80)
+        return 1;
+    if (IsLeadByte(byte) && pos + 1 < text.size() && IsTrailByte(text[pos + 1]))
+        return 2;
+    return 0;
+}
+
+bool IsWellFormedGbk(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t len = WellFormedLength(text, pos);
+        if (len == 0)
+            return false;
+        pos += len;
+    }
+    return true;
+}
+
+std::size_t ReplaceIllFormedGbk(std::string &text)
+{
+    std::size_t replaced = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t len = WellFormedLength(text, pos);
+        if (len == 0) {
+            text[pos] = '?';
+            ++replaced;
+            ++pos;
+        } else {
+            pos += len;
+        }
+    }
+    return replaced;
+}
+
 std::size_t FindByteOutsideTrail(std::string_view text, char byte, std::size_t from)
 {
     for (std::size_t pos = from; pos < text.size(); pos += CharLength(text, pos)) {

@@ -13,8 +13,8 @@
 
 #include "platform/HotKeyTestHooks.h"
 #include "qt/HotKeyFilter.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "win32/Error.h"
 #include "win32/Sync.h"
 #include "win32/WinUser.h"

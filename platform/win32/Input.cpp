@@ -8,8 +8,8 @@
 #include <array>
 #include <atomic>
 
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 
 using namespace platform;
 

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <string>
 
-#include "mfc/Wnd.h"
 #include "platform/Application.h"
 #include "platform/Dbcs.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowOps.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowOps.h"
+#include "window/WindowRecord.h"
 
 using namespace platform;
 
@@ -28,7 +28,7 @@ bool WalkPreTranslate(MSG &msg)
             return false;
         const bool top = r->topLevel;
         HWND up = top ? nullptr : GetParent(h);
-        if (r->wnd->PreTranslateMessage(&msg))
+        if (PreTranslateInWindowObject(r->wnd, &msg))
             return true;
         if (top)
             break;
@@ -51,7 +51,7 @@ void DeliverQueued(const MSG &queued)
 
 LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    CWnd *wnd = CWnd::FromHandle(hWnd);
+    CWnd *wnd = WindowObjectOf(hWnd);
     if (!wnd)
         return 0;
     return DefaultWindowProc(wnd, msg, wParam, lParam);

@@ -7,8 +7,8 @@
 
 #include "platform/Application.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "testing/TestState.h"
 
 using namespace platform;

@@ -19,8 +19,8 @@
 #include "platform/TrayTestHooks.h"
 #include "qt/QtText.h"
 #include "qt/TrayIcon.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowRecord.h"
 #include "win32/Error.h"
 #include "win32/IconObject.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "gdi/GdiObjects.h"
-#include "mfc/Wnd.h"
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
-#include "qt/WindowCore.h"
-#include "qt/WindowOps.h"
-#include "qt/WindowRecord.h"
+#include "window/WindowCore.h"
+#include "window/WindowObject.h"
+#include "window/WindowOps.h"
+#include "window/WindowRecord.h"
 #include "win32/Gdi.h"
 
 using namespace platform;
@@ -34,20 +34,7 @@ bool HasWidget(WindowRecord *record) { return record && record->widget; }
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param)
 {
-    auto *wnd = new CWnd;
-    if (!wnd->CreateEx(exStyle, className, windowName, style, x, y, width, height, parent, menu, param)) {
-        delete wnd;
-        return nullptr;
-    }
-    HWND hwnd = wnd->m_hWnd;
-    // The window owns this object from now on.
-    if (WindowRecord *r = RecordOf(hwnd)) {
-        if (r->classWnd == wnd)
-            r->ownsClassWnd = true;
-        else if (r->wnd == wnd)
-            wnd->UnsubclassWindow(), delete wnd;
-    }
-    return hwnd;
+    return CreateClassWindow(exStyle, className, windowName, style, x, y, width, height, parent, menu, param);
 }
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
@@ -292,8 +279,8 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
 
 BOOL DestroyWindow(HWND hWnd)
 {
-    if (CWnd *wnd = CWnd::FromHandle(hWnd))
-        return wnd->DestroyWindow();
+    if (CWnd *wnd = WindowObjectOf(hWnd))
+        return DestroyWindowObject(wnd);
     return DestroyWindowRecord(hWnd) ? TRUE : FALSE;
 }
 

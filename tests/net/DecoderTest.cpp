@@ -121,6 +121,7 @@ TEST(PayloadDecoders, RefuseATableOfMalformedPayloads)
         {"zero byte in a string", kLogin, cat({u32z, u32z, u32z, str(std::string("a\0b", 3)), str("pw")})},
         {"lone GBK lead byte", kLogin, cat({u32z, u32z, u32z, str("ab\xb0"), str("pw")})},
         {"bad GBK trail byte", kLogin, cat({u32z, u32z, u32z, str("\xb0\x7f"), str("pw")})},
+        {"0xFF byte in a string", kLogin, cat({u32z, u32z, u32z, str("a\xff"), str("pw")})},
         {"tree count above the limit", kServerTree, {0xff, 0xff}},
         {"tree count larger than the frame", kServerTree, {5, 0, 1, 2, 3}},
         {"counts count larger than the frame", kUserCounts, {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -140,6 +141,10 @@ TEST(PayloadDecoders, RefuseATableOfMalformedPayloads)
     }
     const char *why = nullptr;
     EXPECT_TRUE(ValidatePayload(kLogin, goodLogin, why)) << (why ? why : "");
+    // A lone 0x80 is a character of its own (the euro sign), as everywhere
+    // else in the hall.
+    const Bytes euro = cat({u32z, u32z, u32z, str("a\x80" "b"), str("pw")});
+    EXPECT_TRUE(ValidatePayload(kLogin, euro, why)) << (why ? why : "");
 }
 
 TEST(PayloadDecoders, RecordsSurviveARoundTrip)

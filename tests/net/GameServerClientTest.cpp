@@ -422,6 +422,53 @@ TEST_F(GameServerTest, ModerationIsForRightsHoldersOnly)
     EXPECT_EQ(static_cast<LPARAM>(bId), gone->value);
 }
 
+// The game port decodes every frame once: a payload that does not decode,
+// a type nobody knows and a frame that is not a game client's close the
+// connection; a well-formed game frame before the login is only ignored.
+TEST_F(GameServerTest, MalformedAndForeignFramesCloseTheGameConnection)
+{
+    namespace wire = Wirefold2::wire;
+    wire::GsLoginAnswer answer;
+    answer.result = wire::kGsLoginOk;
+    wire::CheckVer check;
+    struct Case {
+        const char *name;
+        std::uint16_t type;
+        wire::Payload payload;
+    } cases[] = {
+        {"truncated seat request", wire::kGsComeIn, {1, 0}},
+        {"chat scope out of range", wire::kGsChat, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"number with trailing bytes", wire::kGsReady, {1, 0, 0, 0, 0, 0, 0, 0, 9}},
+        {"unknown type", 0x7777, {}},
+        {"a frame of the server", wire::kGsLoginAnswer, answer.Encode()},
+        {"a main-server frame", wire::kCheckVer, check.Encode()},
+    };
+    for (const auto &t : cases) {
+        nettest::RawConnection raw(s_server->GamePort(kGame));
+        ASSERT_TRUE(raw.Handshake(wire::kRoleGameClient)) << t.name;
+        ASSERT_TRUE(raw.SendFrame(t.type, t.payload)) << t.name;
+        EXPECT_TRUE(raw.ClosedWithin(3000)) << t.name;
+    }
+    nettest::RawConnection raw(s_server->GamePort(kGame));
+    ASSERT_TRUE(raw.Handshake(wire::kRoleGameClient));
+    wire::GsNumber ready;
+    ready.a = 1;
+    ASSERT_TRUE(raw.SendFrame(wire::kGsReady, ready.Encode()));
+    // The connection still stands: a login gets its answer (a refusal here,
+    // so that no user stays behind).
+    wire::GsLogin l;
+    l.name = "player1";
+    l.password = "wrong";
+    ASSERT_TRUE(raw.SendFrame(wire::kGsLogin, l.Encode()));
+    auto f = raw.Read();
+    ASSERT_TRUE(f) << "no login answer";
+    ASSERT_EQ(wire::kGsLoginAnswer, f->type);
+    wire::GsLoginAnswer a;
+    const char *why = nullptr;
+    ASSERT_TRUE(a.Decode(f->payload, why)) << why;
+    EXPECT_EQ(wire::kGsLoginRefused, a.result);
+}
+
 // A client that drops without saying goodbye (a raw connection closed).
 void DropWhileSeated(int port, const char *name, int table, int seat)
 {

@@ -20,7 +20,7 @@ struct ComboFixture : ::testing::Test {
     void Make(DWORD style)
     {
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, CRect(10, 10, 200, 200), &parent, kCombo));
-        parent.notes.clear();
+        parent.heard.Clear();
     }
     std::vector<std::string> Items()
     {

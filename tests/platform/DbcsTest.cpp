@@ -55,6 +55,60 @@ TEST(Dbcs, CutNeverSplitsACharacter)
     EXPECT_STREQ(buffer, "");
 }
 
+TEST(Dbcs, WellFormedGbk)
+{
+    struct Case {
+        std::string text;
+        bool wellFormed;
+        std::string replaced;  // after ReplaceIllFormedGbk
+    } cases[] = {
+        {"", true, ""},
+        {"abc", true, "abc"},
+        {"a中文", true, "a中文"},
+        {"\xD5\x5C\\", true, "\xD5\x5C\\"},           // a trail byte of 0x5C
+        {"\x81\x40\xFE\xFE", true, "\x81\x40\xFE\xFE"},  // the ends of both ranges
+        {"a\x80" "b", true, "a\x80" "b"},                  // 0x80 stands alone
+        {std::string("a\0b", 3), true, std::string("a\0b", 3)},
+        {"ab\xB0", false, "ab?"},                         // lead byte at the end
+        {"\xB0\x7F", false, "?\x7F"},                    // 0x7F never trails
+        {"\xB0\x30" "a", false, "?0a"},                   // nor does a byte below 0x40
+        {"\xB0\xFF", false, "??"},
+        {"\xFF" "a", false, "?a"},                        // 0xFF is no character
+        {"\xB0\xB0\xA1", false, "\xB0\xB0?"},           // a pair, then a lone lead byte
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(platform::IsWellFormedGbk(c.text), c.wellFormed) << c.text;
+        std::string text = c.text;
+        const std::size_t changed = platform::ReplaceIllFormedGbk(text);
+        EXPECT_EQ(text, c.replaced) << c.text;
+        EXPECT_EQ(changed == 0, c.wellFormed) << c.text;
+        EXPECT_TRUE(platform::IsWellFormedGbk(text)) << c.text;
+    }
+    EXPECT_EQ(platform::WellFormedLength("a中", 1), 2u);
+    EXPECT_EQ(platform::WellFormedLength("a中", 0), 1u);
+    EXPECT_EQ(platform::WellFormedLength("\xB0" "0", 0), 0u);  // 0x30 cannot trail
+}
+
+// The form check agrees with the converter: every single byte is judged alike,
+// and no two-byte character the converter reads is refused.
+TEST(Dbcs, WellFormedGbkAgreesWithTheConverter)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(platform::IsWellFormedGbk(one), platform::IsValidGbk(one)) << std::hex << b;
+    }
+    int pairs = 0;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const std::string two{static_cast<char>(lead), static_cast<char>(trail)};
+            if (platform::IsValidGbk(two) && !platform::IsWellFormedGbk(two))
+                ADD_FAILURE() << std::hex << lead << " " << trail;
+            pairs += platform::IsValidGbk(two) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(pairs, 20000);  // the converter does read GBK
+}
+
 TEST(Dbcs, FindByteOutsideTrail)
 {
     const std::string text = "\xD5\x5C" "a\\" "\xD5\x5C";

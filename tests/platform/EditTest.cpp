@@ -25,7 +25,7 @@ struct EditFixture : ::testing::Test {
     void Make(DWORD style = ES_AUTOHSCROLL, const CRect &rc = CRect(10, 10, 310, 34))
     {
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | style, rc, &parent, kEdit));
-        parent.notes.clear();
+        parent.heard.Clear();
     }
 };
 
@@ -69,7 +69,7 @@ TEST_P(EditLimitTest, TypedTextNeverPassesTheByteLimit)
         edit.SetSel(len, len);
     else
         edit.SetSel(c.selStart, c.selEnd);
-    parent.notes.clear();
+    parent.heard.Clear();
     TypeBytes(edit, c.typed);
     EXPECT_EQ(TextOf(edit), c.expected) << c.name;
     EXPECT_EQ(parent.Count(EN_MAXTEXT, kEdit), c.maxTextNotes) << c.name;
@@ -92,8 +92,7 @@ TEST_F(EditFixture, EveryTypedCharacterReportsUpdateThenChange)
     Make();
     TypeBytes(edit, "a中");
     EXPECT_EQ(TextOf(edit), "a中");
-    const std::vector<UINT> expected{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE};
-    EXPECT_EQ(parent.Codes(), expected);
+    EXPECT_TRUE(parent.heard.Matches({EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
     EXPECT_TRUE(edit.GetModify());
 }
 
@@ -106,7 +105,7 @@ TEST_F(EditFixture, SetTextNotifiesSingleLineButNotMultiLine)
 
     CEdit multi;
     ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 50, 300, 150), &parent, kEdit + 1));
-    parent.notes.clear();
+    parent.heard.Clear();
     multi.SetWindowText("多行\r\n文本");
     EXPECT_EQ(parent.Count(EN_CHANGE), 0);
     EXPECT_EQ(TextOf(multi), "多行\r\n文本");
@@ -193,7 +192,7 @@ TEST_F(EditFixture, ReadOnlyRefusesTypingButNotReplaceSel)
     Make(ES_READONLY | ES_AUTOHSCROLL);
     edit.SetWindowText("固定");
     edit.SetSel(4, 4);
-    parent.notes.clear();
+    parent.heard.Clear();
     TypeBytes(edit, "x中");
     ::SendMessage(edit, WM_CHAR, VK_BACK, 1);
     ::SendMessage(edit, WM_KEYDOWN, VK_DELETE, 1);
@@ -459,7 +458,7 @@ TEST_F(EditFixture, FocusChangesNotifyTheParent)
     Make();
     ::SendMessage(edit, WM_SETFOCUS, 0, 0);
     ::SendMessage(edit, WM_KILLFOCUS, 0, 0);
-    EXPECT_EQ(parent.Codes(), (std::vector<UINT>{EN_SETFOCUS, EN_KILLFOCUS}));
+    EXPECT_TRUE(parent.heard.Matches({EN_SETFOCUS, EN_KILLFOCUS}));
 }
 
 namespace {

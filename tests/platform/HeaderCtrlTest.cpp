@@ -2,7 +2,9 @@
 // divider notifications, and owner painting by a subclass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlsTestSupport.h"
@@ -13,31 +15,20 @@ using namespace ctltest;
 
 namespace {
 
+// What the header tests read from a header's notifications: the item and
+// the width the notification carries (-1 without one).
 struct HeaderNote {
-    UINT code;
-    UINT_PTR id;
-    int item;
-    int width;  // from pitem, -1 without
+    int item = -1;
+    int width = -1;
+
+    static HeaderNote Of(const NMHDR &hdr)
+    {
+        const auto *nm = reinterpret_cast<const NMHEADER *>(&hdr);
+        return {nm->iItem, nm->pitem && (nm->pitem->mask & HDI_WIDTH) ? nm->pitem->cxy : -1};
+    }
 };
 
-class CHeaderParent : public CNoteParent {
-public:
-    std::vector<HeaderNote> heard;
-    int Count(UINT code) const
-    {
-        int n = 0;
-        for (const HeaderNote &h : heard)
-            n += h.code == code;
-        return n;
-    }
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override
-    {
-        const auto *nm = reinterpret_cast<const NMHEADER *>(lParam);
-        heard.push_back({nm->hdr.code, nm->hdr.idFrom, nm->iItem,
-                         nm->pitem && (nm->pitem->mask & HDI_WIDTH) ? nm->pitem->cxy : -1});
-        return CNoteParent::OnNotify(wParam, lParam, pResult);
-    }
-};
+using CHeaderParent = CRecordingParent<HeaderNote>;
 
 struct HeaderFixture : ::testing::Test {
     CHeaderParent parent;
@@ -55,7 +46,7 @@ struct HeaderFixture : ::testing::Test {
             hi.fmt = HDF_STRING | HDF_LEFT;
             header.InsertItem(header.GetItemCount(), &hi);
         }
-        parent.heard.clear();
+        parent.heard.Clear();
     }
     void Click(int x, int y = 10)
     {
@@ -98,7 +89,7 @@ TEST_F(HeaderFixture, ItemsKeepTextWidthAndRectangles)
     ASSERT_TRUE(header.GetItemRect(1, &r));
     EXPECT_EQ(r.left, 40);
     ASSERT_EQ(parent.Count(HDN_ITEMCHANGED), 1);
-    EXPECT_EQ(parent.heard.back().width, 40);
+    EXPECT_EQ(parent.heard.Entries().back().width, 40);
 
     ASSERT_TRUE(header.DeleteItem(0));
     EXPECT_EQ(header.GetItemCount(), 2);
@@ -146,11 +137,11 @@ TEST_F(HeaderFixture, PressAndReleaseOnOneItemIsAClick)
 {
     Click(130);
     ASSERT_EQ(parent.Count(HDN_ITEMCLICK), 1);
-    EXPECT_EQ(parent.heard.back().item, 1);
-    EXPECT_EQ(parent.heard.back().id, 7u);
+    EXPECT_EQ(parent.heard.Entries().back().item, 1);
+    EXPECT_EQ(parent.heard.Entries().back().id, 7u);
 
     // Down on one item, up on another: no click.
-    parent.heard.clear();
+    parent.heard.Clear();
     ::SendMessage(header.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, Pt(50, 10));
     ::SendMessage(header.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, Pt(200, 10));
     ::SendMessage(header.m_hWnd, WM_LBUTTONUP, 0, Pt(200, 10));
@@ -158,7 +149,7 @@ TEST_F(HeaderFixture, PressAndReleaseOnOneItemIsAClick)
 
     ::SendMessage(header.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(200, 10));
     ASSERT_EQ(parent.Count(HDN_ITEMDBLCLICK), 1);
-    EXPECT_EQ(parent.heard.back().item, 2);
+    EXPECT_EQ(parent.heard.Entries().back().item, 2);
     ::SendMessage(header.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, Pt(100, 10));
     EXPECT_EQ(parent.Count(HDN_DIVIDERDBLCLICK), 1);
 }
@@ -181,6 +172,49 @@ TEST_F(HeaderFixture, DraggingADividerResizesTheItem)
     header.GetItemRect(0, &r);
     EXPECT_EQ(r.Width(), 0);
 }
+
+namespace {
+
+// A mouse gesture on the header's three items (widths 100, 60, 80) and the
+// notifications it sends, in order.
+struct HeaderGesture {
+    const char *name;
+    std::vector<std::pair<UINT, int>> input;  // message and x, at y 10
+    Sequence expected;
+};
+
+void PrintTo(const HeaderGesture &g, std::ostream *os) { *os << g.name; }
+
+const HeaderGesture kGestures[] = {
+    {"press and release on an item", {{WM_LBUTTONDOWN, 130}, {WM_LBUTTONUP, 130}}, {HDN_ITEMCLICK}},
+    {"release on another item", {{WM_LBUTTONDOWN, 50}, {WM_MOUSEMOVE, 200}, {WM_LBUTTONUP, 200}}, {}},
+    {"drag a divider",
+     {{WM_LBUTTONDOWN, 100}, {WM_MOUSEMOVE, 130}, {WM_LBUTTONUP, 130}},
+     {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_ENDTRACK}},
+    {"press a divider without moving", {{WM_LBUTTONDOWN, 100}, {WM_LBUTTONUP, 100}}, {HDN_BEGINTRACK, HDN_ENDTRACK}},
+    {"double click an item", {{WM_LBUTTONDBLCLK, 200}}, {HDN_ITEMDBLCLICK}},
+    {"double click a divider", {{WM_LBUTTONDBLCLK, 100}}, {HDN_DIVIDERDBLCLICK}},
+    {"press outside the items", {{WM_LBUTTONDOWN, 270}, {WM_LBUTTONUP, 270}}, {}},
+};
+
+}  // namespace
+
+class HeaderGestureTest : public HeaderFixture, public ::testing::WithParamInterface<HeaderGesture> {};
+
+TEST_P(HeaderGestureTest, SendsItsNotificationsInOrder)
+{
+    const HeaderGesture &g = GetParam();
+    for (const auto &[message, x] : g.input)
+        ::SendMessage(header.m_hWnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, Pt(x, 10));
+    EXPECT_TRUE(parent.heard.Matches(g.expected)) << g.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, HeaderGestureTest, ::testing::ValuesIn(kGestures),
+                         [](const ::testing::TestParamInfo<HeaderGesture> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 namespace {
 class COwnerPaintedHeader : public CHeaderCtrl {

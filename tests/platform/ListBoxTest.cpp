@@ -3,6 +3,9 @@
 // owner-drawn items, template creation.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "ControlsTestSupport.h"
 #include "mfc/DataExchange.h"
 #include "mfc/Dialog.h"
@@ -21,7 +24,7 @@ struct ListBoxFixture : ::testing::Test {
     void Make(DWORD style, const CRect &rc = CRect(10, 10, 210, 110))
     {
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | style, rc, &parent, kList));
-        parent.notes.clear();
+        parent.heard.Clear();
     }
     std::vector<std::string> Items()
     {
@@ -99,6 +102,70 @@ TEST_F(ListBoxFixture, AddInsertDeleteFindAndData)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetCurSel(), LB_ERR);
 }
+
+namespace {
+
+// A click or key on a list box of three items, item `selected` selected
+// first by program, and the notifications it sends, in order. The focus a
+// click gives the list reaches the parent where the window can take it.
+struct ListBoxActionCase {
+    const char *name;
+    DWORD style;
+    int selected;  // -1: none; the caret of a multiple-selection list
+    UINT message;  // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK or WM_KEYDOWN
+    int target;    // the item clicked (-1: below the items), or the key
+    Sequence expected;
+};
+
+void PrintTo(const ListBoxActionCase &c, std::ostream *os) { *os << c.name; }
+
+const ListBoxActionCase kListBoxActions[] = {
+    {"click selects", LBS_NOTIFY, -1, WM_LBUTTONDOWN, 2, {Optional(LBN_SETFOCUS), LBN_SELCHANGE}},
+    {"click on the selected item", LBS_NOTIFY, 2, WM_LBUTTONDOWN, 2, {Optional(LBN_SETFOCUS), LBN_SELCHANGE}},
+    {"click below the items", LBS_NOTIFY, 0, WM_LBUTTONDOWN, -1, {Optional(LBN_SETFOCUS)}},
+    {"double click", LBS_NOTIFY, 0, WM_LBUTTONDBLCLK, 1, {Optional(LBN_SETFOCUS), LBN_SELCHANGE, LBN_DBLCLK}},
+    {"double click in an extended list", LBS_NOTIFY | LBS_EXTENDEDSEL, 0, WM_LBUTTONDBLCLK, 1,
+     {Optional(LBN_SETFOCUS), LBN_DBLCLK}},
+    {"click without LBS_NOTIFY", 0, -1, WM_LBUTTONDOWN, 2, {}},
+    {"down key", LBS_NOTIFY, 0, WM_KEYDOWN, VK_DOWN, {LBN_SELCHANGE}},
+    {"home key on the first item", LBS_NOTIFY, 0, WM_KEYDOWN, VK_HOME, {}},
+    {"down key in an extended list", LBS_NOTIFY | LBS_EXTENDEDSEL, -1, WM_KEYDOWN, VK_DOWN, {LBN_SELCHANGE}},
+    {"down key in a multiple-selection list", LBS_NOTIFY | LBS_MULTIPLESEL, -1, WM_KEYDOWN, VK_DOWN, {}},
+    {"space in a multiple-selection list", LBS_NOTIFY | LBS_MULTIPLESEL, 1, WM_KEYDOWN, VK_SPACE, {LBN_SELCHANGE}},
+    {"space in a single-selection list", LBS_NOTIFY, 1, WM_KEYDOWN, VK_SPACE, {}},
+};
+
+}  // namespace
+
+class ListBoxActionTest : public ListBoxFixture, public ::testing::WithParamInterface<ListBoxActionCase> {};
+
+TEST_P(ListBoxActionTest, SendsItsNotificationsInOrder)
+{
+    const ListBoxActionCase &c = GetParam();
+    Make(c.style);
+    for (const char *s : {"一", "二", "三"})
+        list.AddString(s);
+    if (c.selected >= 0 && (c.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))
+        list.SetCaretIndex(c.selected, FALSE);
+    else if (c.selected >= 0)
+        list.SetCurSel(c.selected);
+    parent.heard.Clear();
+    if (c.message == WM_KEYDOWN)
+        ::SendMessage(list, WM_KEYDOWN, static_cast<WPARAM>(c.target), 1);
+    else
+        ::SendMessage(list, c.message, MK_LBUTTON, Pt(5, c.target >= 0 ? MidY(c.target) : 95));
+    EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ListBox, ListBoxActionTest, ::testing::ValuesIn(kListBoxActions),
+                         [](const ::testing::TestParamInfo<ListBoxActionCase> &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(ListBoxFixture, ClicksAndKeysNotifyProgramSelectionDoesNot)
 {

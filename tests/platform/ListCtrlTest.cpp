@@ -20,17 +20,34 @@ namespace {
 
 constexpr UINT kList = 500;
 
+// What the list tests read from a list's notifications: the item and
+// sub-item of clicks, column clicks and state changes, the item of header
+// clicks.
 struct ListNote {
-    UINT code;
-    UINT_PTR id;
-    HWND from;
-    int item;
-    int sub;
+    int item = -1;
+    int sub = -1;
+
+    static ListNote Of(const NMHDR &hdr)
+    {
+        ListNote note;
+        const LPARAM lParam = reinterpret_cast<LPARAM>(&hdr);
+        if (hdr.code == NM_CLICK || hdr.code == NM_DBLCLK || hdr.code == NM_RCLICK) {
+            const auto *nm = reinterpret_cast<const NMITEMACTIVATE *>(lParam);
+            note.item = nm->iItem;
+            note.sub = nm->iSubItem;
+        } else if (hdr.code == LVN_COLUMNCLICK || hdr.code == LVN_ITEMCHANGED) {
+            const auto *nm = reinterpret_cast<const NMLISTVIEW *>(lParam);
+            note.item = nm->iItem;
+            note.sub = nm->iSubItem;
+        } else if (hdr.code == HDN_ITEMCLICK || hdr.code == HDN_ITEMDBLCLICK) {
+            note.item = reinterpret_cast<const NMHEADER *>(lParam)->iItem;
+        }
+        return note;
+    }
 };
 
-class CListParent : public CNoteParent {
+class CListParent : public CRecordingParent<ListNote> {
 public:
-    std::vector<ListNote> heard;
     std::vector<DWORD> stages;  // custom-draw stages, in order
     std::map<DWORD, LRESULT> answers;  // answer per stage (item stages without the item)
     COLORREF subItemBack = CLR_DEFAULT;
@@ -40,56 +57,27 @@ public:
     std::vector<COLORREF> probed;
     bool sawPostPaint = false;
 
-    int Count(UINT code) const
+protected:
+    bool Answer(NMHDR &hdr, LRESULT *pResult) override
     {
-        int n = 0;
-        for (const ListNote &h : heard)
-            n += h.code == code;
-        return n;
-    }
-    const ListNote *Last(UINT code) const
-    {
-        for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
-            if (it->code == code)
-                return &*it;
+        if (hdr.code != NM_CUSTOMDRAW)
+            return false;
+        auto *cd = reinterpret_cast<NMLVCUSTOMDRAW *>(&hdr);
+        const DWORD stage = cd->nmcd.dwDrawStage;
+        stages.push_back(stage);
+        LRESULT answer = answers.count(stage) ? answers[stage] : CDRF_DODEFAULT;
+        if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && subItemBack != static_cast<COLORREF>(CLR_DEFAULT))
+            cd->clrTextBk = subItemBack;
+        if (stage == CDDS_ITEMPREPAINT && static_cast<int>(cd->nmcd.dwItemSpec) == skipRow)
+            answer = CDRF_SKIPDEFAULT;
+        if (stage == CDDS_POSTPAINT) {
+            sawPostPaint = true;
+            probed.clear();
+            for (const POINT &pt : probes)
+                probed.push_back(::GetPixel(cd->nmcd.hdc, pt.x, pt.y));
         }
-        return nullptr;
-    }
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override
-    {
-        auto *hdr = reinterpret_cast<NMHDR *>(lParam);
-        if (hdr->code == NM_CUSTOMDRAW) {
-            auto *cd = reinterpret_cast<NMLVCUSTOMDRAW *>(lParam);
-            const DWORD stage = cd->nmcd.dwDrawStage;
-            stages.push_back(stage);
-            LRESULT answer = answers.count(stage) ? answers[stage] : CDRF_DODEFAULT;
-            if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && subItemBack != static_cast<COLORREF>(CLR_DEFAULT))
-                cd->clrTextBk = subItemBack;
-            if (stage == CDDS_ITEMPREPAINT && static_cast<int>(cd->nmcd.dwItemSpec) == skipRow)
-                answer = CDRF_SKIPDEFAULT;
-            if (stage == CDDS_POSTPAINT) {
-                sawPostPaint = true;
-                probed.clear();
-                for (const POINT &pt : probes)
-                    probed.push_back(::GetPixel(cd->nmcd.hdc, pt.x, pt.y));
-            }
-            *pResult = answer;
-            return TRUE;
-        }
-        ListNote note{hdr->code, hdr->idFrom, hdr->hwndFrom, -1, -1};
-        if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK || hdr->code == NM_RCLICK) {
-            const auto *nm = reinterpret_cast<const NMITEMACTIVATE *>(lParam);
-            note.item = nm->iItem;
-            note.sub = nm->iSubItem;
-        } else if (hdr->code == LVN_COLUMNCLICK || hdr->code == LVN_ITEMCHANGED) {
-            const auto *nm = reinterpret_cast<const NMLISTVIEW *>(lParam);
-            note.item = nm->iItem;
-            note.sub = nm->iSubItem;
-        } else if (hdr->code == HDN_ITEMCLICK || hdr->code == HDN_ITEMDBLCLICK) {
-            note.item = reinterpret_cast<const NMHEADER *>(lParam)->iItem;
-        }
-        heard.push_back(note);
-        return CNoteParent::OnNotify(wParam, lParam, pResult);
+        *pResult = answer;
+        return true;
     }
 };
 
@@ -112,7 +100,7 @@ struct ListViewFixture : ::testing::Test {
             list.SetItemText(at, 1, std::to_string(i * 10).c_str());
             list.SetItemData(at, static_cast<DWORD_PTR>(i));
         }
-        parent.heard.clear();
+        parent.heard.Clear();
     }
     std::vector<DWORD_PTR> Data()
     {
@@ -398,6 +386,71 @@ TEST_F(ListViewFixture, ClicksSelectAndNotify)
     ::SendMessage(list.m_hWnd, WM_KEYDOWN, VK_END, 0);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 4);
 }
+
+namespace {
+
+// A mouse or key action on a report list of five items with full-row
+// select, and the notifications it sends, in order. The focus the click
+// gives the list reaches the parent only where the window can take it.
+struct ListActionCase {
+    const char *name;
+    int selected;   // item selected and focused before the action, -1 none
+    UINT message;   // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN or WM_KEYDOWN
+    int row;        // the row clicked (-1: below the rows), or the key
+    Sequence expected;
+};
+
+void PrintTo(const ListActionCase &c, std::ostream *os) { *os << c.name; }
+
+const ListActionCase kListActions[] = {
+    {"click selects", -1, WM_LBUTTONDOWN, 2,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},
+    {"click moves the selection", 1, WM_LBUTTONDOWN, 3,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING,
+      LVN_ITEMCHANGED, LVN_ITEMCHANGED, NM_CLICK}},
+    {"click on the selected item", 2, WM_LBUTTONDOWN, 2, {Optional(NM_SETFOCUS), NM_CLICK}},
+    {"click below the rows", 2, WM_LBUTTONDOWN, -1,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},
+    {"double click activates", -1, WM_LBUTTONDBLCLK, 2,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_DBLCLK, LVN_ITEMACTIVATE}},
+    {"double click below the rows", -1, WM_LBUTTONDBLCLK, -1, {Optional(NM_SETFOCUS), NM_DBLCLK}},
+    {"right click selects", -1, WM_RBUTTONDOWN, 4,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_RCLICK}},
+    {"down key", 1, WM_KEYDOWN, VK_DOWN,
+     {LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
+      LVN_ITEMCHANGED}},
+    {"home key on the first item", 0, WM_KEYDOWN, VK_HOME, {LVN_KEYDOWN}},
+    {"return activates the focused item", 1, WM_KEYDOWN, VK_RETURN, {LVN_KEYDOWN, NM_RETURN, LVN_ITEMACTIVATE}},
+};
+
+}  // namespace
+
+class ListViewActionTest : public ListViewFixture, public ::testing::WithParamInterface<ListActionCase> {};
+
+TEST_P(ListViewActionTest, SendsItsNotificationsInOrder)
+{
+    const ListActionCase &c = GetParam();
+    Make();
+    Fill(5);
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    if (c.selected >= 0)
+        list.SetItemState(c.selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    parent.heard.Clear();
+    if (c.message == WM_KEYDOWN) {
+        ::SendMessage(list.m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(c.row), 0);
+    } else {
+        const CPoint p = c.row >= 0 ? RowPoint(c.row, 1) : CPoint(20, 190);
+        ::SendMessage(list.m_hWnd, c.message, c.message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, Pt(p.x, p.y));
+    }
+    EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ListView, ListViewActionTest, ::testing::ValuesIn(kListActions),
+                         [](const ::testing::TestParamInfo<ListActionCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(ListViewFixture, SingleSelectionKeepsOneItem)
 {

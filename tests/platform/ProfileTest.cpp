@@ -1,4 +1,6 @@
-// INI profile calls against the documented behaviour.
+// INI profile calls answering as Windows does: names ignore case, values lose their surrounding blanks
+// and one pair of quotes, a cut keeps size - 1 bytes (size - 2 and two NULs for a list) without splitting
+// a character, and integers are read from their leading digits.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -22,21 +22,42 @@ namespace {
 
 constexpr UINT kTree = 19000;
 
+// What the tree tests read from a tree's selection, opening and deletion
+// notifications.
 struct TreeNote {
-    UINT code;
-    UINT_PTR id;
-    HWND from;
     UINT action = 0;
     HTREEITEM oldItem = nullptr;
     HTREEITEM newItem = nullptr;
     LPARAM oldData = 0;
     LPARAM newData = 0;
     UINT newState = 0;
+
+    static TreeNote Of(const NMHDR &hdr)
+    {
+        TreeNote note;
+        switch (hdr.code) {
+        case TVN_SELCHANGING:
+        case TVN_SELCHANGED:
+        case TVN_ITEMEXPANDING:
+        case TVN_ITEMEXPANDED:
+        case TVN_DELETEITEM: {
+            const auto *nm = reinterpret_cast<const NMTREEVIEW *>(&hdr);
+            note.action = nm->action;
+            note.oldItem = nm->itemOld.hItem;
+            note.newItem = nm->itemNew.hItem;
+            note.oldData = nm->itemOld.lParam;
+            note.newData = nm->itemNew.lParam;
+            note.newState = nm->itemNew.state;
+            break;
+        }
+        default: break;
+        }
+        return note;
+    }
 };
 
-class CTreeParent : public CNoteParent {
+class CTreeParent : public CRecordingParent<TreeNote> {
 public:
-    std::vector<TreeNote> heard;
     bool vetoExpanding = false;
     bool vetoSelChanging = false;
     LRESULT dblClkAnswer = 0;
@@ -56,30 +77,18 @@ public:
     CTreeCtrl *tree = nullptr;
     std::vector<bool> deletedHandleAnswered;
 
-    int Count(UINT code) const
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const TreeNote &n) { return n.code == code; }));
+        if (message == WM_CONTEXTMENU)
+            ++contextMenus;
+        return CRecordingParent::WindowProc(message, wParam, lParam);
     }
-    const TreeNote *Last(UINT code) const
+
+protected:
+    bool Answer(NMHDR &hdr, LRESULT *pResult) override
     {
-        for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
-            if (it->code == code)
-                return &*it;
-        }
-        return nullptr;
-    }
-    std::vector<UINT> TreeCodes() const
-    {
-        std::vector<UINT> v;
-        for (const TreeNote &n : heard)
-            v.push_back(n.code);
-        return v;
-    }
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override
-    {
-        auto *hdr = reinterpret_cast<NMHDR *>(lParam);
-        if (hdr->code == NM_CUSTOMDRAW) {
-            auto *cd = reinterpret_cast<NMTVCUSTOMDRAW *>(lParam);
+        if (hdr.code == NM_CUSTOMDRAW) {
+            auto *cd = reinterpret_cast<NMTVCUSTOMDRAW *>(&hdr);
             stages.push_back(cd->nmcd.dwDrawStage);
             LRESULT answer = CDRF_DODEFAULT;
             if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
@@ -96,57 +105,32 @@ public:
             if (cd->nmcd.dwDrawStage == CDDS_POSTPAINT)
                 sawPostPaint = true;
             *pResult = answer;
-            return TRUE;
+            return true;
         }
-        TreeNote note{hdr->code, hdr->idFrom, hdr->hwndFrom};
-        switch (hdr->code) {
-        case TVN_SELCHANGING:
-        case TVN_SELCHANGED:
-        case TVN_ITEMEXPANDING:
-        case TVN_ITEMEXPANDED:
-        case TVN_DELETEITEM: {
-            const auto *nm = reinterpret_cast<const NMTREEVIEW *>(lParam);
-            note.action = nm->action;
-            note.oldItem = nm->itemOld.hItem;
-            note.newItem = nm->itemNew.hItem;
-            note.oldData = nm->itemOld.lParam;
-            note.newData = nm->itemNew.lParam;
-            note.newState = nm->itemNew.state;
-            break;
-        }
-        default: break;
-        }
-        heard.push_back(note);
-        if (hdr->code == TVN_DELETEITEM) {
-            const auto *nm = reinterpret_cast<const NMTREEVIEW *>(lParam);
+        if (hdr.code == TVN_DELETEITEM) {
+            const auto *nm = reinterpret_cast<const NMTREEVIEW *>(&hdr);
             deletedData.push_back(nm->itemOld.lParam);
             if (tree)
                 deletedHandleAnswered.push_back(tree->GetItemData(nm->itemOld.hItem) ==
                                                 static_cast<DWORD_PTR>(nm->itemOld.lParam));
         }
-        if (hdr->code == TVN_ITEMEXPANDING && vetoExpanding) {
+        if (hdr.code == TVN_ITEMEXPANDING && vetoExpanding) {
             *pResult = 1;
-            return TRUE;
+            return true;
         }
-        if (hdr->code == TVN_SELCHANGING && vetoSelChanging) {
+        if (hdr.code == TVN_SELCHANGING && vetoSelChanging) {
             *pResult = 1;
-            return TRUE;
+            return true;
         }
-        if (hdr->code == NM_DBLCLK) {
+        if (hdr.code == NM_DBLCLK) {
             *pResult = dblClkAnswer;
-            return TRUE;
+            return true;
         }
-        if (hdr->code == NM_RCLICK) {
+        if (hdr.code == NM_RCLICK) {
             *pResult = rClickAnswer;
-            return TRUE;
+            return true;
         }
-        return CNoteParent::OnNotify(wParam, lParam, pResult);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_CONTEXTMENU)
-            ++contextMenus;
-        return CNoteParent::WindowProc(message, wParam, lParam);
+        return false;
     }
 };
 
@@ -370,7 +354,7 @@ TEST_F(TreeFixture, ExpandingCanBeRefusedAndNotifiesAroundTheChange)
     tree.SetItemData(root, 5);
     // An item without children does not open.
     EXPECT_FALSE(tree.Expand(game, TVE_EXPAND));
-    EXPECT_TRUE(parent.heard.empty());
+    EXPECT_TRUE(parent.heard.Empty());
 
     parent.vetoExpanding = true;
     EXPECT_FALSE(tree.Expand(root, TVE_EXPAND));
@@ -382,22 +366,22 @@ TEST_F(TreeFixture, ExpandingCanBeRefusedAndNotifiesAroundTheChange)
     EXPECT_EQ(parent.Last(TVN_ITEMEXPANDING)->newData, 5);
 
     parent.vetoExpanding = false;
-    parent.heard.clear();
+    parent.heard.Clear();
     EXPECT_TRUE(tree.Expand(root, TVE_TOGGLE));
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));
-    EXPECT_EQ(parent.TreeCodes(), (std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
+    EXPECT_TRUE(parent.heard.Matches({TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
     EXPECT_EQ(parent.Last(TVN_ITEMEXPANDED)->newState & TVIS_EXPANDED, static_cast<UINT>(TVIS_EXPANDED));
 
     // Once expanded, the program's Expand changes the state silently.
-    parent.heard.clear();
+    parent.heard.Clear();
     EXPECT_TRUE(tree.Expand(root, TVE_COLLAPSE));
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), 0u);
-    EXPECT_TRUE(parent.heard.empty());
+    EXPECT_TRUE(parent.heard.Empty());
     EXPECT_TRUE(tree.Expand(root, TVE_EXPAND));
 
     // The mouse on the button always asks, and a refusal keeps it open.
     ASSERT_TRUE(tree.Expand(folder, TVE_EXPAND));
-    parent.heard.clear();
+    parent.heard.Clear();
     parent.vetoExpanding = true;
     CRect r;
     ASSERT_TRUE(tree.GetItemRect(folder, &r, FALSE));
@@ -420,7 +404,7 @@ TEST_F(TreeFixture, ExpandingCanBeRefusedAndNotifiesAroundTheChange)
     // Closing an item that holds the selection moves the selection onto it.
     ASSERT_TRUE(tree.Expand(folder, TVE_EXPAND));
     ASSERT_TRUE(tree.SelectItem(game));
-    parent.heard.clear();
+    parent.heard.Clear();
     ASSERT_TRUE(tree.Expand(root, TVE_COLLAPSE));
     EXPECT_EQ(tree.GetSelectedItem(), root);
     ASSERT_NE(parent.Last(TVN_SELCHANGED), nullptr);
@@ -435,14 +419,14 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
     HTREEITEM b = tree.InsertItem("升级", root);
     tree.SetItemData(a, 1);
     tree.SetItemData(b, 2);
-    parent.heard.clear();
+    parent.heard.Clear();
 
     ASSERT_TRUE(tree.SelectItem(a));
     EXPECT_EQ(tree.GetSelectedItem(), a);
     EXPECT_EQ(tree.GetItemState(a, TVIS_SELECTED), static_cast<UINT>(TVIS_SELECTED));
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));  // opened to show it
-    EXPECT_EQ(parent.TreeCodes(), (std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED}));
-    const TreeNote *n = parent.Last(TVN_SELCHANGED);
+    EXPECT_TRUE(parent.heard.Matches({TVN_SELCHANGING, TVN_SELCHANGED}));
+    const auto *n = parent.Last(TVN_SELCHANGED);
     EXPECT_EQ(n->oldItem, nullptr);
     EXPECT_EQ(n->newItem, a);
     EXPECT_EQ(n->newData, 1);
@@ -451,9 +435,9 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
     EXPECT_EQ(n->id, kTree);
 
     // The same item again: nothing changes, nothing is said.
-    parent.heard.clear();
+    parent.heard.Clear();
     ASSERT_TRUE(tree.SelectItem(a));
-    EXPECT_TRUE(parent.heard.empty());
+    EXPECT_TRUE(parent.heard.Empty());
 
     ASSERT_TRUE(tree.SelectItem(b));
     n = parent.Last(TVN_SELCHANGED);
@@ -463,10 +447,10 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
     EXPECT_EQ(tree.GetItemState(a, TVIS_SELECTED), 0u);
 
     parent.vetoSelChanging = true;
-    parent.heard.clear();
+    parent.heard.Clear();
     EXPECT_FALSE(tree.SelectItem(a));
     EXPECT_EQ(tree.GetSelectedItem(), b);
-    EXPECT_EQ(parent.TreeCodes(), (std::vector<UINT>{TVN_SELCHANGING}));
+    EXPECT_TRUE(parent.heard.Matches({TVN_SELCHANGING}));
     parent.vetoSelChanging = false;
 
     // Null clears the selection.
@@ -476,7 +460,7 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
 
     // Keys move the selection.
     ASSERT_TRUE(tree.SelectItem(root));
-    parent.heard.clear();
+    parent.heard.Clear();
     tree.SendMessage(WM_KEYDOWN, VK_DOWN);
     EXPECT_EQ(tree.GetSelectedItem(), a);
     EXPECT_EQ(parent.Last(TVN_SELCHANGED)->action, static_cast<UINT>(TVC_BYKEYBOARD));
@@ -490,6 +474,58 @@ TEST_F(TreeFixture, SelectionFromTheProgramNotifiesAndCanBeRefused)
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), static_cast<UINT>(TVIS_EXPANDED));
 }
 
+namespace {
+
+// A key on a tree of a root with two children, the root open and the caret
+// on `caretOn` (0 the root, 1 and 2 its children), and the notifications it
+// sends, in order. A key that changes nothing still reports itself.
+struct TreeKeyCase {
+    const char *name;
+    int caretOn;
+    bool rootOpen;
+    UINT key;
+    Sequence expected;
+};
+
+void PrintTo(const TreeKeyCase &c, std::ostream *os) { *os << c.name; }
+
+const TreeKeyCase kTreeKeys[] = {
+    {"down moves the caret", 0, true, VK_DOWN, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"up on the first row", 0, true, VK_UP, {TVN_KEYDOWN}},
+    {"end moves to the last row", 0, true, VK_END, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"left on a child moves to its parent", 2, true, VK_LEFT, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"left on an open item closes it", 0, true, VK_LEFT, {TVN_KEYDOWN, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}},
+    {"right on a closed item opens it", 0, false, VK_RIGHT, {TVN_KEYDOWN, TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}},
+    {"right on an open item moves to its child", 0, true, VK_RIGHT, {TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}},
+    {"right on a leaf", 1, true, VK_RIGHT, {TVN_KEYDOWN}},
+};
+
+}  // namespace
+
+class TreeKeyTest : public TreeFixture, public ::testing::WithParamInterface<TreeKeyCase> {};
+
+TEST_P(TreeKeyTest, SendsItsNotificationsInOrder)
+{
+    const TreeKeyCase &c = GetParam();
+    Make();
+    HTREEITEM root = tree.InsertItem("站点");
+    HTREEITEM items[] = {root, tree.InsertItem("斗地主", root), tree.InsertItem("象棋", root)};
+    tree.Expand(root, TVE_EXPAND);
+    ASSERT_TRUE(tree.SelectItem(items[c.caretOn]));
+    if (!c.rootOpen)
+        tree.Expand(root, TVE_COLLAPSE);
+    parent.heard.Clear();
+    tree.SendMessage(WM_KEYDOWN, c.key);
+    EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tree, TreeKeyTest, ::testing::ValuesIn(kTreeKeys),
+                         [](const ::testing::TestParamInfo<TreeKeyCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
 TEST_F(TreeFixture, ClicksSelectAndNotify)
 {
     Make();
@@ -497,30 +533,28 @@ TEST_F(TreeFixture, ClicksSelectAndNotify)
     HTREEITEM a = tree.InsertItem("斗地主(有座)", root);
     HTREEITEM b = tree.InsertItem("中国象棋(满座)", root);
     tree.Expand(root, TVE_EXPAND);
-    parent.heard.clear();
+    parent.heard.Clear();
 
     const CPoint pb = LabelPoint(b);
     ASSERT_TRUE(platform::test::ClickAt(tree.m_hWnd, pb.x, pb.y));
     EXPECT_EQ(tree.GetSelectedItem(), b);
-    const TreeNote *n = parent.Last(TVN_SELCHANGED);
+    const auto *n = parent.Last(TVN_SELCHANGED);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->action, static_cast<UINT>(TVC_BYMOUSE));
     EXPECT_EQ(n->newItem, b);
-    EXPECT_EQ(parent.Count(NM_CLICK), 1);
-    // The change comes before the click notice.
-    const std::vector<UINT> codes = parent.TreeCodes();
-    EXPECT_LT(std::find(codes.begin(), codes.end(), TVN_SELCHANGED) - codes.begin(),
-              std::find(codes.begin(), codes.end(), NM_CLICK) - codes.begin());
+    // The change comes before the click notice; the click's focus reaches
+    // the parent where the window can take it.
+    EXPECT_TRUE(parent.heard.Matches({Optional(NM_SETFOCUS), TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}));
 
     // A click below the items changes nothing but is still reported.
-    parent.heard.clear();
+    parent.heard.Clear();
     ASSERT_TRUE(platform::test::ClickAt(tree.m_hWnd, 20, 280));
     EXPECT_EQ(tree.GetSelectedItem(), b);
     EXPECT_EQ(parent.Count(TVN_SELCHANGED), 0);
     EXPECT_EQ(parent.Count(NM_CLICK), 1);
 
     // Double click: the notice; unanswered it opens or closes the item.
-    parent.heard.clear();
+    parent.heard.Clear();
     const CPoint pr = LabelPoint(root);
     tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pr.x, pr.y));
     EXPECT_EQ(parent.Count(NM_DBLCLK), 1);
@@ -535,7 +569,7 @@ TEST_F(TreeFixture, ClicksSelectAndNotify)
 
     // Right click: the notice, then WM_CONTEXTMENU unless it was answered;
     // the selection stays (the handler selects what it wants).
-    parent.heard.clear();
+    parent.heard.Clear();
     const CPoint pa = LabelPoint(a);
     tree.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pa.x, pa.y));
     EXPECT_EQ(parent.Count(NM_RCLICK), 1);
@@ -609,7 +643,7 @@ TEST_F(TreeFixture, DeletingASubtreeInvalidatesItsHandles)
     tree.SetItemData(b, 12);
     tree.SetItemData(bServer, 13);
     ASSERT_TRUE(tree.SelectItem(bServer));
-    parent.heard.clear();
+    parent.heard.Clear();
 
     ASSERT_TRUE(tree.DeleteItem(folder));
     EXPECT_EQ(tree.GetCount(), 2u);
@@ -618,7 +652,7 @@ TEST_F(TreeFixture, DeletingASubtreeInvalidatesItsHandles)
     EXPECT_EQ(parent.deletedHandleAnswered, (std::vector<bool>{true, true, true, true}));
     // The selection went to the next item at the deleted item's place.
     EXPECT_EQ(tree.GetSelectedItem(), chess);
-    const TreeNote *n = parent.Last(TVN_SELCHANGED);
+    const auto *n = parent.Last(TVN_SELCHANGED);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->oldItem, nullptr);
     EXPECT_EQ(n->newItem, chess);
@@ -648,7 +682,7 @@ TEST_F(TreeFixture, DeletingASubtreeInvalidatesItsHandles)
         EXPECT_NE(fresh, dead);
 
     parent.deletedData.clear();
-    parent.heard.clear();
+    parent.heard.Clear();
     ASSERT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);
     EXPECT_EQ(tree.GetRootItem(), nullptr);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "../net/Harness.h"
-#include "Linkhaven25/Messages.h"
+#include "Linkhaven25/Frames.h"
 
 namespace {
 
@@ -91,6 +91,54 @@ TEST_F(ServerTest, HandshakeRulesAndTimeOut)
         nettest::RawConnection silent(s_server->mainPort);  // says nothing: closed after 1 s
         EXPECT_TRUE(silent.ClosedWithin(4000));
     }
+}
+
+// Before the login a well-formed request that needs one, or one the main
+// port does not serve, is answered with a text; after the login one it does
+// not serve closes the connection. A payload that does not decode closes it
+// either way.
+TEST_F(ServerTest, MainPortGatesRequestsOnTheLogin)
+{
+    GsComeIn seat;
+    struct Case {
+        const char *name;
+        std::uint16_t type;
+        Payload payload;
+        bool closes;
+    } before[] = {
+        {"bank query", kBankQuery, BankQuery{}.Encode(), false},
+        {"friend request", kAddFriend, UserId{}.Encode(), false},
+        {"a game-server frame", kGsComeIn, seat.Encode(), false},
+        {"a report from a client", kReportUsers, ReportUsers{}.Encode(), false},
+        {"truncated bank transfer", kBankInOut, {1, 0}, true},
+    };
+    for (const auto &t : before) {
+        nettest::RawConnection c(s_server->mainPort);
+        ASSERT_TRUE(c.Handshake()) << t.name;
+        ASSERT_TRUE(c.SendFrame(t.type, t.payload)) << t.name;
+        if (t.closes) {
+            EXPECT_TRUE(c.ClosedWithin(3000)) << t.name;
+            continue;
+        }
+        auto f = c.Read();
+        ASSERT_TRUE(f) << t.name;
+        EXPECT_EQ(kServerText, f->type) << t.name;
+    }
+    nettest::RawConnection c(s_server->mainPort);
+    ASSERT_TRUE(c.Handshake());
+    Login l;
+    l.kind = 1;
+    l.name = "player2";
+    l.password = "123456";
+    ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+    for (;;) {
+        auto f = c.Read();
+        ASSERT_TRUE(f) << "no login answer";
+        if (f->type == kLoginAnswer)
+            break;
+    }
+    ASSERT_TRUE(c.SendFrame(kGsComeIn, seat.Encode()));
+    EXPECT_TRUE(c.ClosedWithin(3000));
 }
 
 TEST_F(ServerTest, PasswordsNeverReachTheLog)

@@ -1,6 +1,6 @@
 // The payloads of the game-server frames (0x03xx client -> game server,
-// 0x13xx game server -> client). Same rules as Messages.h: Decode accepts
-// exactly one well-formed message.
+// 0x13xx game server -> client). Same rules as Messages.h: each states its
+// fields once, and Decode accepts exactly one well-formed message.
 #pragma once
 
 #include "Linkhaven25/GameServerData.h"
@@ -62,95 +62,108 @@ inline constexpr std::size_t kMaxTables = 1000;
 inline constexpr std::size_t kMaxGoods = 256;
 
 // A GS_UserData on the wire: its BaseUserData, then the game-server fields.
-void PutGsUser(Writer &w, const GS_UserData &u);
-void GetGsUser(Reader &r, GS_UserData &u);
+template <class Io>
+void GsUserFields(Io &io, GS_UserData &u)
+{
+    if constexpr (Io::kReading)
+        u = GS_UserData{};
+    UserFields(io, u.Base());
+    io.U16(u.wTableID).U8(u.bStation).U8(u.bStatus).U8(u.bMuted).U16(u.wShow).U32(u.dwSessionGames).I32(u.lGameScore);
+}
 
-struct GsLogin {
+// Smallest GS user on the wire: fixed fields of the base plus empty strings
+// and lists, then the game-server fields.
+inline constexpr std::size_t kMinGsUserSize = 80 + 15;
+
+struct GsLogin : Message<GsLogin> {
     std::uint32_t userId = 0, version = 0;
     std::string name, password;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U32(userId).U32(version).Str(name, kMaxNameLen).Str(password, kMaxNameLen);
+    }
 };
 
-struct GsComeIn {
+struct GsComeIn : Message<GsComeIn> {
     std::uint16_t table = 0;  // 0 = any table (AutoSitDown)
     std::uint8_t seat = 0;    // 0 = any seat
     std::string password;     // my table password, for a locked table
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U16(table).U8(seat).Str(password, 17); }
 };
 
 // Frames that carry one number: Leave (0), AutoSit (table hint), Queue (on),
 // Ready (on), Kick/Cut/Invite (user id), EndGame (table), Show (value),
 // GameEnd (winner seat, 0 draw), Bye (0), Kicked (table, seconds),
 // Refused (reason), QueueState (kind, value), TableState...
-struct GsNumber {
+struct GsNumber : Message<GsNumber> {
     std::uint32_t a = 0, b = 0;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(a).U32(b); }
 };
 
-struct GsConfig {
+struct GsConfig : Message<GsConfig> {
     std::int32_t minScore = 0, scoreDiff = 0;
     std::uint8_t dropLimit = 0, escapeLimit = 0, flag = 0;
     std::string password;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.I32(minScore).I32(scoreDiff).U8(dropLimit).U8(escapeLimit).U8(flag).Str(password, 17);
+    }
 };
 
-struct GsChat {  // client -> server: scope 0 hall, 1 table; to: private addressee
+struct GsChat : Message<GsChat> {  // client -> server: scope 0 hall, 1 table; to: private addressee
     std::uint8_t scope = 0;
     std::uint32_t to = 0;
     std::uint8_t rgb[3] = {0, 0, 0};
     std::string text;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U8(scope).U32(to).U8(rgb[0]).U8(rgb[1]).U8(rgb[2]).Str(text, kMaxChatLen);
+        io.Check(scope <= 1, "unknown chat scope");
+    }
 };
 
-struct GsChatLine {  // server -> client
+struct GsChatLine : Message<GsChatLine> {  // server -> client
     std::uint8_t scope = 0;    // 0 hall, 1 table, 2 private
     std::uint8_t asNotice = 0; // hall: also for the notice marquee
     std::uint32_t from = 0, to = 0;
     std::uint8_t rgb[3] = {0, 0, 0};
     std::string text;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U8(scope).U8(asNotice).U32(from).U32(to).U8(rgb[0]).U8(rgb[1]).U8(rgb[2]).Str(text, kMaxChatLen);
+        io.Check(scope <= 2, "unknown chat scope");
+    }
 };
 
-struct GsMute {
+struct GsMute : Message<GsMute> {
     std::uint32_t userId = 0;
     std::uint8_t on = 1;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(userId).U8(on); }
 };
 
-struct GsInviteReply {
+struct GsInviteReply : Message<GsInviteReply> {
     std::uint32_t inviterId = 0;
     std::uint8_t accepted = 0;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(inviterId).U8(accepted); }
 };
 
-struct GsNotify {  // kind and text: a notice a client asks the server to show
+struct GsNotify : Message<GsNotify> {  // kind and text: a notice a client asks the server to show
     std::uint32_t kind = 0;
     std::string text;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(kind).Str(text, 250); }
 };
 
-struct GsGameData {  // both ways; the server fills sender and seat
+struct GsGameData : Message<GsGameData> {  // both ways; the server fills sender and seat
     std::uint32_t from = 0;
     std::uint8_t seat = 0;
     std::vector<std::uint8_t> data;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(from).U8(seat).Bytes(data, GS_GAMEDATA_MAX); }
 };
 
-struct GsSendGoods {
+struct GsSendGoods : Message<GsSendGoods> {
     std::uint32_t to = 0;
     std::uint16_t kind = 0, goodsId = 0, count = 0;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(to).U16(kind).U16(goodsId).U16(count); }
 };
 
 enum GsLoginResult : std::uint8_t {
@@ -162,27 +175,38 @@ enum GsLoginResult : std::uint8_t {
     kGsLoginVersion = 5,   // GSC_VERSION_LOW
 };
 
-struct GsLoginAnswer {
+struct GsLoginAnswer : Message<GsLoginAnswer> {
     std::uint8_t result = kGsLoginRefused;
     std::uint32_t userId = 0;  // my account id (set when result is kGsLoginOk)
     std::string text;      // the login-status text (may be empty)
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U8(result).U32(userId).Str(text, kMaxTextLen).Check(result <= kGsLoginVersion, "unknown login result");
+    }
 };
 
-struct GsServerInfo {
+struct GsServerInfo : Message<GsServerInfo> {
     std::uint16_t tables = 0;
     std::uint8_t seats = 4, startCount = 2, roomMode = 0, match = 0, arenaTables = 0, currency = 0;
     std::uint32_t matchServerId = 0;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U16(tables).U8(seats).U8(startCount).U8(roomMode).U8(match).U8(arenaTables).U8(currency);
+        io.U32(matchServerId);
+        io.Check(tables <= kMaxTables && seats >= 2 && seats <= GS_GAMEROOM_MAXUSERS,
+                 "table count or seat count out of range");
+    }
 };
 
-struct GsUserList {
+struct GsUserList : Message<GsUserList> {
     std::uint8_t last = 1;
     std::vector<GS_UserData> users;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U8(last).List(users, kMaxUserListChunk, kMinGsUserSize, [&io](GS_UserData &u) { GsUserFields(io, u); });
+        for (const auto &u : users)
+            io.Check(u.bStation <= GS_GAMEROOM_MAXUSERS, "seat out of range");
+    }
 };
 
 struct GsTableFlags {
@@ -191,10 +215,14 @@ struct GsTableFlags {
     std::uint32_t games = 0, started = 0;
 };
 
-struct GsTables {  // the state of some or all tables (kGsTables, kGsTableState)
+struct GsTables : Message<GsTables> {  // the state of some or all tables (kGsTables, kGsTableState)
     std::vector<GsTableFlags> tables;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.List(tables, kMaxTables, 12, [&io](GsTableFlags &t) {
+            io.U16(t.table).U8(t.playing).U8(t.locked).U32(t.games).U32(t.started);
+        });
+    }
 };
 
 enum GsUserChange : std::uint8_t {
@@ -207,44 +235,54 @@ enum GsUserChange : std::uint8_t {
     kGsChPlaced = 7,   // seated by the queue
 };
 
-struct GsUserRecord {  // kGsUserCame, kGsUserState
+struct GsUserRecord : Message<GsUserRecord> {  // kGsUserCame, kGsUserState
     std::uint8_t change = 0;
     GS_UserData user{};
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U8(change);
+        GsUserFields(io, user);
+        io.Check(user.bStation <= GS_GAMEROOM_MAXUSERS, "seat out of range");
+    }
 };
 
-struct GsGmRemind {
+struct GsGmRemind : Message<GsGmRemind> {
     std::uint32_t gmId = 0;
     std::string text;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U32(gmId).Str(text, 250); }
 };
 
-struct GsSysNotice {
+struct GsSysNotice : Message<GsSysNotice> {
     std::string text, link;
     std::uint8_t titleLen = 0, values[3] = {0, 0, 0}, replace = 0, popup = 0;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.Str(text, 255).Str(link, 63).U8(titleLen).U8(values[0]).U8(values[1]).U8(values[2]).U8(replace).U8(popup);
+    }
 };
 
-struct GsMatchNotice {
+struct GsMatchNotice : Message<GsMatchNotice> {
     std::uint8_t type = 0;
     std::string text;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io) { io.U8(type).Str(text, 250); }
 };
 
-struct GsGoods {
+struct GsGoods : Message<GsGoods> {
     std::vector<ShopGoods> goods;
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.List(goods, kMaxGoods, 16, [&io](ShopGoods &g) {
+            io.U16(g.wGoodsID).U16(g.wKind).U32(g.dwPrice).U32(g.dwOwned).Text(g.szName).Text(g.szDesc);
+        });
+    }
 };
 
-struct GsPropUsed {
+struct GsPropUsed : Message<GsPropUsed> {
     _UserUseProp prop{};
-    Payload Encode() const;
-    bool Decode(const Payload &p, const char *&why);
+    template <class Io> void Fields(Io &io)
+    {
+        io.U32(prop.dwUserID).U16(prop.wKind).U16(prop.wGoodsID).U32(prop.dwToUserID).U16(prop.wCount);
+    }
 };
 
 // Queue states (kGsQueueState a): value in b.
@@ -255,7 +293,5 @@ enum GsQueueKind : std::uint32_t {
     kGsQueueRoundDone = 4,
     kGsQueueGameOver = 5,  // auto-pairing rooms: the game ended, the table is cleared
 };
-
-bool ValidateGamePayload(std::uint16_t type, const Payload &p, const char *&why, bool &known);
 
 }  // namespace Wirefold2::wire

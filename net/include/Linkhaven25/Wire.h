@@ -139,6 +139,13 @@ public:
     // A list count of at most maxCount elements, each at least minElemSize
     // bytes long, checked against the bytes left.
     std::size_t Count(std::size_t maxCount, std::size_t minElemSize);
+    // Fails the read for a reason of the caller's (a value out of range),
+    // unless an earlier failure already stands.
+    void Refuse(const char *why)
+    {
+        if (!m_fail)
+            m_fail = why;
+    }
 
     bool Ok() const { return m_fail == nullptr; }
     // True when everything was read and nothing is left over.
@@ -153,8 +160,9 @@ private:
     const char *m_fail = nullptr;
 };
 
-// Well-formed GBK: ASCII bytes other than zero, or a lead byte 0x81..0xFE
-// followed by a trail byte 0x40..0xFE other than 0x7F.
+// Well-formed GBK (platform::IsWellFormedGbk: single bytes up to 0x80, or a
+// lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other than 0x7F)
+// without a zero byte: what a string on the wire may hold.
 bool IsWellFormedGbk(std::string_view s);
 
 }  // namespace Wirefold2::wire

@@ -17,6 +17,10 @@
 #include "mfc/Wnd.h"
 #include "win32/CommCtrl.h"
 
+namespace platform::hd {
+struct HeaderState;
+}
+
 class CHeaderCtrl : public CWnd {
     DECLARE_DYNAMIC(CHeaderCtrl)
 public:
@@ -39,11 +43,9 @@ public:
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    struct State;
-
 private:
     // The control's own data, kept by the object that is the window's class
     // procedure (see the control pattern in Wnd.h).
-    State &Model();
-    std::unique_ptr<State> m_state;
+    platform::hd::HeaderState &Model();
+    std::unique_ptr<platform::hd::HeaderState> m_state;
 };

@@ -55,8 +55,8 @@ struct MemberOf<R (C::*)(A...)> {
     using type = C;
 };
 
-// Signature templates: Pmf<C> is the member type MFC documents for the
-// handler; Call invokes it.
+// Signature templates: Pmf<C> is the member type MFC's entry macro requires of the
+// handler (void (C::*)(UINT_PTR) for ON_WM_TIMER); Call invokes it.
 #define HALL_AFX_SIG(name, pmfType, body)                                                              \
     struct name {                                                                                      \
         template <class C>                                                                             \

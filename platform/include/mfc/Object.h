@@ -77,5 +77,6 @@ public:                                                \
 CObject *AfxDynamicDownCast(CRuntimeClass *cls, CObject *object);
 #define DYNAMIC_DOWNCAST(class_name, object) \
     (static_cast<class_name *>(AfxDynamicDownCast(RUNTIME_CLASS(class_name), object)))
-// Asserts the object's class in debug builds; the cast itself is unchecked, as documented.
+// MFC checks the object's class here only in a debug build; a release build casts without a check, and so
+// does this one.
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name *>(object))

@@ -36,6 +36,10 @@
 #include "mfc/Wnd.h"
 #include "win32/CommCtrl.h"
 
+namespace platform::tv {
+struct TreeState;
+}
+
 class CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
@@ -120,9 +124,6 @@ public:
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    struct State;
-
 private:
-    State *m_state = nullptr;
-    friend struct State;
+    platform::tv::TreeState *m_state = nullptr;
 };

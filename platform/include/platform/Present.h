@@ -1,5 +1,8 @@
 // Showing the engine's back buffer: a rectangle of a 16-bit 5-6-5 picture
 // is copied into a window's retained surface at the same place and shown.
+// Once a present has covered the whole surface, the surface keeps the 5-6-5
+// picture as it is, so that later frames are compared and copied without a
+// conversion (until something else draws into the window).
 #pragma once
 
 #include "win32/WinTypes.h"

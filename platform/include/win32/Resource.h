@@ -36,7 +36,7 @@ HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL resourceData);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
-BOOL FreeResource(HGLOBAL resourceData);  // nothing to free; FALSE as documented
+BOOL FreeResource(HGLOBAL resourceData);  // nothing to free; FALSE, as Windows answers every 32-bit caller
 
 // Copies string `id` of the module's string table into `buffer` (cut on a
 // character boundary to fit `bufferMax` - 1 bytes, always terminated) and

@@ -1,5 +1,5 @@
 // Windows, messages, input and the desktop as the hall code calls them. The
-// constants carry the documented values (WM_USER + N must land exactly where
+// constants carry the values Windows gives them (WM_USER + N must land exactly where
 // the hall's own message numbers expect). Window handles come from the
 // platform's window registry; every call on a stale handle fails cleanly
 // (FALSE / 0 / null) and sets the last error to ERROR_INVALID_WINDOW_HANDLE.

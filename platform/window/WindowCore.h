@@ -1,0 +1,80 @@
+// Internal to the platform layer: how messages reach windows.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+#include "win32/WinUser.h"
+
+class CWnd;
+class QEvent;
+
+namespace platform {
+
+struct WindowRecord;
+
+// Calls the window's WindowProc on the UI thread (0 for a stale handle).
+// Keeps the per-thread "current message" that CWnd::Default uses.
+LRESULT DispatchToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The message loop's filter: PreTranslateMessage from the target window up
+// through its parents. True when one of them ate the message. The Win32
+// layer defines this and DeliverQueued (win32/Message.cpp).
+bool WalkPreTranslate(MSG &msg);
+
+// What the message loop does with a queued message: PreTranslateMessage, then
+// dispatch.
+void DeliverQueued(const MSG &msg);
+
+// The UI-thread object that receives posted messages, cross-thread sends,
+// timers and marshalled calls. Created on first use (from any thread).
+QObject *MessageReceiver();
+
+// Runs `fn` on the UI thread and waits for it (runs at once on the UI thread).
+// False when the application is not running (fn did not run).
+bool RunOnUiThread(const std::function<void()> &fn);
+
+// Timers of a window (all of them are killed when it is destroyed).
+void KillWindowTimers(HWND hWnd);
+
+// The message being dispatched on this thread (for CWnd::Default).
+struct CurrentMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+const CurrentMessage *CurrentDispatch();
+
+// Set while a Qt input event is being turned into messages: when the
+// message reaches the default window procedure, the widget gets the
+// original event too.
+struct InputOrigin {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    bool passToWidget = false;
+};
+InputOrigin *CurrentInputOrigin();
+void SetCurrentInputOrigin(InputOrigin *origin);
+
+// Window life: the event translator for a window's widget, and teardown.
+void AttachWindowEvents(WindowRecord *record);
+// Destroys every live window (application shutdown).
+void DestroyAllWindows();
+
+// Starts moving (HTCAPTION) or resizing (HTLEFT...) a top-level window with the mouse.
+void StartWindowDrag(WindowRecord *record, int hitTest);
+
+// Geometry messages: sends WM_MOVE / WM_SIZE when the widget's geometry
+// differs from the last one sent.
+void SyncGeometryMessages(WindowRecord *record);
+
+// The VK_ code of a Qt key (0 when it has none). The Win32 keyboard calls
+// define this and NoteKeyState (win32/Input.cpp).
+UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers);
+
+// Key state seen by the window layer (GetKeyState for keys without a modifier flag).
+void NoteKeyState(UINT vk, bool down);
+
+}  // namespace platform
