@@ -230,13 +230,13 @@ CString HallConfig::FillPageTemplate(const char *templ, int site, int pageId, DW
                 pos += 2;
                 continue;
             }
-            std::size_t spec = pos + 1;
-            while (spec < text.size() && text[spec] == 'l')
-                ++spec;
-            if (next < 4 && spec < text.size() &&
-                (text[spec] == 'd' || text[spec] == 'i' || text[spec] == 'u' || text[spec] == 's')) {
+            std::size_t conversion = pos + 1;
+            while (conversion < text.size() && text[conversion] == 'l')
+                ++conversion;
+            const char c = conversion < text.size() ? text[conversion] : '\0';
+            if (next < 4 && (c == 'd' || c == 'i' || c == 'u' || c == 's')) {
                 out += values[next++];
-                pos = spec + 1;
+                pos = conversion + 1;
                 continue;
             }
         }

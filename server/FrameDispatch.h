@@ -1,8 +1,8 @@
 // platform-server's one frame dispatch (the clients have theirs in the
-// networking library). A frame from a peer is decoded once, as the message
-// the table of Frames.h gives its type, and handed to the service's handler
-// of that type:
-//     void On(Peer &p, wire::FrameTag<wire::kLogin>, const wire::Login &m);
+// networking library). A frame from a connection is decoded once, as the
+// message the table of Frames.h gives its type, and handed to the service's
+// handler of that type, with the connection as the service's own type:
+//     void On(Connection &p, wire::FrameTag<wire::kLogin>, const wire::Login &m);
 // A payload that does not decode, or a type the table does not know, goes
 // to service.Malformed(p, frame, name, why), which logs it and closes the
 // connection; a well-formed frame the service has no handler for goes to
@@ -15,10 +15,8 @@
 
 namespace platform_server {
 
-class Peer;
-
-template <class Service>
-void DispatchFrame(Service &svc, Peer &p, const Wirefold2::wire::Frame &f)
+template <class Service, class Connection>
+void DispatchFrame(Service &svc, Connection &p, const Wirefold2::wire::Frame &f)
 {
     namespace wire = Wirefold2::wire;
     const bool known = wire::Frames::Visit(f.type, [&](auto route) {

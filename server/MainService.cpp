@@ -33,195 +33,6 @@ bool IsHallPackKey(std::uint32_t key) { return (key >> 16) && (key & 0xffff) == 
 
 }  // namespace
 
-// ---- Peer -------------------------------------------------------------------
-
-Peer::Peer(PeerHost &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id_, bool allowPlain)
-    : id(id_), m_svc(svc), m_sock(std::move(sock)), m_allowPlain(allowPlain), m_decoder(svc.Cfg().maxFrame),
-      m_wake(svc.Io()), m_watch(svc.Io())
-{
-    asio::error_code ec;
-    const auto ep = m_sock.remote_endpoint(ec);
-    if (!ec && ep.address().is_v4())
-        address = ep.address().to_v4().to_uint();
-    if (tls)
-        m_tls = std::make_unique<asio::ssl::stream<tcp::socket &>>(m_sock, *tls);
-    m_wake.expires_at(Clock::time_point::max());
-    m_start = m_lastIn = m_lastOut = Clock::now();
-}
-
-void Peer::Start()
-{
-    auto self = shared_from_this();
-    asio::co_spawn(m_svc.Io(), [self] { return self->Run(); }, asio::detached);
-    asio::co_spawn(m_svc.Io(), [self] { return self->Watch(); }, asio::detached);
-}
-
-awaitable<std::size_t> Peer::ReadSome(asio::mutable_buffer b)
-{
-    if (m_tls)
-        co_return co_await m_tls->async_read_some(b, use_awaitable);
-    co_return co_await m_sock.async_read_some(b, use_awaitable);
-}
-
-void Peer::Send(std::uint16_t type, const wire::Payload &payload)
-{
-    if (m_closed || m_closing)
-        return;
-    std::vector<std::uint8_t> frame;
-    wire::AppendFrame(frame, type, payload);
-    m_queued += frame.size();
-    m_queue.push_back(std::move(frame));
-    if (m_queued > m_svc.Cfg().maxQueued) {
-        Close("send queue full");
-        return;
-    }
-    m_wake.cancel_one();
-}
-
-void Peer::CloseAfterFlush()
-{
-    m_closing = true;
-    m_wake.cancel_one();
-    if (m_queue.empty())
-        Close("ended");
-}
-
-void Peer::Close(const char *why)
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    LogLine(2, "connection %u closed: %s", id, why);
-    asio::error_code ec;
-    m_sock.shutdown(tcp::socket::shutdown_both, ec);
-    m_sock.close(ec);
-    m_wake.cancel();
-    m_watch.cancel();
-    m_svc.OnClosed(*this);
-}
-
-awaitable<void> Peer::Run()
-{
-    auto self = shared_from_this();
-    std::vector<std::uint8_t> buf(8192);
-    wire::Frame f;
-    try {
-        if (m_tls && m_allowPlain) {
-            // A TLS record starts 0x16 0x03; a plain Hello frame never does
-            // (its length would exceed any Hello).
-            std::uint8_t head[2] = {0, 0};
-            std::size_t got = 0;
-            for (int i = 0; i < 200 && got < 2; ++i) {
-                co_await m_sock.async_wait(tcp::socket::wait_read, use_awaitable);
-                got = m_sock.receive(asio::buffer(head), tcp::socket::message_peek);
-                if (got == 0)
-                    throw std::runtime_error("closed");
-                if (got < 2) {
-                    asio::steady_timer t(m_svc.Io(), std::chrono::milliseconds(5));
-                    co_await t.async_wait(use_awaitable);
-                }
-            }
-            if (!(head[0] == 0x16 && head[1] == 0x03))
-                m_tls.reset();
-        }
-        if (m_tls)
-            co_await m_tls->async_handshake(asio::ssl::stream_base::server, use_awaitable);
-        asio::co_spawn(m_svc.Io(), [self] { return self->WriteLoop(); }, asio::detached);
-        while (!m_closed) {
-            const std::size_t n = co_await ReadSome(asio::buffer(buf));
-            std::size_t used = 0;
-            while (used < n && !m_closed) {
-                used += m_decoder.Feed(buf.data() + used, n - used);
-                for (;;) {
-                    const auto r = m_decoder.Next(f);
-                    if (r == wire::FrameDecoder::Result::kError) {
-                        LogLine(1, "connection %u: bad frame: %s", id, m_decoder.Error().c_str());
-                        Close("bad frame");
-                        co_return;
-                    }
-                    if (r != wire::FrameDecoder::Result::kFrame || m_closed)
-                        break;
-                    m_lastIn = Clock::now();
-                    if (!m_handshaken && f.type != wire::kHello) {
-                        LogLine(1, "connection %u: frame 0x%04x before the handshake", id, f.type);
-                        Close("no handshake");
-                        co_return;
-                    }
-                    if (f.type == wire::kHello)
-                        m_handshaken = true;
-                    if (f.type != wire::kHeartbeat)
-                        m_svc.OnFrame(*this, f);
-                }
-            }
-        }
-    } catch (const std::exception &e) {
-        Close(e.what());
-    }
-}
-
-awaitable<void> Peer::WriteLoop()
-{
-    auto self = shared_from_this();
-    try {
-        while (!m_closed) {
-            if (m_queue.empty()) {
-                if (m_closing) {
-                    Close("ended");
-                    break;
-                }
-                asio::error_code ec;
-                co_await m_wake.async_wait(asio::redirect_error(use_awaitable, ec));
-                continue;
-            }
-            std::vector<std::uint8_t> out;
-            while (!m_queue.empty() && out.size() < 65536) {
-                out.insert(out.end(), m_queue.front().begin(), m_queue.front().end());
-                m_queued -= m_queue.front().size();
-                m_queue.pop_front();
-            }
-            if (m_tls)
-                co_await asio::async_write(*m_tls, asio::buffer(out), use_awaitable);
-            else
-                co_await asio::async_write(m_sock, asio::buffer(out), use_awaitable);
-            m_lastOut = Clock::now();
-        }
-    } catch (const std::exception &e) {
-        Close(e.what());
-    }
-}
-
-awaitable<void> Peer::Watch()
-{
-    // Handshake, login and heartbeat time-outs, checked once a second.
-    auto self = shared_from_this();
-    const auto &cfg = m_svc.Cfg();
-    const auto beat = std::chrono::seconds(cfg.heartbeat);
-    while (!m_closed) {
-        m_watch.expires_after(std::chrono::milliseconds(cfg.heartbeat * 1000 / 3 < 1000 ? cfg.heartbeat * 1000 / 3 : 1000));
-        asio::error_code ec;
-        co_await m_watch.async_wait(asio::redirect_error(use_awaitable, ec));
-        if (m_closed)
-            break;
-        const auto now = Clock::now();
-        if (!m_handshaken && now - m_start >= std::chrono::seconds(cfg.handshakeTimeout)) {
-            Close("handshake time-out");
-            break;
-        }
-        if (m_handshaken && (role == wire::kRoleMainClient || role == wire::kRoleGameClient) && !loggedIn &&
-            cfg.loginTimeout &&
-            now - m_start >= std::chrono::seconds(cfg.loginTimeout)) {
-            Close("login time-out");
-            break;
-        }
-        if (now - m_lastIn >= beat) {
-            Close("heartbeat lost");
-            break;
-        }
-        if (m_handshaken && now - m_lastOut >= beat / 3 && m_queue.empty())
-            Send(wire::kHeartbeat, {});
-    }
-}
-
 // ---- MainService ---------------------------------------------------------------
 
 MainService::MainService(asio::io_context &io, Config &cfg, Store &store)
@@ -269,7 +80,7 @@ awaitable<void> MainService::AcceptLoop()
             continue;
         }
         s.set_option(tcp::no_delay(true), ec);
-        auto p = std::make_shared<Peer>(*this, std::move(s), m_tls.get(), m_nextId++, m_cfg.allowPlain);
+        auto p = std::make_shared<Connection>(*this, std::move(s), m_tls.get(), m_nextId++, m_cfg.allowPlain);
         m_peers.insert(p);
         LogLine(2, "connection %u accepted", p->id);
         p->Start();
@@ -286,8 +97,9 @@ void MainService::Stop()
         p->Close("server stopping");
 }
 
-void MainService::OnClosed(Peer &p)
+void MainService::OnClosed(Peer &peer)
 {
+    auto &p = static_cast<Connection &>(peer);
     if (p.loggedIn) {
         auto it = m_sessions.find(p.userId);
         if (it != m_sessions.end() && (it->second.expired() || it->second.lock().get() == &p))
@@ -303,14 +115,15 @@ void MainService::OnClosed(Peer &p)
         }
 }
 
-void MainService::Malformed(Peer &p, const char *what, const char *why)
+void MainService::Malformed(Connection &p, const char *what, const char *why)
 {
     LogLine(1, "connection %u: malformed %s (%s)", p.id, what, why ? why : "?");
     p.Close("malformed frame");
 }
 
-void MainService::OnFrame(Peer &p, wire::Frame &f)
+void MainService::OnFrame(Peer &peer, wire::Frame &f)
 {
+    auto &p = static_cast<Connection &>(peer);
     // One handshake per connection; a report link carries reports only.
     if (f.type == wire::kHello && p.role)
         return Malformed(p, "hello", "second handshake");
@@ -319,20 +132,20 @@ void MainService::OnFrame(Peer &p, wire::Frame &f)
     DispatchFrame(*this, p, f);
 }
 
-void MainService::NotServed(Peer &p, const wire::Frame &)
+void MainService::NotServed(Connection &p, const wire::Frame &)
 {
     if (LoggedIn(p))
         Malformed(p, "request", "frame type not served here");
 }
 
-bool MainService::LoggedIn(Peer &p)
+bool MainService::LoggedIn(Connection &p)
 {
     if (!p.loggedIn)
         Text(p, wire::kTextGeneral, text::kNotLoggedIn);
     return p.loggedIn;
 }
 
-void MainService::On(Peer &p, Tag<wire::kReportUsers>, const wire::ReportUsers &m)
+void MainService::On(Connection &p, Tag<wire::kReportUsers>, const wire::ReportUsers &m)
 {
     if (p.role != wire::kRoleGameServerReport)
         return NotServed(p, {});
@@ -358,7 +171,7 @@ void MainService::ApplyCounts(const std::vector<wire::UserCount> &counts)
     }
 }
 
-void MainService::On(Peer &p, Tag<wire::kHello>, const wire::Hello &m)
+void MainService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
 {
     auto refuse = [&](const std::string &reason) {
         wire::HelloRefused r;
@@ -392,7 +205,7 @@ wire::Payload MainService::CountsPayload() const
     return c.Encode();
 }
 
-void MainService::SendTree(Peer &p)
+void MainService::SendTree(Connection &p)
 {
     wire::ServerTree t;
     t.nodes = m_cfg.nodes;
@@ -400,9 +213,9 @@ void MainService::SendTree(Peer &p)
     p.treeSent = true;
 }
 
-void MainService::SendCounts(Peer &p) { p.Send(wire::kUserCounts, CountsPayload()); }
+void MainService::SendCounts(Connection &p) { p.Send(wire::kUserCounts, CountsPayload()); }
 
-void MainService::Text(Peer &p, std::uint8_t kind, const std::string &text)
+void MainService::Text(Connection &p, std::uint8_t kind, const std::string &text)
 {
     wire::ServerText t;
     t.kind = kind;
@@ -410,7 +223,7 @@ void MainService::Text(Peer &p, std::uint8_t kind, const std::string &text)
     p.Send(wire::kServerText, t.Encode());
 }
 
-void MainService::PushRecord(Peer &p, bool requested)
+void MainService::PushRecord(Connection &p, bool requested)
 {
     auto acc = m_store.Load(p.userId);
     if (!acc)
@@ -422,7 +235,7 @@ void MainService::PushRecord(Peer &p, bool requested)
     p.Send(wire::kUserRecord, r.Encode());
 }
 
-void MainService::On(Peer &p, Tag<wire::kCheckVer>, const wire::CheckVer &m)
+void MainService::On(Connection &p, Tag<wire::kCheckVer>, const wire::CheckVer &m)
 {
     wire::VersionAnswer a;
     a.key = m.key;
@@ -446,15 +259,15 @@ void MainService::On(Peer &p, Tag<wire::kCheckVer>, const wire::CheckVer &m)
     }
 }
 
-void MainService::On(Peer &p, Tag<wire::kSetVer>, const wire::SetVer &m) { p.hallVersion = m.version; }
+void MainService::On(Connection &p, Tag<wire::kSetVer>, const wire::SetVer &m) { p.hallVersion = m.version; }
 
-void MainService::On(Peer &p, Tag<wire::kLogin>, const wire::Login &m) { Login(p, m); }
+void MainService::On(Connection &p, Tag<wire::kLogin>, const wire::Login &m) { Login(p, m); }
 
-void MainService::On(Peer &p, Tag<wire::kRequestUsers>, const wire::RequestUsers &) { SendCounts(p); }
+void MainService::On(Connection &p, Tag<wire::kRequestUsers>, const wire::RequestUsers &) { SendCounts(p); }
 
 // Everything below needs a login.
 
-void MainService::On(Peer &p, Tag<wire::kGetUserInfo>, const wire::UserId &m)
+void MainService::On(Connection &p, Tag<wire::kGetUserInfo>, const wire::UserId &m)
 {
     if (!LoggedIn(p))
         return;
@@ -471,7 +284,7 @@ void MainService::On(Peer &p, Tag<wire::kGetUserInfo>, const wire::UserId &m)
     p.Send(wire::kUserRecord, r.Encode());
 }
 
-void MainService::On(Peer &p, Tag<wire::kAddFriend>, const wire::UserId &m)
+void MainService::On(Connection &p, Tag<wire::kAddFriend>, const wire::UserId &m)
 {
     if (!LoggedIn(p))
         return;
@@ -486,7 +299,7 @@ void MainService::On(Peer &p, Tag<wire::kAddFriend>, const wire::UserId &m)
     }
 }
 
-void MainService::On(Peer &p, Tag<wire::kBankQuery>, const wire::BankQuery &)
+void MainService::On(Connection &p, Tag<wire::kBankQuery>, const wire::BankQuery &)
 {
     if (!LoggedIn(p))
         return;
@@ -495,7 +308,7 @@ void MainService::On(Peer &p, Tag<wire::kBankQuery>, const wire::BankQuery &)
     p.Send(wire::kBankAnswer, a.Encode());
 }
 
-void MainService::On(Peer &p, Tag<wire::kBankInOut>, const wire::BankInOut &m)
+void MainService::On(Connection &p, Tag<wire::kBankInOut>, const wire::BankInOut &m)
 {
     if (!LoggedIn(p))
         return;
@@ -510,12 +323,12 @@ void MainService::On(Peer &p, Tag<wire::kBankInOut>, const wire::BankInOut &m)
     }
 }
 
-void MainService::On(Peer &p, Tag<wire::kBankFill>, const wire::BankFill &m)
+void MainService::On(Connection &p, Tag<wire::kBankFill>, const wire::BankFill &m)
 {
     if (!LoggedIn(p))
         return;
     // The card password is an argon2id hash too: check it off this thread.
-    std::weak_ptr<Peer> weak;
+    std::weak_ptr<Connection> weak;
     for (auto &sp : m_peers)
         if (sp.get() == &p)
             weak = sp;
@@ -537,7 +350,7 @@ void MainService::On(Peer &p, Tag<wire::kBankFill>, const wire::BankFill &m)
     });
 }
 
-void MainService::Login(Peer &p, wire::Login m)
+void MainService::Login(Connection &p, wire::Login m)
 {
     auto reply = [&p](std::uint8_t result, const char *t) {
         wire::LoginAnswer a;
@@ -556,7 +369,7 @@ void MainService::Login(Peer &p, wire::Login m)
         m_failures.erase(it);
     }
     std::optional<Account> acc = m_store.FindByName(m.name);
-    const std::weak_ptr<Peer> weak = p.weak_from_this();
+    const std::weak_ptr<Connection> weak = std::static_pointer_cast<Connection>(p.shared_from_this());
     p.loginPending = true;
     const std::string hash = acc ? acc->hash : m_dummyHash;
     asio::post(m_hashPool, [this, weak, hash, acc, name = m.name, pw = std::move(m.password)]() mutable {
@@ -565,7 +378,7 @@ void MainService::Login(Peer &p, wire::Login m)
     });
 }
 
-void MainService::FinishLogin(const std::shared_ptr<Peer> &p, const std::string &name, std::optional<Account> acc, bool ok)
+void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc, bool ok)
 {
     if (!p || p->Closed())
         return;

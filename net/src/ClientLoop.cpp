@@ -10,7 +10,7 @@ namespace {
 constexpr std::chrono::seconds kAnswerGrace{2};
 }  // namespace
 
-std::string ClientLoop::Open(std::uint16_t role, const sockaddr_in &server, const ProxySpec &proxy, Opened opened)
+std::string ClientLoop::Open(std::uint16_t role, const sockaddr_in &server, const ProxyRoute &proxy, Opened opened)
 {
     const auto target = EndpointOf(server);
     const auto timeout = std::chrono::milliseconds(ConnectTimeoutMs());

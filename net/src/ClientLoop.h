@@ -26,7 +26,7 @@ public:
     // the link is open `opened` runs on the loop's thread, before the caller
     // returns. An empty text when the link is open, else the reason; the
     // loop keeps running either way until it is joined.
-    std::string Open(std::uint16_t role, const sockaddr_in &server, const ProxySpec &proxy, Opened opened);
+    std::string Open(std::uint16_t role, const sockaddr_in &server, const ProxyRoute &proxy, Opened opened);
 
     // Runs `fn` on the loop's thread with the link, while there is a loop.
     void Post(std::function<void(const std::shared_ptr<Link> &)> fn);

@@ -772,8 +772,8 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     Wait_Release();
     if (!server)
         return E_FAIL;
-    detail::ProxySpec spec;
-    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, spec))
+    detail::ProxyRoute route;
+    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, route))
         return E_FAIL;
     // No loop runs now: the connection's state starts afresh.
     m_impl->released = m_impl->closedPosted = m_impl->refused = m_impl->ended = false;
@@ -781,7 +781,7 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     m_impl->loggedIn = false;
     Impl *impl = m_impl.get();
     const std::string why =
-        m_impl->loop.Open(wire::kRoleGameClient, *server, spec, [impl](const std::shared_ptr<detail::Link> &link) {
+        m_impl->loop.Open(wire::kRoleGameClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
             link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });

@@ -152,8 +152,8 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     Wait_Release();
     if (!server)
         return E_FAIL;
-    detail::ProxySpec spec;
-    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, spec))
+    detail::ProxyRoute route;
+    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, route))
         return E_FAIL;
 
     // No loop runs now: the connection's state starts afresh.
@@ -164,7 +164,7 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     m_tree.Clear();
     Impl *impl = m_impl.get();
     const std::string why =
-        m_impl->loop.Open(wire::kRoleMainClient, *server, spec, [impl](const std::shared_ptr<detail::Link> &link) {
+        m_impl->loop.Open(wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
             link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,9 +42,9 @@ std::string PercentDecode(const std::string &s)
 
 }  // namespace
 
-ProxySpec SystemProxy()
+ProxyRoute SystemProxy()
 {
-    ProxySpec spec;
+    ProxyRoute route;
     const char *names[] = {"all_proxy", "ALL_PROXY", "https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"};
     std::string url;
     for (const char *n : names) {
@@ -53,7 +54,7 @@ ProxySpec SystemProxy()
         }
     }
     if (url.empty())
-        return spec;
+        return route;
     unsigned type = 3;
     if (auto p = url.find("://"); p != std::string::npos) {
         const std::string scheme = url.substr(0, p);
@@ -65,7 +66,7 @@ ProxySpec SystemProxy()
         else if (scheme == "http")
             type = 3;
         else
-            return spec;  // https proxies and others are not spoken
+            return route;  // https proxies and others are not spoken
     }
     if (auto slash = url.find('/'); slash != std::string::npos)
         url.resize(slash);
@@ -73,9 +74,9 @@ ProxySpec SystemProxy()
         const std::string cred = url.substr(0, at);
         url = url.substr(at + 1);
         const auto colon = cred.find(':');
-        spec.user = PercentDecode(cred.substr(0, colon));
+        route.user = PercentDecode(cred.substr(0, colon));
         if (colon != std::string::npos)
-            spec.password = PercentDecode(cred.substr(colon + 1));
+            route.password = PercentDecode(cred.substr(colon + 1));
     }
     std::string host = url;
     unsigned short port = type == 3 ? 8080 : 1080;
@@ -84,7 +85,7 @@ ProxySpec SystemProxy()
         try {
             port = static_cast<unsigned short>(std::stoul(url.substr(colon + 1)));
         } catch (...) {
-            return spec;
+            return route;
         }
     }
     asio::io_context io;
@@ -92,10 +93,10 @@ ProxySpec SystemProxy()
     asio::error_code ec;
     auto results = resolver.resolve(tcp::v4(), host, std::to_string(port), ec);
     if (ec || results.empty())
-        return spec;
-    spec.endpoint = results.begin()->endpoint();
-    spec.type = type;
-    return spec;
+        return route;
+    route.endpoint = results.begin()->endpoint();
+    route.type = type;
+    return route;
 }
 
 asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
@@ -105,18 +106,18 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
 }
 
 bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxySpec &spec)
+                   ProxyRoute &route)
 {
-    spec = ProxySpec{};
+    route = ProxyRoute{};
     if (type == 4) {
-        spec = SystemProxy();
+        route = SystemProxy();
     } else if (type >= 1 && type <= 3) {
         if (!proxy)
             return false;
-        spec.type = type;
-        spec.endpoint = EndpointOf(*proxy);
-        spec.user = user ? user : "";
-        spec.password = password ? password : "";
+        route.type = type;
+        route.endpoint = EndpointOf(*proxy);
+        route.user = user ? user : "";
+        route.password = password ? password : "";
     } else if (type != 0) {
         return false;
     }
@@ -124,17 +125,13 @@ bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, co
 }
 
 Link::Link(asio::io_context &io, std::uint16_t role)
-    : m_io(io), m_role(role), m_sock(io), m_wake(io), m_beat(io), m_shutdownTimer(io), m_heartbeat(HeartbeatSeconds())
+    : Channel(io, tcp::socket(io), wire::kMaxPayload, SIZE_MAX, 16384), m_role(role), m_shutdownTimer(io),
+      m_heartbeat(HeartbeatSeconds())
 {
-    m_wake.expires_at(std::chrono::steady_clock::time_point::max());
 }
 
-awaitable<std::size_t> Link::ReadSome(asio::mutable_buffer b)
-{
-    if (m_tls)
-        co_return co_await m_tls->async_read_some(b, use_awaitable);
-    co_return co_await m_sock.async_read_some(b, use_awaitable);
-}
+// The TLS stream goes before the context it was made from.
+Link::~Link() { m_tls.reset(); }
 
 awaitable<void> Link::ReadExactly(void *p, std::size_t n)
 {
@@ -142,15 +139,7 @@ awaitable<void> Link::ReadExactly(void *p, std::size_t n)
     co_await asio::async_read(m_sock, asio::buffer(p, n), use_awaitable);
 }
 
-awaitable<void> Link::WriteAll(asio::const_buffer b)
-{
-    if (m_tls)
-        co_await asio::async_write(*m_tls, b, use_awaitable);
-    else
-        co_await asio::async_write(m_sock, b, use_awaitable);
-}
-
-awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxySpec &proxy)
+awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxyRoute &proxy)
 {
     const auto ip = server.address().to_v4().to_bytes();
     const unsigned short port = server.port();
@@ -232,7 +221,7 @@ awaitable<void> Link::Negotiate(const tcp::endpoint &server, const ProxySpec &pr
     }
 }
 
-awaitable<std::string> Link::Open(tcp::endpoint server, ProxySpec proxy, std::chrono::milliseconds timeout)
+awaitable<std::string> Link::Open(tcp::endpoint server, ProxyRoute proxy, std::chrono::milliseconds timeout)
 {
     auto self = shared_from_this();
     asio::steady_timer deadline(m_io);
@@ -303,7 +292,7 @@ awaitable<std::string> Link::Open(tcp::endpoint server, ProxySpec proxy, std::ch
         co_return why;
     }
     m_open = true;
-    m_lastIn = m_lastOut = std::chrono::steady_clock::now();
+    m_lastIn = m_lastOut = Clock::now();
     co_return std::string();
 }
 
@@ -311,59 +300,45 @@ void Link::Start(FrameHandler onFrame, ClosedHandler onClosed)
 {
     m_onFrame = std::move(onFrame);
     m_onClosed = std::move(onClosed);
-    auto self = shared_from_this();
-    asio::co_spawn(m_io, [self]() { return self->ReadLoop(); }, asio::detached);
-    asio::co_spawn(m_io, [self]() { return self->WriteLoop(); }, asio::detached);
-    asio::co_spawn(m_io, [self]() { return self->HeartbeatLoop(); }, asio::detached);
+    StartReading();
+    StartWriting();
+    const auto tick = std::chrono::milliseconds(m_heartbeat * 1000 / 3);
+    StartHeartbeat({tick, std::chrono::seconds(m_heartbeat), tick});
 }
 
 void Link::Send(std::uint16_t type, const wire::Payload &payload)
 {
     if (!m_open)
         return;
-    std::vector<std::uint8_t> frame;
-    wire::AppendFrame(frame, type, payload);
-    m_queue.push_back(std::move(frame));
-    m_wake.cancel_one();
+    Channel::Send(type, payload);
 }
 
 void Link::Shutdown()
 {
-    if (m_closed)
+    if (Closed())
         return;
     m_userClosed = true;
-    if (m_queue.empty()) {
-        Fail("closed");
+    CloseAfterFlush("closed");
+    if (Closed())
         return;
-    }
-    m_shutdown = true;
-    m_wake.cancel_one();
     // Bounded: a peer that does not read gets closed anyway.
     auto self = shared_from_this();
     m_shutdownTimer.expires_after(std::chrono::seconds(1));
     m_shutdownTimer.async_wait([self](const asio::error_code &ec) {
         if (!ec)
-            self->Fail("closed");
+            self->Close("closed");
     });
 }
 
 void Link::Close()
 {
     m_userClosed = true;
-    Fail("closed");
+    Channel::Close("closed");
 }
 
-void Link::Fail(const std::string &why)
+void Link::OnClosed(const std::string &why)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     m_open = false;
-    asio::error_code ignored;
-    m_sock.shutdown(tcp::socket::shutdown_both, ignored);
-    m_sock.close(ignored);
-    m_wake.cancel();
-    m_beat.cancel();
     m_shutdownTimer.cancel();
     if (!m_userClosed && m_onClosed)
         m_onClosed(why);
@@ -371,96 +346,14 @@ void Link::Fail(const std::string &why)
     m_onClosed = nullptr;
 }
 
-bool Link::DeliverFrames()
+void Link::OnFrame(wire::Frame &f)
 {
-    wire::Frame f;
-    for (;;) {
-        const auto r = m_decoder.Next(f);
-        if (r == wire::FrameDecoder::Result::kError) {
-            Log("Link: bad frame from the server: %s", m_decoder.Error().c_str());
-            Fail("bad frame");
-            return false;
-        }
-        if (r != wire::FrameDecoder::Result::kFrame)
-            return true;
-        m_lastIn = std::chrono::steady_clock::now();
-        if (f.type != wire::kHeartbeat && m_onFrame)
-            m_onFrame(f);
-        if (m_closed)
-            return false;
-    }
+    if (m_onFrame)
+        m_onFrame(f);
 }
 
-awaitable<void> Link::ReadLoop()
-{
-    auto self = shared_from_this();
-    std::vector<std::uint8_t> buf(16384);
-    try {
-        for (;;) {
-            // Frames that came in with the handshake answer are taken first.
-            if (!DeliverFrames())
-                co_return;
-            const std::size_t n = co_await ReadSome(asio::buffer(buf));
-            std::size_t used = 0;
-            while (used < n && !m_closed) {
-                used += m_decoder.Feed(buf.data() + used, n - used);
-                if (!DeliverFrames())
-                    co_return;
-            }
-        }
-    } catch (const std::exception &e) {
-        Fail(e.what());
-    }
-}
+void Link::OnBadFrame(const std::string &error) { Log("Link: bad frame from the server: %s", error.c_str()); }
 
-awaitable<void> Link::WriteLoop()
-{
-    auto self = shared_from_this();
-    try {
-        while (!m_closed) {
-            if (m_queue.empty()) {
-                asio::error_code ec;
-                co_await m_wake.async_wait(asio::redirect_error(use_awaitable, ec));
-                continue;
-            }
-            // Send what is queued in one write.
-            std::vector<std::uint8_t> out;
-            while (!m_queue.empty() && out.size() < 65536) {
-                out.insert(out.end(), m_queue.front().begin(), m_queue.front().end());
-                m_queue.pop_front();
-            }
-            co_await WriteAll(asio::buffer(out));
-            m_lastOut = std::chrono::steady_clock::now();
-            if (m_shutdown && m_queue.empty()) {
-                Fail("closed");
-                break;
-            }
-        }
-    } catch (const std::exception &e) {
-        Fail(e.what());
-    }
-}
-
-awaitable<void> Link::HeartbeatLoop()
-{
-    auto self = shared_from_this();
-    const auto period = std::chrono::seconds(m_heartbeat);
-    const auto tick = std::chrono::milliseconds(m_heartbeat * 1000 / 3);
-    while (!m_closed) {
-        m_beat.expires_after(tick);
-        asio::error_code ec;
-        co_await m_beat.async_wait(asio::redirect_error(use_awaitable, ec));
-        if (m_closed)
-            break;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastIn >= period) {
-            Log("Link: the server was silent for %u s", m_heartbeat);
-            Fail("heartbeat lost");
-            break;
-        }
-        if (now - m_lastOut >= tick && m_queue.empty())
-            Send(wire::kHeartbeat, {});
-    }
-}
+void Link::OnSilent() { Log("Link: the server was silent for %u s", m_heartbeat); }
 
 }  // namespace Wirefold2::detail

@@ -1,7 +1,6 @@
-// The transport every client of this library rides on: a TCP connection,
-// optionally through a proxy, optionally TLS, carrying the frames of
-// Wire.h, with the handshake and the heartbeat. Runs on one Asio thread;
-// every member is used from that thread only, except Post.
+// The transport every client of this library rides on: a channel opened
+// over TCP, optionally through a proxy, optionally TLS, with the handshake.
+// Runs on one Asio thread; every member is used from that thread only.
 #pragma once
 
 #include <asio.hpp>
@@ -10,17 +9,17 @@
 #include <netinet/in.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Linkhaven25/Channel.h"
 #include "Linkhaven25/Messages.h"
 #include "Linkhaven25/Wire.h"
 
 namespace Wirefold2::detail {
 
-struct ProxySpec {
+struct ProxyRoute {
     unsigned type = 0;  // ProxyType, with PROXY_SYSTEM already resolved
     asio::ip::tcp::endpoint endpoint;
     std::string user, password;
@@ -30,7 +29,7 @@ struct ProxySpec {
 // http_proxy and their upper-case forms; socks4://, socks5://, socks5h://,
 // http:// with optional user:password@). Returns type 0 when none is set or
 // the setting cannot be used.
-ProxySpec SystemProxy();
+ProxyRoute SystemProxy();
 
 // An IPv4 socket address (network byte order) as an endpoint.
 asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
@@ -39,19 +38,20 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
 // `proxy` with the given credentials, 4 the system's. False when the type is
 // unknown or its endpoint is missing.
 bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxySpec &spec);
+                   ProxyRoute &route);
 
-class Link : public std::enable_shared_from_this<Link> {
+class Link : public wire::Channel {
 public:
     using FrameHandler = std::function<void(wire::Frame &)>;
     using ClosedHandler = std::function<void(const std::string &why)>;
 
     Link(asio::io_context &io, std::uint16_t role);
+    ~Link() override;
 
     // Connection set-up within `timeout`: TCP to the proxy or the server,
     // the proxy's negotiation, TLS (unless plain TCP is allowed), the handshake.
     // Returns an empty text on success, else the reason.
-    asio::awaitable<std::string> Open(asio::ip::tcp::endpoint server, ProxySpec proxy,
+    asio::awaitable<std::string> Open(asio::ip::tcp::endpoint server, ProxyRoute proxy,
                                       std::chrono::milliseconds timeout);
     // After a successful Open: reads frames and keeps the heartbeat until the
     // link closes; onClosed is called once (not after Close).
@@ -63,31 +63,18 @@ public:
     bool IsOpen() const { return m_open; }
 
 private:
-    // Hands the complete frames the decoder holds to the frame handler; false
-    // when reading is to stop (a bad frame, which fails the link, or a close).
-    bool DeliverFrames();
-    asio::awaitable<void> ReadLoop();
-    asio::awaitable<void> WriteLoop();
-    asio::awaitable<void> HeartbeatLoop();
-    asio::awaitable<void> Negotiate(const asio::ip::tcp::endpoint &server, const ProxySpec &proxy);
-    asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer b);
+    void OnFrame(wire::Frame &f) override;
+    void OnBadFrame(const std::string &error) override;
+    void OnSilent() override;
+    void OnClosed(const std::string &why) override;
+    asio::awaitable<void> Negotiate(const asio::ip::tcp::endpoint &server, const ProxyRoute &proxy);
     asio::awaitable<void> ReadExactly(void *p, std::size_t n);
-    asio::awaitable<void> WriteAll(asio::const_buffer b);
-    void Fail(const std::string &why);
 
-    asio::io_context &m_io;
     std::uint16_t m_role;
-    asio::ip::tcp::socket m_sock;
     std::unique_ptr<asio::ssl::context> m_tlsCtx;
-    std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket &>> m_tls;
-    wire::FrameDecoder m_decoder;
-    std::deque<std::vector<std::uint8_t>> m_queue;
-    asio::steady_timer m_wake;
-    asio::steady_timer m_beat;
     asio::steady_timer m_shutdownTimer;
-    std::chrono::steady_clock::time_point m_lastIn, m_lastOut;
     unsigned m_heartbeat;
-    bool m_open = false, m_closed = false, m_userClosed = false, m_shutdown = false;
+    bool m_open = false, m_userClosed = false;
     FrameHandler m_onFrame;
     ClosedHandler m_onClosed;
 };

@@ -155,14 +155,14 @@ TEST(ZHeaderCtrl, AHeaderWithoutItemsPaintsOneEmptyArea)
 }
 
 namespace {
-struct SpecCase {
+struct LayoutCase {
     const char *name;
-    std::string spec;
+    std::string layout;
     bool ok;
     std::vector<std::string> names;
     std::vector<int> widths;
 };
-const SpecCase kSpecs[] = {
+const LayoutCase kLayouts[] = {
     {"two columns", "名字,120;积分,60;", true, {"名字", "积分"}, {120, 60}},
     {"last width runs to the end", "a,10;b,20", true, {"a", "b"}, {10, 20}},
     {"no comma inserts none", "名字", true, {}, {}},
@@ -173,16 +173,16 @@ const SpecCase kSpecs[] = {
 };
 }  // namespace
 
-class ColumnSpecTest : public ::testing::TestWithParam<SpecCase> {};
+class ColumnLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(ColumnSpecTest, InsertsEachNamedColumnWithItsWidth)
+TEST_P(ColumnLayoutTest, InsertsEachNamedColumnWithItsWidth)
 {
-    const SpecCase &c = GetParam();
+    const LayoutCase &c = GetParam();
     CWidgetParent parent;
     ASSERT_TRUE(parent.Make());
     CZListCtrl1 list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), &parent, 102));
-    EXPECT_EQ(list.InsertColumns(c.spec.c_str()), c.ok) << c.name;
+    EXPECT_EQ(list.InsertColumns(c.layout.c_str()), c.ok) << c.name;
     ASSERT_EQ(list.m_nColumnCount, static_cast<int>(c.names.size())) << c.name;
     ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), static_cast<int>(c.names.size())) << c.name;
     for (size_t i = 0; i < c.names.size(); ++i) {
@@ -197,8 +197,8 @@ TEST_P(ColumnSpecTest, InsertsEachNamedColumnWithItsWidth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widgets, ColumnSpecTest, ::testing::ValuesIn(kSpecs),
-                         [](const ::testing::TestParamInfo<SpecCase> &info) {
+INSTANTIATE_TEST_SUITE_P(Widgets, ColumnLayoutTest, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<LayoutCase> &info) {
                              std::string name = info.param.name;
                              for (char &ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
@@ -399,9 +399,9 @@ TEST(ClassicListScreenshot, AListWithItsSortableHeader)
         ASSERT_TRUE(header.SubclassWindow(list.GetHeaderCtrl()->m_hWnd));
         CRect client;
         list.GetClientRect(&client);
-        CString spec;
-        spec.Format("命令 ,70; ,20; 内容,%d;", client.Width() - 90);
-        ASSERT_TRUE(list.InsertColumns(spec));
+        CString layout;
+        layout.Format("命令 ,70; ,20; 内容,%d;", client.Width() - 90);
+        ASSERT_TRUE(list.InsertColumns(layout));
         const char *rows[][3] = {
             {"/hi", "", "%s向大家问好"},       {"", "", "%s向%s问好"},         {"", "", "%s向自己问好"},
             {"/bye", "", "%s向大家告别"},      {"", "", "%s挥手告别%s"},       {"", "", "%s独自离开了"},

@@ -1,0 +1,128 @@
+// The configuration file: what each section sets, and the line and reason a
+// bad file is refused with.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Config.h"
+#include "ServerProcess.h"
+
+namespace {
+
+using platform_server::Config;
+using platform_server::LoadConfig;
+
+class ConfigTest : public ::testing::Test {
+protected:
+    // Loads `text` as a configuration file into m_cfg.
+    bool Load(const std::string &text)
+    {
+        const std::string path = m_dir.path + "/server.conf";
+        std::ofstream(path) << text;
+        m_error.clear();
+        m_cfg = Config{};
+        return LoadConfig(path, m_cfg, m_error);
+    }
+    halltest::TempDir m_dir;
+    Config m_cfg;
+    std::string m_error;
+};
+
+TEST_F(ConfigTest, EverySectionSetsItsKeys)
+{
+    ASSERT_TRUE(Load("# a comment\n; another\n\n"
+                     "[server]\n  listen = 0.0.0.0 \nmain_port = 7000\nheartbeat = 0x10\nallow_plain = 1\n"
+                     "[version 0x10003]\nversion = 701080\nurl = http://{web}/a.exe\nfile = a.exe\n"
+                     "[node 12]\nname = Chess\nparent = 3\ngame = 10\naddress = 127.0.0.2\nport = 7100\n"
+                     "seats = 2\ntables = 5\nstart_count = 2\nseat_grace = 7\nmaintenance = 1\n"
+                     "[goods 4]\nname = Rose\nprice = 20\n"
+                     "[notice]\ntext = Hello\nstyle = 1 2 3\n"))
+        << m_error;
+    EXPECT_EQ(m_cfg.listen, "0.0.0.0");
+    EXPECT_EQ(m_cfg.mainPort, 7000);
+    EXPECT_EQ(m_cfg.heartbeat, 16u);
+    EXPECT_TRUE(m_cfg.allowPlain);
+    ASSERT_EQ(m_cfg.versions.size(), 1u);
+    EXPECT_EQ(m_cfg.versions[0].key, 0x10003u);
+    EXPECT_EQ(m_cfg.versions[0].version, 701080u);
+    EXPECT_EQ(m_cfg.versions[0].url, "http://{web}/a.exe");
+    ASSERT_EQ(m_cfg.nodes.size(), 1u);
+    const auto &n = m_cfg.nodes[0];
+    EXPECT_EQ(n.wNodeID, 12);
+    EXPECT_STREQ(n.szName, "Chess");
+    EXPECT_EQ(n.wParentID, 3);
+    EXPECT_EQ(n.wNameID, 10);
+    EXPECT_EQ(n.wPortID, 10);  // the game's version key unless stated
+    EXPECT_EQ(n.dwAddr, 0x7f000002u);
+    EXPECT_EQ(n.wPort, 7100);
+    const auto &g = m_cfg.games.at(12);
+    EXPECT_EQ(g.seats, 2);
+    EXPECT_EQ(g.tables, 5);
+    EXPECT_EQ(g.startCount, 2);
+    EXPECT_EQ(g.seatGrace, 7u);
+    EXPECT_TRUE(g.maintenance);
+    ASSERT_EQ(m_cfg.goods.size(), 1u);
+    EXPECT_EQ(m_cfg.goods[0].id, 4);
+    EXPECT_EQ(m_cfg.goods[0].name, "Rose");
+    EXPECT_EQ(m_cfg.goods[0].price, 20u);
+    ASSERT_EQ(m_cfg.notices.size(), 1u);
+    EXPECT_EQ(m_cfg.notices[0].text, "Hello");
+    EXPECT_EQ(m_cfg.notices[0].style[2], 3);
+}
+
+TEST_F(ConfigTest, TextsBecomeGbk)
+{
+    // The file is UTF-8; this unit's literals are GBK.
+    ASSERT_TRUE(Load("[node 1]\nname = \xe8\xb1\xa1\xe6\xa3\x8b\nwelcome = \xe6\xac\xa2\xe8\xbf\x8e\n")) << m_error;
+    EXPECT_STREQ(m_cfg.nodes[0].szName, "象棋");
+    EXPECT_EQ(m_cfg.games.at(1).welcome, "欢迎");
+}
+
+TEST_F(ConfigTest, ABadLineIsRefusedWithItsNumberAndReason)
+{
+    const struct Case {
+        const char *text;
+        const char *error;  // what follows "server.conf:"
+    } cases[] = {
+        {"[server\n", "1: bad section"},
+        {"[players]\n", "1: unknown section players"},
+        {"[server]\nlisten\n", "2: expected key = value"},
+        {"[server]\ncolour = red\n", "2: unknown key colour"},
+        {"[server]\n\n# note\nmain_port = seven\n", "4: stol"},
+        {"[server]\nheartbeat = -x\n", "2: stoull"},
+        {"[version]\nversion = 1\n", "1: stoull"},
+        {"[version 3]\nname = x\n", "2: unknown key name"},
+        {"[node 1]\naddress = 300.1.1.1\n", "2: unknown key address"},
+        {"[node 1]\nseats = 9\n", "2: tables 0..1000, seats 2..8, start_count 0..seats"},
+        {"[node 1]\nseats = 1\n", "2: tables 0..1000, seats 2..8, start_count 0..seats"},
+        {"[node 1]\ntables = 1001\n", "2: tables 0..1000, seats 2..8, start_count 0..seats"},
+        {"[node 1]\nseats = 2\nstart_count = 3\n", "3: tables 0..1000, seats 2..8, start_count 0..seats"},
+        {"[goods 1]\ncolour = red\n", "2: unknown key colour"},
+        {"[notice]\nurl = x\n", "2: unknown key url"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(Load(c.text)) << c.text;
+        EXPECT_EQ(m_error, m_dir.path + "/server.conf:" + c.error) << c.text;
+    }
+}
+
+TEST_F(ConfigTest, AMissingFileIsRefused)
+{
+    Config cfg;
+    std::string error;
+    EXPECT_FALSE(LoadConfig(m_dir.path + "/none.conf", cfg, error));
+    EXPECT_EQ(error, "cannot open " + m_dir.path + "/none.conf");
+}
+
+TEST_F(ConfigTest, TheDemoAddsItsTreeToTheConfiguredOne)
+{
+    ASSERT_TRUE(Load("[goods 9]\nname = Own\n")) << m_error;
+    platform_server::DemoConfig(m_cfg);
+    EXPECT_FALSE(m_cfg.nodes.empty());
+    EXPECT_FALSE(m_cfg.versions.empty());
+    ASSERT_EQ(m_cfg.goods.size(), 1u);  // configured goods replace the demo's
+    EXPECT_EQ(m_cfg.goods[0].id, 9);
+    EXPECT_EQ(m_cfg.reportKey, "demo-report-key");
+}
+
+}  // namespace
