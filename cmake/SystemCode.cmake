@@ -4,8 +4,17 @@
 # (and so Asio, cpp-httplib, <future>) holds a micro sign that GBK itself
 # cannot encode and would fail to compile. tools/check-gbk keeps the system
 # sources' literals within GBK.
+#
+# Clang (the fuzz build only) has no execution character set but UTF-8: its
+# system code keeps UTF-8 literals. The readers the fuzz targets drive compare
+# ASCII keys only; a non-ASCII literal elsewhere (a message box text, a font
+# name) is not GBK in that build, so it is a build for fuzzing, never to ship.
 function(hall_system_code target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8)
+  else()
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+  endif()
 endfunction()
 
 # A test executable of one component, registered with CTest under that label.
