@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/TestHooks.h"
@@ -25,14 +28,49 @@ extern "C" const char *__lsan_default_suppressions()
 // (the compiler's -Wmismatched-new-delete still covers ours).
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 
-// The build's programs that tests start get the same settings.
+// Undefined behaviour stops the test (the build does not recover from it
+// either) with the stack that led there.
+extern "C" const char *__ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+// The build's programs that tests start get the same settings, and write
+// what the sanitizers report into one folder, whatever becomes of their
+// standard error: a child's report fails the test that started it. (The
+// options are read when a process starts, so this process keeps its own.)
+static std::string g_childReports;
+
 static void SetSanitizerOptionsForChildren()
 {
-    setenv("ASAN_OPTIONS", "new_delete_type_mismatch=0", 0);
+    char folder[] = "/tmp/hall-sanitizer-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    g_childReports = folder;
+    const std::string log = ":log_path=" + g_childReports + "/report";
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) : "new_delete_type_mismatch=0") + log).c_str(), 1);
+    const char *ubsan = std::getenv("UBSAN_OPTIONS");
+    setenv("UBSAN_OPTIONS", ((ubsan ? std::string(ubsan) : "halt_on_error=1:print_stacktrace=1") + log).c_str(), 1);
     setenv("LSAN_OPTIONS", "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp", 0);
+}
+
+// Prints every child's report; false when there was one.
+static bool NoChildReports()
+{
+    if (g_childReports.empty())
+        return true;
+    bool none = true;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(g_childReports, ec)) {
+        std::ifstream in(entry.path());
+        std::cerr << "A program this test started reported (" << entry.path().filename().string() << "):\n"
+                  << in.rdbuf() << "\n";
+        none = false;
+    }
+    std::filesystem::remove_all(g_childReports, ec);
+    return none;
 }
 #else
 static void SetSanitizerOptionsForChildren() {}
+static bool NoChildReports() { return true; }
 #endif
 
 int main(int argc, char **argv)
@@ -51,8 +89,10 @@ int main(int argc, char **argv)
         setenv("HALL_DATA_PROTECTION_DIR", keyDir, 1);
     platform::StartApplication(argc, argv, true);
     platform::test::Enable();
-    const int rc = RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
     platform::StopApplication();
+    if (!NoChildReports())
+        rc = 1;
     if (ownKeyDir) {
         std::error_code ec;
         std::filesystem::remove_all(keyDir, ec);
