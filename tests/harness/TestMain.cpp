@@ -28,14 +28,18 @@ extern "C" const char *__lsan_default_suppressions()
 // (the compiler's -Wmismatched-new-delete still covers ours).
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 
-// Undefined behaviour stops the test (the build does not recover from it
-// either) with the stack that led there.
-extern "C" const char *__ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+// Undefined behaviour stops the test with the stack that led there, except
+// the reports cmake/ubsan.supp names (on correct code).
+#define HALL_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions=" HALL_TEST_SOURCE_DIR "/cmake/ubsan.supp"
+extern "C" const char *__ubsan_default_options() { return HALL_UBSAN_OPTIONS; }
 
-// The build's programs that tests start get the same settings, and write
-// what the sanitizers report into one folder, whatever becomes of their
-// standard error: a child's report fails the test that started it. (The
-// options are read when a process starts, so this process keeps its own.)
+// The build's programs that tests start get the same settings and leave what
+// the sanitizers report in one folder, whatever becomes of their standard
+// error: a child's report fails the test that started it. The address
+// sanitizer writes its reports there itself (log_path); the undefined-
+// behaviour checker of this compiler cannot, so the child-process runner
+// copies them there from the child's standard error (HALL_SANITIZER_REPORTS).
+// The options are read when a process starts, so this process keeps its own.
 static std::string g_childReports;
 
 static void SetSanitizerOptionsForChildren()
@@ -47,9 +51,9 @@ static void SetSanitizerOptionsForChildren()
     const std::string log = ":log_path=" + g_childReports + "/report";
     const char *asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", ((asan ? std::string(asan) : "new_delete_type_mismatch=0") + log).c_str(), 1);
-    const char *ubsan = std::getenv("UBSAN_OPTIONS");
-    setenv("UBSAN_OPTIONS", ((ubsan ? std::string(ubsan) : "halt_on_error=1:print_stacktrace=1") + log).c_str(), 1);
+    setenv("UBSAN_OPTIONS", HALL_UBSAN_OPTIONS, 0);
     setenv("LSAN_OPTIONS", "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp", 0);
+    setenv("HALL_SANITIZER_REPORTS", g_childReports.c_str(), 1);
 }
 
 // Prints every child's report; false when there was one.
@@ -60,6 +64,8 @@ static bool NoChildReports()
     bool none = true;
     std::error_code ec;
     for (const auto &entry : std::filesystem::directory_iterator(g_childReports, ec)) {
+        if (!entry.is_regular_file())
+            continue;
         std::ifstream in(entry.path());
         std::cerr << "A program this test started reported (" << entry.path().filename().string() << "):\n"
                   << in.rdbuf() << "\n";
