@@ -4,8 +4,17 @@
 # (and so Asio, cpp-httplib, <future>) holds a micro sign that GBK itself
 # cannot encode and would fail to compile. tools/check-gbk keeps the system
 # sources' literals within GBK.
+#
+# Clang (the fuzz build only) has no execution character set but UTF-8: its
+# system code keeps UTF-8 literals. The readers the fuzz targets drive compare
+# ASCII keys only; a non-ASCII literal elsewhere (a message box text, a font
+# name) is not GBK in that build, so it is a build for fuzzing, never to ship.
 function(hall_system_code target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8)
+  else()
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+  endif()
 endfunction()
 
 # A test executable of one component, registered with CTest under that label.
@@ -13,7 +22,7 @@ function(hall_add_test_executable name label)
   cmake_parse_arguments(ARG "SYSTEM" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} hall_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} hall_test_main hall_test_support GTest::gtest GTest::gmock)
   if(ARG_SYSTEM)
     hall_system_code(${name})
   endif()

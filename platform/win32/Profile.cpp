@@ -208,7 +208,8 @@ std::size_t FindKey(const IniFile &file, std::size_t begin, std::size_t end, std
 DWORD CopyValue(std::string_view value, LPSTR out, DWORD size)
 {
     const std::size_t len = platform::CutBytes(value, size - 1);
-    std::memcpy(out, value.data(), len);
+    if (len > 0)  // an empty default may have no bytes at all (a null pointer)
+        std::memcpy(out, value.data(), len);
     out[len] = '\0';
     return static_cast<DWORD>(len);
 }

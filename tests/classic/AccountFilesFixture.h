@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
 
@@ -49,7 +50,7 @@ protected:
     {
         platform::SetDataProtectionFolder(std::string());
         ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        std::system(("chmod -R u+rwx '" + m_root + "' 2>/dev/null; rm -rf '" + m_root + "'").c_str());
+        EXPECT_TRUE(halltest::RemoveTree(m_root));
     }
 
     // Paths relative to the current folder, in their on-disk (UTF-8) form.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
 #include "ServerProcess.h"
+#include "TempFolder.h"
 #include "platform/Application.h"
 #include "platform/Gbk.h"
 #include "platform/TestHooks.h"
@@ -344,9 +346,9 @@ protected:
     {
         const char *old = std::getenv("HALL_PROGRAM_DIR");
         m_oldProgramDir = old ? old : "";
-        char pattern[] = "/tmp/hall-connect-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_folder = std::make_unique<halltest::TempFolder>("hall-connect");
+        ASSERT_FALSE(m_folder->path.empty());
+        m_dir = m_folder->path;
         m_oldCwd = fs::current_path();
         fs::current_path(m_dir);
         ::setenv("HALL_PROGRAM_DIR", m_dir.c_str(), 1);
@@ -371,7 +373,7 @@ protected:
         ::setenv("HALL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
         std::error_code ec;
         fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_dir, ec);
+        m_folder.reset();
     }
 
     void Write(const std::string &name, const std::string &bytes)
@@ -465,6 +467,7 @@ protected:
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
+    std::unique_ptr<halltest::TempFolder> m_folder;
     std::string m_dir;
     std::string m_oldProgramDir;
     fs::path m_oldCwd;

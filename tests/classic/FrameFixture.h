@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "TempFolder.h"
 #include "Ostrel/ZColor.h"
 #include "Ostrel/ZSprite.h"
 #include "platform/ProgramFolder.h"
@@ -20,29 +21,7 @@ namespace frame_fixture {
 
 constexpr WORD kKey = ZCOLOR_KEY_DEFAULT;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/hallframeXXXXXX";
-        const char *made = mkdtemp(pattern);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (path_ != "/tmp")
-            std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    std::string operator()(const std::string &name) const { return path_ + "/" + name; }
-    const std::string &Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using halltest::TempFolder;
 
 inline void WriteText(const std::string &path, const std::string &text)
 {

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HallConfig.h"
+#include "TempFolder.h"
 #include "IniHelper.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZNet2.h"
@@ -28,9 +30,9 @@ protected:
     {
         const char *old = std::getenv("HALL_PROGRAM_DIR");
         m_oldDir = old ? old : "";
-        char pattern[] = "/tmp/hallconfig-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_folder = std::make_unique<halltest::TempFolder>("hallconfig");
+        ASSERT_FALSE(m_folder->path.empty());
+        m_dir = m_folder->path;
         ::setenv("HALL_PROGRAM_DIR", m_dir.c_str(), 1);
         Ostrel3::SetDebugSink([this](const char *line) { m_lines.emplace_back(line); });
     }
@@ -39,8 +41,7 @@ protected:
         Ostrel3::SetDebugSink(nullptr);
         SetHallResolver(nullptr);
         ::setenv("HALL_PROGRAM_DIR", m_oldDir.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_folder.reset();
     }
     // Writes bytes as they are (literals here are GBK already).
     void Write(const std::string &relative, const std::string &text)
@@ -57,6 +58,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<halltest::TempFolder> m_folder;
     std::string m_dir;
     std::string m_oldDir;
     std::vector<std::string> m_lines;

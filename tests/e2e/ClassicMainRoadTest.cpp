@@ -235,7 +235,7 @@ class ClassicArgumentListRoad : public ClassicMainRoad, public ::testing::WithPa
 
 TEST_P(ClassicArgumentListRoad, LogsInWithoutDialogsUntilTheAccountLogsInElsewhere)
 {
-    halltest::TempDir proxyFolder;
+    halltest::TempFolder proxyFolder;
     std::unique_ptr<e2e::SocksProxy> proxy;
     if (GetParam() == Route::Socks5) {
         if (!e2e::SocksProxy::Available())

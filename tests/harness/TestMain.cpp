@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/TestHooks.h"
@@ -25,14 +28,55 @@ extern "C" const char *__lsan_default_suppressions()
 // (the compiler's -Wmismatched-new-delete still covers ours).
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 
-// The build's programs that tests start get the same settings.
+// Undefined behaviour stops the test with the stack that led there, except
+// the reports cmake/ubsan.supp names (on correct code).
+#define HALL_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1:suppressions=" HALL_TEST_SOURCE_DIR "/cmake/ubsan.supp"
+extern "C" const char *__ubsan_default_options() { return HALL_UBSAN_OPTIONS; }
+
+// The build's programs that tests start get the same settings and leave what
+// the sanitizers report in one folder, whatever becomes of their standard
+// error: a child's report fails the test that started it. The address
+// sanitizer writes its reports there itself (log_path); the undefined-
+// behaviour checker of this compiler cannot, so the child-process runner
+// copies them there from the child's standard error (HALL_SANITIZER_REPORTS).
+// The options are read when a process starts, so this process keeps its own.
+static std::string g_childReports;
+
 static void SetSanitizerOptionsForChildren()
 {
-    setenv("ASAN_OPTIONS", "new_delete_type_mismatch=0", 0);
+    char folder[] = "/tmp/hall-sanitizer-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    g_childReports = folder;
+    const std::string log = ":log_path=" + g_childReports + "/report";
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) : "new_delete_type_mismatch=0") + log).c_str(), 1);
+    setenv("UBSAN_OPTIONS", HALL_UBSAN_OPTIONS, 0);
     setenv("LSAN_OPTIONS", "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp", 0);
+    setenv("HALL_SANITIZER_REPORTS", g_childReports.c_str(), 1);
+}
+
+// Prints every child's report; false when there was one.
+static bool NoChildReports()
+{
+    if (g_childReports.empty())
+        return true;
+    bool none = true;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(g_childReports, ec)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        std::cerr << "A program this test started reported (" << entry.path().filename().string() << "):\n"
+                  << in.rdbuf() << "\n";
+        none = false;
+    }
+    std::filesystem::remove_all(g_childReports, ec);
+    return none;
 }
 #else
 static void SetSanitizerOptionsForChildren() {}
+static bool NoChildReports() { return true; }
 #endif
 
 int main(int argc, char **argv)
@@ -51,8 +95,10 @@ int main(int argc, char **argv)
         setenv("HALL_DATA_PROTECTION_DIR", keyDir, 1);
     platform::StartApplication(argc, argv, true);
     platform::test::Enable();
-    const int rc = RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
     platform::StopApplication();
+    if (!NoChildReports())
+        rc = 1;
     if (ownKeyDir) {
         std::error_code ec;
         std::filesystem::remove_all(keyDir, ec);

@@ -140,7 +140,7 @@ protected:
     }
 
     nettest::Recorder rec;
-    nettest::TempDir dir;
+    nettest::TempFolder dir;
     static nettest::ServerProcess *s_server;
 };
 nettest::ServerProcess *ProxyTest::s_server = nullptr;
@@ -220,7 +220,7 @@ protected:
                 dir.path + "/openssl.log");
         return c.Wait(20000) == 0;
     }
-    nettest::TempDir dir;
+    nettest::TempFolder dir;
     nettest::Recorder rec;
 };
 

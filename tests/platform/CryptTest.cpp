@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "win32/Crypt.h"
 #include "win32/Error.h"
 
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         platform::SetDataProtectionFolder(std::string());
-        std::system(("chmod -R u+rwx '" + m_root + "' 2>/dev/null; rm -rf '" + m_root + "'").c_str());
+        EXPECT_TRUE(halltest::RemoveTree(m_root));
     }
 
     static std::vector<BYTE> Protect(const std::vector<BYTE> &data, const WCHAR *description = nullptr,

@@ -14,7 +14,7 @@
 
 #include "win32/File.h"
 
-#include "TempFolder.h"
+#include "TempFolderTest.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/PathMap.h"
 
-#include "TempFolder.h"
+#include "TempFolderTest.h"
 
 namespace {
 

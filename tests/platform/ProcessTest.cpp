@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/ShellTestHooks.h"
 #include "win32/Error.h"
 #include "win32/Handle.h"
@@ -178,14 +179,11 @@ TEST(CreateProcessTest, ExitCodesAreRead)
 
 TEST(CreateProcessTest, RunsInTheGivenFolder)
 {
-    char dir[] = "/tmp/hall-process-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string marker = std::string(dir) + "/marker";
-    std::ofstream(marker) << "x";
-    EXPECT_EQ(RunAndWait("/bin/sh -c \"test -f marker\"", dir), 0u);
+    const halltest::TempFolder dir("hall-process");
+    ASSERT_FALSE(dir.path.empty());
+    std::ofstream(dir("marker")) << "x";
+    EXPECT_EQ(RunAndWait("/bin/sh -c \"test -f marker\"", dir.path.c_str()), 0u);
     EXPECT_EQ(RunAndWait("/bin/sh -c \"test -f marker\"", "/"), 1u);
-    std::remove(marker.c_str());
-    rmdir(dir);
 }
 
 TEST(CreateProcessTest, TerminateAndFailures)

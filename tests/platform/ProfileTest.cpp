@@ -15,7 +15,7 @@
 #include "win32/Error.h"
 #include "win32/Profile.h"
 
-#include "TempFolder.h"
+#include "TempFolderTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "Config.h"
-#include "ServerProcess.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         m_cfg = Config{};
         return LoadConfig(path, m_cfg, m_error);
     }
-    halltest::TempDir m_dir;
+    halltest::TempFolder m_dir{"server"};
     Config m_cfg;
     std::string m_error;
 };

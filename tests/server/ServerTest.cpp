@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "../net/Harness.h"
+#include "Harness.h"
 #include "Linkhaven25/Frames.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Linkhaven25/BaseUserData.h"
-#include "ServerProcess.h"
+#include "TempFolder.h"
 #include "Store.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
     std::string Path() const { return m_dir.path + "/store.db"; }
     std::int64_t Coins(std::uint32_t id) { return m_store.Load(id)->record.lMoney; }
 
-    halltest::TempDir m_dir;
+    halltest::TempFolder m_dir{"server"};
     Store m_store;
     std::uint32_t m_alice = 0, m_bob = 0;
 };

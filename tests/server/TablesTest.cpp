@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerProcess.h"
+#include "TempFolder.h"
 #include "Store.h"
 #include "Tables.h"
 
@@ -114,7 +114,7 @@ public:
         Said();
     }
 
-    halltest::TempDir m_dir;
+    halltest::TempFolder m_dir{"server"};
     Store m_store;
     GameSettings m_game;
     Recorder m_news;

@@ -4,12 +4,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 extern char **environ;
 
@@ -49,7 +55,18 @@ ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::stri
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, stderrPath.empty() ? "/dev/null" : stderrPath.c_str(),
+    m_stderrPath = stderrPath;
+    const char *reports = std::getenv("HALL_SANITIZER_REPORTS");
+    if (m_stderrPath.empty() && reports && *reports) {
+        // A folder of its own: the test main takes only the files beside it
+        // for reports.
+        const std::string folder = std::string(reports) + "/stderr";
+        ::mkdir(folder.c_str(), 0700);
+        m_stderrPath = folder + "/" + std::to_string(::getpid()) + "." +
+                       std::to_string(reinterpret_cast<std::uintptr_t>(this));
+        m_ownStderr = true;
+    }
+    posix_spawn_file_actions_addopen(&fa, 2, m_stderrPath.empty() ? "/dev/null" : m_stderrPath.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (::posix_spawn(&m_pid, raw[0], &fa, nullptr, raw.data(), environ) != 0)
         m_pid = -1;
@@ -74,6 +91,32 @@ ChildProcess::~ChildProcess()
         ::close(m_pidfd);
     if (m_out >= 0)
         ::close(m_out);
+    KeepSanitizerReports();
+}
+
+void ChildProcess::KeepSanitizerReports()
+{
+    const char *reports = std::getenv("HALL_SANITIZER_REPORTS");
+    if (!reports || !*reports || m_stderrPath.empty())
+        return;
+    std::string text;
+    {
+        std::ifstream in(m_stderrPath, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    if (m_ownStderr)
+        ::unlink(m_stderrPath.c_str());
+    // The undefined-behaviour checker's reports; the address sanitizer's go
+    // to the folder by themselves.
+    const std::size_t at = text.find(": runtime error: ");
+    if (at == std::string::npos)
+        return;
+    const std::size_t line = text.rfind('\n', at);
+    std::ofstream(std::string(reports) + "/child-stderr." + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
+                  "." + std::to_string(::getpid()))
+        << text.substr(line == std::string::npos ? 0 : line + 1);
 }
 
 bool ChildProcess::Running() { return m_pid > 0 && !Reap(false); }

@@ -4,6 +4,11 @@
 // file. Waits are bounded and sleep in poll() on the output and the
 // process's pidfd. The destructor stops a child that still runs (SIGTERM,
 // then SIGKILL).
+//
+// When HALL_SANITIZER_REPORTS names a folder (the sanitizer build's tests),
+// a child's standard error is always kept (in a file below that folder when
+// the caller keeps none) and what the sanitizers reported in it is copied into
+// that folder once the child ended, for the test main to fail the test.
 #pragma once
 
 #include <sys/types.h>
@@ -44,6 +49,10 @@ private:
     void ReadAvailable();
     bool Reap(bool block);
 
+    void KeepSanitizerReports();
+
+    std::string m_stderrPath;
+    bool m_ownStderr = false;
     pid_t m_pid = -1;
     int m_pidfd = -1;
     int m_out = -1;

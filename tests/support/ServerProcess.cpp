@@ -5,24 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace halltest {
-
-TempDir::TempDir()
-{
-    char tmpl[] = "/tmp/halltest-XXXXXX";
-    path = mkdtemp(tmpl) ? tmpl : "/tmp";
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    if (path != "/tmp")
-        std::filesystem::remove_all(path, ec);
-}
 
 std::string ServerPath() { return PLATFORM_SERVER_PATH; }
 

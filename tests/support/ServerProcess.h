@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TempFolder.h"
 
 namespace halltest {
-
-// A fresh temporary folder, removed by the destructor.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    std::string path;
-};
 
 // Loopback address and port, network byte order.
 sockaddr_in Loopback(int port);
@@ -64,7 +58,7 @@ public:
     int mainPort = 0, webPort = 0, websPort = 0;
     std::map<int, int> gamePorts;
     std::string trustFile;  // the server's certificate (also added to the process's trust bundle)
-    TempDir dir;
+    TempFolder dir;
 
 private:
     std::unique_ptr<ChildProcess> m_child;

@@ -1,7 +1,7 @@
 // Fuzz entry of the frame decoder and the payload decoders: a byte stream
 // from a peer, fed in pieces of varying size. Built with -fsanitize=fuzzer
-// by scripts/fuzz-net; the net tests link the same entry and replay the
-// corpus in fuzz/corpus.
+// by the fuzz preset (scripts/fuzz); the net tests link the same entry and
+// replay the corpus in fuzz/corpus.
 #include <cstddef>
 #include <cstdint>
 

@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
+
+#include "TempFolder.h"
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -19,9 +22,9 @@ protected:
 
     void SetUp() override
     {
-        std::string folder = "/tmp/" + m_prefix + "-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        m_root = folder;
+        m_folder = std::make_unique<halltest::TempFolder>(m_prefix);
+        ASSERT_FALSE(m_folder->path.empty());
+        m_root = m_folder->path;
         char *cwd = ::getcwd(nullptr, 0);
         m_oldCwd = cwd;
         std::free(cwd);
@@ -30,8 +33,7 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(::chdir(m_oldCwd.c_str()), 0);
-        // Read-only files and folders left by a test go too.
-        std::system(("chmod -R u+w '" + m_root + "'; rm -rf '" + m_root + "'").c_str());
+        m_folder.reset();
     }
 
     // The bytes of a file below the folder ("" when there is none).
@@ -48,4 +50,5 @@ protected:
 
 private:
     std::string m_prefix;
+    std::unique_ptr<halltest::TempFolder> m_folder;
 };

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "TempFolder.h"
+
 namespace e2e {
 
 class PrivateProgramFolder {
@@ -34,6 +36,7 @@ private:
     bool Fail(const std::string &what);
     bool Populate(int mainPort, int webPort);
 
+    halltest::TempFolder m_folder{"hall-e2e"};
     std::string m_path;
     std::string m_build;
     std::string m_oldProgramDir;

@@ -40,12 +40,11 @@ PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort)
     }
     std::error_code ec;
     m_oldCwd = fs::current_path(ec).string();
-    char pattern[] = "/tmp/hall-e2e-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    if (m_folder.path.empty()) {
         Fail("mkdtemp failed");
         return;
     }
-    m_path = pattern;
+    m_path = m_folder.path;
     if (!Populate(mainPort, webPort))
         return;
     if (::setenv("HALL_PROGRAM_DIR", m_path.c_str(), 1) != 0 || ::chdir(m_path.c_str()) != 0) {
@@ -64,8 +63,7 @@ PrivateProgramFolder::~PrivateProgramFolder()
     std::error_code ec;
     if (!m_oldCwd.empty())
         fs::current_path(m_oldCwd, ec);
-    if (!m_path.empty())
-        fs::remove_all(m_path, ec);  // removes the links, never what they point to
+    // m_folder then removes the folder: the links, never what they point to.
 }
 
 std::string PrivateProgramFolder::ScreenshotPath(const std::string &name) const

@@ -24,7 +24,7 @@ using halltest::kTlsOnly;
 using halltest::Loopback;
 using halltest::ServerPath;
 using halltest::ServerProcess;
-using halltest::TempDir;
+using halltest::TempFolder;
 
 struct Event {
     HWND hwnd;
