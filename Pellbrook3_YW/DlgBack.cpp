@@ -15,18 +15,32 @@ constexpr DWORD kLoadFlags = 17;
 }  // namespace
 
 DlgBack::DlgBack(const char *frameFile, unsigned long message)
-    : m_pGraph(nullptr), m_pParent(nullptr), m_hWnd(nullptr), m_uMessage(message), m_nCloseXoff(0), m_nCloseY(0),
-      m_nMinXoff(0), m_nMinY(0), m_nMaxXoff(0), m_nMaxY(0), m_sprIcon(nullptr), m_bShowText(false), m_nIconX(0),
-      m_nIconY(0), m_nTextW(0), m_byTextR(0), m_byTextG(0), m_byTextB(0), m_sprBack(nullptr), m_backMain(nullptr)
+    : m_pGraph(nullptr),
+      m_pParent(nullptr),
+      m_hWnd(nullptr),
+      m_uMessage(message),
+      m_nCloseXoff(0),
+      m_nCloseY(0),
+      m_nMinXoff(0),
+      m_nMinY(0),
+      m_nMaxXoff(0),
+      m_nMaxY(0),
+      m_sprIcon(nullptr),
+      m_bShowText(false),
+      m_nIconX(0),
+      m_nIconY(0),
+      m_nTextW(0),
+      m_byTextR(0),
+      m_byTextG(0),
+      m_byTextB(0),
+      m_sprBack(nullptr),
+      m_backMain(nullptr)
 {
     if (!frameFile || m_table.Open(frameFile) != S_OK)
         Debug("DlgBack::DlgBack() open %s fail!", frameFile ? frameFile : "(null)");
 }
 
-DlgBack::~DlgBack()
-{
-    Release();
-}
+DlgBack::~DlgBack() { Release(); }
 
 const char *DlgBack::Value(const char *key) const
 {
@@ -108,8 +122,8 @@ long DlgBack::Init(ZGraph *graph, VirtualOstrelWnd *parent, HWND hWnd, int width
         *b.x = xoff;
         *b.top = y;
         const char *picture = Value(b.picture);
-        b.button->LoadEx(graph, picture ? picture : "", width - xoff, y, b.id, parent,
-                         static_cast<UINT>(m_uMessage), kLoadFlags);
+        b.button->LoadEx(graph, picture ? picture : "", width - xoff, y, b.id, parent, static_cast<UINT>(m_uMessage),
+                         kLoadFlags);
     }
 
     // Icon.
@@ -214,7 +228,4 @@ ZSprite *DlgBack::GetData()
     return m_sprBack;
 }
 
-ZWndBack *DlgBack::GetWndBack() const
-{
-    return m_backMain;
-}
+ZWndBack *DlgBack::GetWndBack() const { return m_backMain; }

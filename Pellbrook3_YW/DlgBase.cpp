@@ -50,10 +50,7 @@ CDlgBase::CDlgBase(UINT templateId, CWnd *parent)
     m_maxDlg.m_bMax = false;
 }
 
-CDlgBase::CDlgBase() : m_pDlgBack(nullptr), m_bReady(false), m_bExiting(false)
-{
-    m_maxDlg.m_bMax = false;
-}
+CDlgBase::CDlgBase() : m_pDlgBack(nullptr), m_bReady(false), m_bExiting(false) { m_maxDlg.m_bMax = false; }
 
 CDlgBase::~CDlgBase()
 {

@@ -70,10 +70,7 @@ BEGIN_MESSAGE_MAP(CDlgInfo, CZDialog)
     ON_MESSAGE(WM_DLGINFO_APPLY, OnApply)
 END_MESSAGE_MAP()
 
-CDlgInfo::CDlgInfo() : CZDialog(IDD, nullptr), m_bExiting(false)
-{
-    m_szText[0] = '\0';
-}
+CDlgInfo::CDlgInfo() : CZDialog(IDD, nullptr), m_bExiting(false) { m_szText[0] = '\0'; }
 
 CDlgInfo::~CDlgInfo()
 {

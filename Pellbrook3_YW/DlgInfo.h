@@ -63,6 +63,6 @@ private:
     mutable std::mutex m_lock;  // the text and the posted state
     char m_szText[TEXT_SIZE];
     bool m_bExiting;
-    bool m_bWantShown = false;        // what the last call off the UI thread asked for
+    bool m_bWantShown = false;          // what the last call off the UI thread asked for
     std::atomic<HWND> m_hBox{nullptr};  // the window, for callers off the UI thread
 };

@@ -84,10 +84,7 @@ CDlgLoginEx::CDlgLoginEx(CString initialName, int initialTab, UserDirList *accou
 
 CDlgLoginEx::~CDlgLoginEx() { delete m_pLinkFont; }
 
-void CDlgLoginEx::BuildKeyboard(unsigned t, const CSoftKeyboard::RandomSource &random)
-{
-    m_keyboard.Build(t, random);
-}
+void CDlgLoginEx::BuildKeyboard(unsigned t, const CSoftKeyboard::RandomSource &random) { m_keyboard.Build(t, random); }
 
 CString CDlgLoginEx::SpacePassword()
 {
@@ -154,8 +151,8 @@ BOOL CDlgLoginEx::OnInitDialog()
         if (b.button->LoadEx(graph, b.picture, b.x, b.y, b.id, GetzWnd(), WM_BTN_NOTIFY) != 0)
             Debug("CDlgLoginEx::OnInitDialog() button %u picture missing", b.id);
     if (HasSecondTab()) {
-        const char *picture =
-            m_nMode == LOGIN_MODE_KD ? "Hall1\\login\\btn_TabKDUser.orq" : "Hall1\\login\\btn_TabQVUser.orq";
+        const char *picture = m_nMode == LOGIN_MODE_KD ? "Hall1\\login\\btn_TabKDUser.orq"
+                                                       : "Hall1\\login\\btn_TabQVUser.orq";
         m_btnTabSecond.LoadEx(graph, picture, 78, 36, BTN_TAB_SECOND, GetzWnd(), WM_BTN_NOTIFY);
     }
 
@@ -228,8 +225,7 @@ void CDlgLoginEx::LoadUserFile(const CString &name)
         SetRemember(false);
         SetPasswordText("");
         break;
-    case LoginFiles::UserFileState::Damaged:
-        break;
+    case LoginFiles::UserFileState::Damaged: break;
     case LoginFiles::UserFileState::Loaded:
         m_strPassword = password;
         SetPasswordText(password);
@@ -244,7 +240,8 @@ void CDlgLoginEx::SaveUserFile(const CString &name)
     if (!m_bRemember)
         return;
     if (!LoginFiles::SaveUserFile(name, m_strPassword))
-        Tell(m_hWnd, "您好，由于您的用户名中含有系统保留的特殊字符，您将暂时无法使用保存密码功能，其他功能将不受影响。");
+        Tell(m_hWnd,
+             "您好，由于您的用户名中含有系统保留的特殊字符，您将暂时无法使用保存密码功能，其他功能将不受影响。");
 }
 
 void CDlgLoginEx::Login()
@@ -403,28 +400,19 @@ void CDlgLoginEx::KeyboardClick(int x, int y)
     const CSoftKeyboard::Hit hit = m_keyboard.HitTest(x, y, m_bShift);
     HWND box = m_edtPassword.m_hWnd;
     switch (hit.action) {
-    case CSoftKeyboard::Action::Char:
-        ::SendMessage(box, WM_CHAR, static_cast<BYTE>(hit.ch), 1);
-        break;
+    case CSoftKeyboard::Action::Char: ::SendMessage(box, WM_CHAR, static_cast<BYTE>(hit.ch), 1); break;
     case CSoftKeyboard::Action::Shift:
         m_bShift = !m_bShift;
         Draw(nullptr);
         break;
-    case CSoftKeyboard::Action::Space:
-        ::SendMessage(box, WM_CHAR, ' ', 0);
-        break;
+    case CSoftKeyboard::Action::Space: ::SendMessage(box, WM_CHAR, ' ', 0); break;
     case CSoftKeyboard::Action::Delete:
         ::SendMessage(box, WM_KEYDOWN, VK_DELETE, 0);
         ::SendMessage(box, WM_KEYUP, VK_DELETE, 0);
         break;
-    case CSoftKeyboard::Action::Backspace:
-        ::SendMessage(box, WM_CHAR, VK_BACK, 0);
-        break;
-    case CSoftKeyboard::Action::Login:
-        Login();
-        break;
-    case CSoftKeyboard::Action::None:
-        break;
+    case CSoftKeyboard::Action::Backspace: ::SendMessage(box, WM_CHAR, VK_BACK, 0); break;
+    case CSoftKeyboard::Action::Login: Login(); break;
+    case CSoftKeyboard::Action::None: break;
     }
 }
 
@@ -454,24 +442,13 @@ void CDlgLoginEx::OnMouseMove(UINT nFlags, CPoint point)
 LRESULT CDlgLoginEx::OnBtnNotify(WPARAM wParam, LPARAM)
 {
     switch (wParam) {
-    case BTN_LOGIN:
-        Login();
-        break;
+    case BTN_LOGIN: Login(); break;
     case DlgBack::BTN_CLOSE:
-    case BTN_CANCEL:
-        PostMessage(WM_CLOSE);
-        break;
-    case BTN_REG:
-        OpenPage(g_pHallConfig ? g_pHallConfig->URL_REG : 0);
-        break;
-    case BTN_TAB_NORMAL:
-        SelectTab(TAB_NORMAL);
-        break;
-    case BTN_TAB_SECOND:
-        SelectTab(TAB_SECOND);
-        break;
-    default:
-        break;
+    case BTN_CANCEL: PostMessage(WM_CLOSE); break;
+    case BTN_REG: OpenPage(g_pHallConfig ? g_pHallConfig->URL_REG : 0); break;
+    case BTN_TAB_NORMAL: SelectTab(TAB_NORMAL); break;
+    case BTN_TAB_SECOND: SelectTab(TAB_SECOND); break;
+    default: break;
     }
     return 0;
 }

@@ -109,10 +109,23 @@ public:
     enum { IDM_MAIN = 19023, IDM_FACE = 19290, IDI_MAIN = 19293 };
     // Engine button ids.
     enum {
-        BTN_CLOSE = 1, BTN_MAX = 2, BTN_MIN = 3,
-        BTN_ROOM2 = 13, BTN_ROOM3 = 14, BTN_ROOM4 = 15, BTN_ROOM5 = 16, BTN_ROOM1 = 17,
-        BTN_PROP = 60, BTN_PAY = 61, BTN_BBS = 62, BTN_SHOW = 63, BTN_MBOX = 64, BTN_GM = 65,
-        BTN_EXIT = 66, BTN_FACE = 67, BTN_CHAT = 68,
+        BTN_CLOSE = 1,
+        BTN_MAX = 2,
+        BTN_MIN = 3,
+        BTN_ROOM2 = 13,
+        BTN_ROOM3 = 14,
+        BTN_ROOM4 = 15,
+        BTN_ROOM5 = 16,
+        BTN_ROOM1 = 17,
+        BTN_PROP = 60,
+        BTN_PAY = 61,
+        BTN_BBS = 62,
+        BTN_SHOW = 63,
+        BTN_MBOX = 64,
+        BTN_GM = 65,
+        BTN_EXIT = 66,
+        BTN_FACE = 67,
+        BTN_CHAT = 68,
     };
 
     explicit CDlgMain(CDialog *pParent = nullptr);
@@ -311,8 +324,8 @@ protected:
 
     // One connection attempt of the connect order; the client's Init.
     // Tests put a scripted one in its place.
-    virtual long ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
-                            const char *proxyUser, const char *proxyPassword);
+    virtual long ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *proxyUser,
+                            const char *proxyPassword);
     // The account, password and user number the partner-portal login
     // received (state 8); false while there is none.
     virtual bool GetQVLoginAccount(CString &name, CString &password, WORD &portal);
@@ -403,7 +416,7 @@ private:
     CTreeCtrl m_treeGame;
     CTreeCtrl m_treeService;
     std::unique_ptr<CImageList> m_pImageList;  // shared by both trees
-    CWndHallAD *m_pHallAD = nullptr;  // the advert pane, none until the halls bring it
+    CWndHallAD *m_pHallAD = nullptr;           // the advert pane, none until the halls bring it
     CDlgInfo m_dlgInfo;
     CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
     CMenu m_menuFace;  // 19290

@@ -113,17 +113,11 @@ void RegKellixUser(HttpKellixRequest *request, const CString &userId, const char
 
 // Seam: starts the partner-portal login (QVLoginRequest, start mode 0 from the
 // login dialog, 1 with the caught "gamelogin" address) once it is built.
-void StartQVLogin(int startMode)
-{
-    (void)startMode;
-}
+void StartQVLogin(int startMode) { (void)startMode; }
 
 // Seam: the partner-portal relogin dialog (CDlgQVRelogin) once it is built; until
 // then it ends as cancelled, which leads to the normal login.
-INT_PTR RunQVRelogin()
-{
-    return IDCANCEL;
-}
+INT_PTR RunQVRelogin() { return IDCANCEL; }
 
 }  // namespace
 
@@ -184,8 +178,7 @@ long CDlgMain::InitClient()
                           const char *password) {
         char address[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &server->sin_addr, address, sizeof(address));
-        Debug("CDlgMain::InitClient() %s:%u%s", address, ntohs(server->sin_port),
-              proxy ? " through the proxy" : "");
+        Debug("CDlgMain::InitClient() %s:%u%s", address, ntohs(server->sin_port), proxy ? " through the proxy" : "");
         return ClientInit(server, proxyType, proxy, user, password);
     };
     auto serverList = [this](DWORD &ip, WORD &port, int i, DWORD &ip2) {
@@ -194,8 +187,7 @@ long CDlgMain::InitClient()
     auto closing = [this] { return IsExiting() || m_connectThread.ICanExit(); };
 
     switch (RunConnectOrder(m_SiteData, attempt, serverList, closing)) {
-    case ConnectResult::Connected:
-        return 0;
+    case ConnectResult::Connected: return 0;
     case ConnectResult::BackToSiteChoice:
         ShowInfo(nullptr);
         ::MessageBox(GetSafeHwnd(), kDirectRefused, m_pHallConfig ? m_pHallConfig->SOFT_NAME : "", MB_OK);
@@ -203,14 +195,13 @@ long CDlgMain::InitClient()
         m_bConnectEnding = true;
         PostState(STATE_SELECTSITE, 0);
         return 0;
-    case ConnectResult::Failed:
-        break;
+    case ConnectResult::Failed: break;
     }
     return ZRet(E_FAIL, "CDlgMain::InitClient() Client Init Fail!");
 }
 
-long CDlgMain::ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
-                          const char *proxyUser, const char *proxyPassword)
+long CDlgMain::ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *proxyUser,
+                          const char *proxyPassword)
 {
     return m_pMSClient ? m_pMSClient->Init(&m_threadSystem, server, proxyType, proxy, proxyUser, proxyPassword)
                        : E_FAIL;
@@ -290,9 +281,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
             PostState(STATE_LOGIN, 0);
         break;
     }
-    case Wirefold2::MSC_LOGIN_OK:
-        OnLoginOk();
-        break;
+    case Wirefold2::MSC_LOGIN_OK: OnLoginOk(); break;
     case Wirefold2::MSC_LISTS_READY:
         ShowInfo(nullptr);
         RunGameModule(-1);
@@ -326,11 +315,8 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         ShowInfo(nullptr);
         m_pPendingServer = nullptr;
         break;
-    case Wirefold2::MSC_SERVER_USERS:
-        UpdateGameServerUsers();
-        break;
-    default:
-        break;
+    case Wirefold2::MSC_SERVER_USERS: UpdateGameServerUsers(); break;
+    default: break;
     }
     return 0;
 }
@@ -376,12 +362,8 @@ LRESULT CDlgMain::OnStateMessage(WPARAM state, LPARAM value) { return OnStateMsg
 long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
 {
     switch (state) {
-    case STATE_SELECTSITE:
-        RunSiteChoice();
-        break;
-    case STATE_SETBOSSKEY:
-        SetBossKey(static_cast<char>(value));
-        break;
+    case STATE_SELECTSITE: RunSiteChoice(); break;
+    case STATE_SETBOSSKEY: SetBossKey(static_cast<char>(value)); break;
     case STATE_QVLOGIN_OK: {
         ShowInfo(nullptr);
         CString name, password;
@@ -401,12 +383,8 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
         if (RunQVRelogin() != IDOK)
             PostState(STATE_LOGIN, 0);
         break;
-    case STATE_QVLOGIN_START:
-        StartQVLogin(1);
-        break;
-    case STATE_LOGIN:
-        RunLoginDialog();
-        break;
+    case STATE_QVLOGIN_START: StartQVLogin(1); break;
+    case STATE_LOGIN: RunLoginDialog(); break;
     case STATE_KELLIX_REGUSER:
         if (m_bKellixOEMExist && m_pKellixRequest && m_pMSClient) {
             CString userId;
@@ -432,8 +410,7 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
     case STATE_KELLIX_ADDFRIEND_FAIL:
         ::MessageBox(GetSafeHwnd(), kAddFriendFailed, kAddFriendCaption, MB_OKCANCEL);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

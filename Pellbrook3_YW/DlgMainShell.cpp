@@ -48,9 +48,7 @@ void CDlgMain::DelTray()
 LRESULT CDlgMain::OnTrayMsg(WPARAM, LPARAM mouseMessage)
 {
     switch (static_cast<UINT>(mouseMessage)) {
-    case WM_LBUTTONDBLCLK:
-        ShowWindow(SW_SHOW);
-        break;
+    case WM_LBUTTONDBLCLK: ShowWindow(SW_SHOW); break;
     case WM_RBUTTONDOWN:
         if (CMenu *tray = m_menuMain.GetSubMenu(0)) {
             POINT cursor{0, 0};
@@ -58,8 +56,7 @@ LRESULT CDlgMain::OnTrayMsg(WPARAM, LPARAM mouseMessage)
             tray->TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -86,8 +83,7 @@ void CDlgMain::SetBossKey(char key)
     m_cBossKey = key;
     // Without a window (before the dialog runs) only the letter is kept.
     if (GetSafeHwnd())
-        m_bBossKeyRegistered =
-            ::RegisterHotKey(m_hWnd, HOTKEY_BOSS, MOD_ALT, static_cast<unsigned char>(key)) != FALSE;
+        m_bBossKeyRegistered = ::RegisterHotKey(m_hWnd, HOTKEY_BOSS, MOD_ALT, static_cast<unsigned char>(key)) != FALSE;
 }
 
 void CDlgMain::UnBossKey()

@@ -30,12 +30,12 @@ namespace {
 
 // The fixed images of the tree image list.
 enum : int {
-    IMAGE_ROOT = 0,       // icon 19219
-    IMAGE_UNDER_ROOT = 1, // icon 19253
-    IMAGE_DEFAULT = 2,    // icon 19035, also: game not installed
-    IMAGE_SERVICE = 3,    // icon 19036
-    IMAGE_SERVER = 4,     // icon 19220
-    IMAGE_CASINO = 5,     // icon 19004
+    IMAGE_ROOT = 0,        // icon 19219
+    IMAGE_UNDER_ROOT = 1,  // icon 19253
+    IMAGE_DEFAULT = 2,     // icon 19035, also: game not installed
+    IMAGE_SERVICE = 3,     // icon 19036
+    IMAGE_SERVER = 4,      // icon 19220
+    IMAGE_CASINO = 5,      // icon 19004
 };
 constexpr UINT kFixedIcons[] = {19219, 19253, 19035, 19036, 19220, 19004};
 constexpr UINT kOffLineIcons[] = {19219, 19035, 19003, 19004, 19005};
@@ -45,7 +45,7 @@ constexpr WORD kFirstGameId = 6;
 constexpr WORD kLastGameId = 500;
 constexpr WORD kSiteRootDir = 1;
 constexpr WORD kFeaturedDir = 12;
-constexpr WORD kRootNodeId = 1; // parent id of the nodes directly under the site root
+constexpr WORD kRootNodeId = 1;  // parent id of the nodes directly under the site root
 constexpr const char *kCasinoKind = "CasinoType";
 constexpr const char *kFeaturedName = "特色游戏";
 constexpr const char *kOffLineName = "单机版";
@@ -65,45 +65,28 @@ constexpr UINT kCmdDownload = 32845;
 constexpr UINT kCmdShousuo = 32846;
 
 // A text field of a node, read within its array.
-template <std::size_t N> CString FieldText(const char (&field)[N])
+template <std::size_t N>
+CString FieldText(const char (&field)[N])
 {
     return CString(field, static_cast<int>(strnlen(field, N)));
 }
 
-bool IsSiteRoot(const ServerData &n)
-{
-    return n.IsDir() && n.GetParentID() == 0 && n.GetDirID() == kSiteRootDir;
-}
+bool IsSiteRoot(const ServerData &n) { return n.IsDir() && n.GetParentID() == 0 && n.GetDirID() == kSiteRootDir; }
 
 bool IsServicePage(const ServerData &n)
 {
     return n.GetNameID() == kServicePageId && n.bPage != 0 && FieldText(n.szName).Find(kOffLineName) < 0;
 }
 
-bool IsGameId(WORD id)
-{
-    return id >= kFirstGameId && id <= kLastGameId;
-}
-bool IsGame(const ServerData &n)
-{
-    return IsGameId(n.GetNameID()) && n.GetPort() == 0;
-}
-bool IsGameServer(const ServerData &n)
-{
-    return IsGameId(n.GetNameID()) && n.GetPort() != 0;
-}
+bool IsGameId(WORD id) { return id >= kFirstGameId && id <= kLastGameId; }
+bool IsGame(const ServerData &n) { return IsGameId(n.GetNameID()) && n.GetPort() == 0; }
+bool IsGameServer(const ServerData &n) { return IsGameId(n.GetNameID()) && n.GetPort() != 0; }
 
 // Games above 500 and their servers stay out of the tree and the table;
 // service ids (1024) are not games.
-bool IsLeftOut(const ServerData &n)
-{
-    return n.GetNameID() > kLastGameId && n.GetNameID() != kServicePageId;
-}
+bool IsLeftOut(const ServerData &n) { return n.GetNameID() > kLastGameId && n.GetNameID() != kServicePageId; }
 
-DWORD_PTR NodeData(const ServerData &n)
-{
-    return kNodeTag | n.GetID();
-}
+DWORD_PTR NodeData(const ServerData &n) { return kNodeTag | n.GetID(); }
 
 // A server's folder text may only name a folder under the program folder:
 // relative, one or more safe components ("chess", "games\chess"), no drive,
@@ -128,14 +111,12 @@ bool IsSafeFolder(const CString &folder)
     }
 }
 
-bool FileExists(const CString &path)
-{
-    return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const CString &path) { return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The tree image list with the given icons of this library, in order; an
 // icon that cannot be loaded leaves a blank image, so the numbers hold.
-template <std::size_t N> std::unique_ptr<CImageList> NewTreeImages(const UINT (&icons)[N])
+template <std::size_t N>
+std::unique_ptr<CImageList> NewTreeImages(const UINT (&icons)[N])
 {
     auto images = std::make_unique<CImageList>();
     images->Create(16, 16, ILC_COLOR24 | ILC_MASK, 32, 32);
@@ -238,8 +219,7 @@ int AddGameIcon(CImageList &images, const char *iconPath)
 {
     if (!iconPath[0] || !FileExists(iconPath))
         return -1;
-    HICON icon = static_cast<HICON>(
-        ::LoadImage(nullptr, iconPath, IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    HICON icon = static_cast<HICON>(::LoadImage(nullptr, iconPath, IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     if (!icon)
         return -1;
     const int added = images.Add(icon);
@@ -263,7 +243,7 @@ void LayOutTrees(CDlgMain &dlg)
     dlg.ChangeSize_GameList(client.cx, client.cy);
 }
 
-} // namespace
+}  // namespace
 
 // ---- building ------------------------------------------------------------------
 
@@ -282,18 +262,14 @@ void CDlgMain::InitOffLineGameList()
     m_treeGame.ShowWindow(SW_HIDE);
     UseTreeImages(m_pImageList, NewTreeImages(kOffLineIcons), m_treeGame, m_treeService);
     m_treeGame.DeleteAllItems();
-    HTREEITEM root =
-        m_treeGame.InsertItem(m_pHallConfig ? m_pHallConfig->HALL_ROOT_NAME : "", IMAGE_ROOT, IMAGE_ROOT);
+    HTREEITEM root = m_treeGame.InsertItem(m_pHallConfig ? m_pHallConfig->HALL_ROOT_NAME : "", IMAGE_ROOT, IMAGE_ROOT);
     HTREEITEM offLine = m_treeGame.InsertItem(kOffLineName, root);
     m_treeGame.Expand(root, TVE_EXPAND);
     m_treeGame.Expand(offLine, TVE_EXPAND);
     LayOutTrees(*this);
 }
 
-void CDlgMain::ResetImageList()
-{
-    UseTreeImages(m_pImageList, NewTreeImages(kFixedIcons), m_treeGame, m_treeService);
-}
+void CDlgMain::ResetImageList() { UseTreeImages(m_pImageList, NewTreeImages(kFixedIcons), m_treeGame, m_treeService); }
 
 void CDlgMain::UpdateGameList()
 {
@@ -321,7 +297,7 @@ void CDlgMain::UpdateGameList()
         }
         HTREEITEM root = items[0] ? items[0] : TVI_ROOT;
 
-        std::map<int, int> gameImages; // game id -> image loaded in this build
+        std::map<int, int> gameImages;  // game id -> image loaded in this build
         HTREEITEM featuredParent = nullptr;
         HTREEITEM featuredGames[HallConfig::MAX_LOCALGAME] = {};
         bool refusalLogged = false;
@@ -347,8 +323,7 @@ void CDlgMain::UpdateGameList()
                         entry.configPath = folder + "\\config.txt";
                 }
                 const auto made = gameImages.find(id);
-                const int added =
-                    made != gameImages.end() ? made->second : AddGameIcon(*m_pImageList, GetIconPath(id));
+                const int added = made != gameImages.end() ? made->second : AddGameIcon(*m_pImageList, GetIconPath(id));
                 if (added >= 0) {
                     image = added;
                     gameImages[id] = added;
@@ -439,8 +414,8 @@ void CDlgMain::UpdateServiceList()
         const HTREEITEM parent = n->GetParentID() == kRootNodeId
                                      ? root
                                      : InsertedItemOf(items, itemNodes, 0, items.size(), n->GetParentID(), root);
-        items.push_back(InsertNodeItem(m_treeService, FieldText(n->szName), IMAGE_SERVICE, NodeData(*n),
-                                       parent, TVI_LAST));
+        items.push_back(
+            InsertNodeItem(m_treeService, FieldText(n->szName), IMAGE_SERVICE, NodeData(*n), parent, TVI_LAST));
         itemNodes.push_back(n->GetID());
     }
     for (std::size_t i = 0; i < items.size() && i < static_cast<std::size_t>(kExpandedServiceItems); ++i)
@@ -502,8 +477,7 @@ void CDlgMain::ShowIcon()
     std::memset(m_iconPaths, 0, sizeof m_iconPaths);
     for (int i = 0; i < m_nLocalGames; ++i) {
         const LocalGameEntry &entry = m_localGames[i];
-        if (entry.nameId < ICON_FIRST_ID || entry.nameId >= ICON_FIRST_ID + ICON_COUNT ||
-            entry.configPath.IsEmpty())
+        if (entry.nameId < ICON_FIRST_ID || entry.nameId >= ICON_FIRST_ID + ICON_COUNT || entry.configPath.IsEmpty())
             continue;
         ZExcelTable config;
         if (config.Open(entry.configPath) != 0)
@@ -728,10 +702,7 @@ void CDlgMain::OnTvnSelchangedTreeGame(NMHDR *pNMHDR, LRESULT *pResult)
         NavigateFromTree(url, true, change->itemOld.hItem == nullptr);
 }
 
-void CDlgMain::OnTvnItemexpandedTreeGame(NMHDR *, LRESULT *pResult)
-{
-    *pResult = 0;
-}
+void CDlgMain::OnTvnItemexpandedTreeGame(NMHDR *, LRESULT *pResult) { *pResult = 0; }
 
 void CDlgMain::OnNMClickTreeService(NMHDR *, LRESULT *pResult)
 {

@@ -178,11 +178,8 @@ LRESULT CDlgProxy::OnBtnNotify(WPARAM wParam, LPARAM)
         EndDialog(IDOK);
         break;
     case BTN_CANCEL:
-    case DlgBack::BTN_CLOSE:
-        PostMessage(WM_CLOSE);
-        break;
-    default:
-        break;
+    case DlgBack::BTN_CLOSE: PostMessage(WM_CLOSE); break;
+    default: break;
     }
     return 0;
 }

@@ -149,18 +149,11 @@ void CDlgSite::EditProxy()
 LRESULT CDlgSite::OnBtnNotify(WPARAM wParam, LPARAM)
 {
     switch (wParam) {
-    case BTN_CONNECT:
-        Connect();
-        break;
-    case BTN_PROXY:
-        EditProxy();
-        break;
+    case BTN_CONNECT: Connect(); break;
+    case BTN_PROXY: EditProxy(); break;
     case BTN_EXIT:
-    case DlgBack::BTN_CLOSE:
-        PostMessage(WM_CLOSE);
-        break;
-    default:
-        break;
+    case DlgBack::BTN_CLOSE: PostMessage(WM_CLOSE); break;
+    default: break;
     }
     return 0;
 }

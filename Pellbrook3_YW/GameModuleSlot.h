@@ -15,8 +15,8 @@ struct ServerData;
 
 struct GameModuleSlot {
     using CreateFn = GameCreator *(*)(void *param);  // ordinal 1
-    using GetVerFn = DWORD (*)();                   // ordinal 2
-    using ReleaseFn = void (*)(GameCreator **);     // ordinal 3
+    using GetVerFn = DWORD (*)();                    // ordinal 2
+    using ReleaseFn = void (*)(GameCreator **);      // ordinal 3
 
     HMODULE module = nullptr;
     GameCreator *creator = nullptr;

@@ -107,15 +107,24 @@ void HallConfig::Load()
         int HallConfig::*field;
     };
     static const PageKey kPages[PAGE_ID_COUNT] = {
-        {"URL_INDEX", &HallConfig::URL_INDEX},         {"URL_FAQ", &HallConfig::URL_FAQ},
-        {"URL_RULE", &HallConfig::URL_RULE},           {"URL_AD", &HallConfig::URL_AD},
-        {"URL_MSG", &HallConfig::URL_MSG},             {"URL_BBS", &HallConfig::URL_BBS},
-        {"URL_REG", &HallConfig::URL_REG},             {"URL_AVATAR", &HallConfig::URL_AVATAR},
-        {"URL_COFFER", &HallConfig::URL_COFFER},       {"URL_PROP", &HallConfig::URL_PROP},
-        {"URL_SERVICE", &HallConfig::URL_SERVICE},     {"URL_MANAGE", &HallConfig::URL_MANAGE},
-        {"URL_SEX", &HallConfig::URL_SEX},             {"URL_PSW", &HallConfig::URL_PSW},
-        {"URL_SAFEGUARD", &HallConfig::URL_SAFEGUARD}, {"URL_EPAY", &HallConfig::URL_EPAY},
-        {"URL_SHOP", &HallConfig::URL_SHOP},           {"URL_AVATARDL", &HallConfig::URL_AVATARDL},
+        {"URL_INDEX", &HallConfig::URL_INDEX},
+        {"URL_FAQ", &HallConfig::URL_FAQ},
+        {"URL_RULE", &HallConfig::URL_RULE},
+        {"URL_AD", &HallConfig::URL_AD},
+        {"URL_MSG", &HallConfig::URL_MSG},
+        {"URL_BBS", &HallConfig::URL_BBS},
+        {"URL_REG", &HallConfig::URL_REG},
+        {"URL_AVATAR", &HallConfig::URL_AVATAR},
+        {"URL_COFFER", &HallConfig::URL_COFFER},
+        {"URL_PROP", &HallConfig::URL_PROP},
+        {"URL_SERVICE", &HallConfig::URL_SERVICE},
+        {"URL_MANAGE", &HallConfig::URL_MANAGE},
+        {"URL_SEX", &HallConfig::URL_SEX},
+        {"URL_PSW", &HallConfig::URL_PSW},
+        {"URL_SAFEGUARD", &HallConfig::URL_SAFEGUARD},
+        {"URL_EPAY", &HallConfig::URL_EPAY},
+        {"URL_SHOP", &HallConfig::URL_SHOP},
+        {"URL_AVATARDL", &HallConfig::URL_AVATARDL},
         {"URL_LOGINWEB", &HallConfig::URL_LOGINWEB},
     };
     for (const PageKey &page : kPages)

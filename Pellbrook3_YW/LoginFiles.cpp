@@ -353,9 +353,6 @@ bool SaveUserFile(const char *account, const CString &password)
     return written;
 }
 
-bool SavePSW(const char *account)
-{
-    return WriteWholeFile(UserFilePath(account), std::string());
-}
+bool SavePSW(const char *account) { return WriteWholeFile(UserFilePath(account), std::string()); }
 
 }  // namespace LoginFiles

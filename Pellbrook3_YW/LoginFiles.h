@@ -59,10 +59,10 @@ bool SaveSiteInfo(const SiteData &site);
 
 // user\%s\user.dat --------------------------------------------------------
 enum class UserFileState {
-    Missing,   // no file (or a name that cannot be an account folder)
-    Empty,     // fewer than 4 bytes: no remembered password
-    Damaged,   // too short for its password field
-    Loaded,    // `password` and `name` are set
+    Missing,  // no file (or a name that cannot be an account folder)
+    Empty,    // fewer than 4 bytes: no remembered password
+    Damaged,  // too short for its password field
+    Loaded,   // `password` and `name` are set
 };
 // `name` is the name stored in the file; when the file ends before it, the
 // account name itself.

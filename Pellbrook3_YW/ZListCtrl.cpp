@@ -18,7 +18,8 @@ bool InsertLayoutColumns(CListCtrl &list, const CString &layout, int &count)
             break;
         const size_t semi = platform::FindByteOutsideTrail(text, ';', comma + 1);
         const std::string name = text.substr(pos, comma - pos);
-        const std::string width = text.substr(comma + 1, semi == std::string::npos ? std::string::npos : semi - comma - 1);
+        const std::string width = text.substr(comma + 1,
+                                              semi == std::string::npos ? std::string::npos : semi - comma - 1);
         if (list.InsertColumn(count, name.c_str(), LVCFMT_LEFT, std::atoi(width.c_str())) < 0)
             return false;
         ++count;
@@ -60,9 +61,7 @@ void CZListCtrl::OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult)
     *pResult = CDRF_DODEFAULT;
     switch (cd->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-    case CDDS_ITEMPREPAINT:
-        *pResult = CDRF_NOTIFYSUBITEMDRAW;
-        break;
+    case CDDS_ITEMPREPAINT: *pResult = CDRF_NOTIFYSUBITEMDRAW; break;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const int row = static_cast<int>(cd->nmcd.dwItemSpec);
         cd->clrText = RGB(0, 0, 0);
@@ -70,8 +69,7 @@ void CZListCtrl::OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult)
         cd->clrTextBk = row == 0 && !selected ? RGB(92, 61, 226) : RGB(183, 5, 5);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

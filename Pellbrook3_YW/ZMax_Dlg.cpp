@@ -3,8 +3,7 @@
 #include "win32/Rect.h"
 
 CZMax_Dlg::CZMax_Dlg()
-    : m_rcWork{0, 0, 0, 0}, m_bMax(false), m_rcWnd{0, 0, 0, 0}, m_hTray(nullptr), m_rcTray{0, 0, 0, 0},
-      m_bChecked(false)
+    : m_rcWork{0, 0, 0, 0}, m_bMax(false), m_rcWnd{0, 0, 0, 0}, m_hTray(nullptr), m_rcTray{0, 0, 0, 0}, m_bChecked(false)
 {
 }
 

@@ -49,71 +49,116 @@ std::string Trim(const std::string &s)
     return s.substr(b, e - b + 1);
 }
 
-unsigned long long Num(const std::string &v)
-{
-    return std::stoull(v, nullptr, 0);
-}
+unsigned long long Num(const std::string &v) { return std::stoull(v, nullptr, 0); }
 
 bool ApplyNode(Wirefold2::ServerData &n, const std::string &k, const std::string &v)
 {
     using Wirefold2::wire::CopyText;
-    if (k == "name") CopyText(n.szName, sizeof n.szName, ToGbk(v));
-    else if (k == "parent") n.wParentID = static_cast<WORD>(Num(v));
-    else if (k == "game") { n.wNameID = static_cast<WORD>(Num(v)); if (!n.wPortID) n.wPortID = n.wNameID; }
-    else if (k == "version_game") n.wPortID = static_cast<WORD>(Num(v));
-    else if (k == "dirid") n.wDirID = static_cast<WORD>(Num(v));
-    else if (k == "serverid") n.wServerID = static_cast<WORD>(Num(v));
+    if (k == "name")
+        CopyText(n.szName, sizeof n.szName, ToGbk(v));
+    else if (k == "parent")
+        n.wParentID = static_cast<WORD>(Num(v));
+    else if (k == "game") {
+        n.wNameID = static_cast<WORD>(Num(v));
+        if (!n.wPortID)
+            n.wPortID = n.wNameID;
+    } else if (k == "version_game")
+        n.wPortID = static_cast<WORD>(Num(v));
+    else if (k == "dirid")
+        n.wDirID = static_cast<WORD>(Num(v));
+    else if (k == "serverid")
+        n.wServerID = static_cast<WORD>(Num(v));
     else if (k == "address") {
         in_addr a{};
         if (inet_pton(AF_INET, v.c_str(), &a) != 1)
             return false;
         n.dwAddr = ntohl(a.s_addr);
-    }
-    else if (k == "port") n.wPort = static_cast<WORD>(Num(v));
-    else if (k == "dir") n.bDir = Num(v) ? 1 : 0;
-    else if (k == "url") { CopyText(n.szUrl, sizeof n.szUrl, ToGbk(v)); n.bUrl = v.empty() ? 0 : 1; }
-    else if (k == "users") n.dwUsers = static_cast<DWORD>(Num(v));
-    else if (k == "max_users") n.dwMaxUsers = static_cast<DWORD>(Num(v));
-    else if (k == "page") n.bPage = static_cast<BYTE>(Num(v));
-    else if (k == "kind") n.bKind = static_cast<BYTE>(Num(v));
-    else if (k == "icon") n.bIcon = static_cast<BYTE>(Num(v));
-    else if (k == "link") n.bLink = static_cast<BYTE>(Num(v));
-    else if (k == "price") n.dwPrice = static_cast<DWORD>(Num(v));
-    else if (k == "currency") n.dwCurrency = static_cast<DWORD>(Num(v));
-    else if (k == "game_type") n.wGameType = static_cast<WORD>(Num(v));
-    else if (k == "folder") CopyText(n.szFolder, sizeof n.szFolder, ToGbk(v));
-    else if (k == "kind_text") CopyText(n.szKind, sizeof n.szKind, ToGbk(v));
-    else if (k == "type_text") CopyText(n.szType, sizeof n.szType, ToGbk(v));
-    else if (k == "game_name") CopyText(n.szGameName, sizeof n.szGameName, ToGbk(v));
-    else if (k == "server_name") CopyText(n.szServerName, sizeof n.szServerName, ToGbk(v));
-    else return false;
+    } else if (k == "port")
+        n.wPort = static_cast<WORD>(Num(v));
+    else if (k == "dir")
+        n.bDir = Num(v) ? 1 : 0;
+    else if (k == "url") {
+        CopyText(n.szUrl, sizeof n.szUrl, ToGbk(v));
+        n.bUrl = v.empty() ? 0 : 1;
+    } else if (k == "users")
+        n.dwUsers = static_cast<DWORD>(Num(v));
+    else if (k == "max_users")
+        n.dwMaxUsers = static_cast<DWORD>(Num(v));
+    else if (k == "page")
+        n.bPage = static_cast<BYTE>(Num(v));
+    else if (k == "kind")
+        n.bKind = static_cast<BYTE>(Num(v));
+    else if (k == "icon")
+        n.bIcon = static_cast<BYTE>(Num(v));
+    else if (k == "link")
+        n.bLink = static_cast<BYTE>(Num(v));
+    else if (k == "price")
+        n.dwPrice = static_cast<DWORD>(Num(v));
+    else if (k == "currency")
+        n.dwCurrency = static_cast<DWORD>(Num(v));
+    else if (k == "game_type")
+        n.wGameType = static_cast<WORD>(Num(v));
+    else if (k == "folder")
+        CopyText(n.szFolder, sizeof n.szFolder, ToGbk(v));
+    else if (k == "kind_text")
+        CopyText(n.szKind, sizeof n.szKind, ToGbk(v));
+    else if (k == "type_text")
+        CopyText(n.szType, sizeof n.szType, ToGbk(v));
+    else if (k == "game_name")
+        CopyText(n.szGameName, sizeof n.szGameName, ToGbk(v));
+    else if (k == "server_name")
+        CopyText(n.szServerName, sizeof n.szServerName, ToGbk(v));
+    else
+        return false;
     return true;
 }
 
 bool ApplyGame(GameSettings &g, const std::string &k, const std::string &v)
 {
-    if (k == "tables") g.tables = static_cast<int>(Num(v));
-    else if (k == "seats") g.seats = static_cast<int>(Num(v));
-    else if (k == "start_count") g.startCount = static_cast<int>(Num(v));
-    else if (k == "room_mode") g.roomMode = static_cast<int>(Num(v));
-    else if (k == "match") g.match = static_cast<int>(Num(v));
-    else if (k == "arena_tables") g.arenaTables = static_cast<int>(Num(v));
-    else if (k == "currency_kind") g.currency = static_cast<int>(Num(v));
-    else if (k == "match_server_id") g.matchServerId = static_cast<std::uint32_t>(Num(v));
-    else if (k == "user_rights") g.userRights = static_cast<std::uint32_t>(Num(v));
-    else if (k == "min_score") g.minScore = std::stoll(v, nullptr, 0);
-    else if (k == "min_coins") g.minCoins = std::stoll(v, nullptr, 0);
-    else if (k == "min_version") g.minVersion = static_cast<std::uint32_t>(Num(v));
-    else if (k == "max_watchers") g.maxWatchers = static_cast<int>(Num(v));
-    else if (k == "seat_grace") g.seatGrace = static_cast<unsigned>(Num(v));
-    else if (k == "kick_block") g.kickBlock = static_cast<unsigned>(Num(v));
-    else if (k == "round_games") g.roundGames = static_cast<int>(Num(v));
-    else if (k == "pair_timeout") g.pairTimeout = static_cast<unsigned>(Num(v));
-    else if (k == "maintenance") g.maintenance = Num(v) != 0;
-    else if (k == "win_score") g.winScore = static_cast<int>(Num(v));
-    else if (k == "welcome") g.welcome = ToGbk(v);
-    else if (k == "notice") g.notice = ToGbk(v);
-    else return false;
+    if (k == "tables")
+        g.tables = static_cast<int>(Num(v));
+    else if (k == "seats")
+        g.seats = static_cast<int>(Num(v));
+    else if (k == "start_count")
+        g.startCount = static_cast<int>(Num(v));
+    else if (k == "room_mode")
+        g.roomMode = static_cast<int>(Num(v));
+    else if (k == "match")
+        g.match = static_cast<int>(Num(v));
+    else if (k == "arena_tables")
+        g.arenaTables = static_cast<int>(Num(v));
+    else if (k == "currency_kind")
+        g.currency = static_cast<int>(Num(v));
+    else if (k == "match_server_id")
+        g.matchServerId = static_cast<std::uint32_t>(Num(v));
+    else if (k == "user_rights")
+        g.userRights = static_cast<std::uint32_t>(Num(v));
+    else if (k == "min_score")
+        g.minScore = std::stoll(v, nullptr, 0);
+    else if (k == "min_coins")
+        g.minCoins = std::stoll(v, nullptr, 0);
+    else if (k == "min_version")
+        g.minVersion = static_cast<std::uint32_t>(Num(v));
+    else if (k == "max_watchers")
+        g.maxWatchers = static_cast<int>(Num(v));
+    else if (k == "seat_grace")
+        g.seatGrace = static_cast<unsigned>(Num(v));
+    else if (k == "kick_block")
+        g.kickBlock = static_cast<unsigned>(Num(v));
+    else if (k == "round_games")
+        g.roundGames = static_cast<int>(Num(v));
+    else if (k == "pair_timeout")
+        g.pairTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "maintenance")
+        g.maintenance = Num(v) != 0;
+    else if (k == "win_score")
+        g.winScore = static_cast<int>(Num(v));
+    else if (k == "welcome")
+        g.welcome = ToGbk(v);
+    else if (k == "notice")
+        g.notice = ToGbk(v);
+    else
+        return false;
     if (g.seats < 2 || g.seats > 8 || g.tables < 0 || g.tables > 1000 || g.startCount < 0 || g.startCount > g.seats)
         throw std::runtime_error("tables 0..1000, seats 2..8, start_count 0..seats");
     return true;
@@ -121,30 +166,54 @@ bool ApplyGame(GameSettings &g, const std::string &k, const std::string &v)
 
 bool ApplyServer(Config &c, const std::string &k, const std::string &v)
 {
-    if (k == "listen") c.listen = v;
-    else if (k == "main_port") c.mainPort = static_cast<int>(std::stol(v));
-    else if (k == "web_port") c.webPort = static_cast<int>(std::stol(v));
-    else if (k == "webs_port") c.websPort = static_cast<int>(std::stol(v));
-    else if (k == "store") c.store = v;
-    else if (k == "web_root") c.webRoot = v;
-    else if (k == "tls_cert") c.tlsCert = v;
-    else if (k == "tls_key") c.tlsKey = v;
-    else if (k == "handshake_timeout") c.handshakeTimeout = static_cast<unsigned>(Num(v));
-    else if (k == "heartbeat") c.heartbeat = static_cast<unsigned>(Num(v));
-    else if (k == "login_timeout") c.loginTimeout = static_cast<unsigned>(Num(v));
-    else if (k == "max_frame") c.maxFrame = static_cast<std::uint32_t>(Num(v));
-    else if (k == "max_queued") c.maxQueued = static_cast<std::size_t>(Num(v));
-    else if (k == "report_key") c.reportKey = v;
-    else if (k == "login_max_failures") c.loginMaxFailures = static_cast<unsigned>(Num(v));
-    else if (k == "login_lockout") c.loginLockout = static_cast<unsigned>(Num(v));
-    else if (k == "hash_memlimit_kib") c.hashMemKiB = Num(v);
-    else if (k == "hash_opslimit") c.hashOps = Num(v);
-    else if (k == "hash_threads") c.hashThreads = static_cast<unsigned>(Num(v));
-    else if (k == "io_threads") c.ioThreads = static_cast<unsigned>(Num(v));
-    else if (k == "allow_plain") c.allowPlain = Num(v) != 0;
-    else if (k == "trust_out") c.trustOut = v;
-    else if (k == "game_ports_ephemeral") c.ephemeralGamePorts = Num(v) != 0;
-    else return false;
+    if (k == "listen")
+        c.listen = v;
+    else if (k == "main_port")
+        c.mainPort = static_cast<int>(std::stol(v));
+    else if (k == "web_port")
+        c.webPort = static_cast<int>(std::stol(v));
+    else if (k == "webs_port")
+        c.websPort = static_cast<int>(std::stol(v));
+    else if (k == "store")
+        c.store = v;
+    else if (k == "web_root")
+        c.webRoot = v;
+    else if (k == "tls_cert")
+        c.tlsCert = v;
+    else if (k == "tls_key")
+        c.tlsKey = v;
+    else if (k == "handshake_timeout")
+        c.handshakeTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "heartbeat")
+        c.heartbeat = static_cast<unsigned>(Num(v));
+    else if (k == "login_timeout")
+        c.loginTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "max_frame")
+        c.maxFrame = static_cast<std::uint32_t>(Num(v));
+    else if (k == "max_queued")
+        c.maxQueued = static_cast<std::size_t>(Num(v));
+    else if (k == "report_key")
+        c.reportKey = v;
+    else if (k == "login_max_failures")
+        c.loginMaxFailures = static_cast<unsigned>(Num(v));
+    else if (k == "login_lockout")
+        c.loginLockout = static_cast<unsigned>(Num(v));
+    else if (k == "hash_memlimit_kib")
+        c.hashMemKiB = Num(v);
+    else if (k == "hash_opslimit")
+        c.hashOps = Num(v);
+    else if (k == "hash_threads")
+        c.hashThreads = static_cast<unsigned>(Num(v));
+    else if (k == "io_threads")
+        c.ioThreads = static_cast<unsigned>(Num(v));
+    else if (k == "allow_plain")
+        c.allowPlain = Num(v) != 0;
+    else if (k == "trust_out")
+        c.trustOut = v;
+    else if (k == "game_ports_ephemeral")
+        c.ephemeralGamePorts = Num(v) != 0;
+    else
+        return false;
     return true;
 }
 
@@ -198,33 +267,48 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
             } else if (section == "version") {
                 auto &e = cfg.versions.back();
                 ok = true;
-                if (k == "version") e.version = static_cast<std::uint32_t>(Num(v));
-                else if (k == "url") e.url = v;
-                else if (k == "file") e.file = v;
-                else if (k == "sha256") e.sha256 = v;
-                else ok = false;
+                if (k == "version")
+                    e.version = static_cast<std::uint32_t>(Num(v));
+                else if (k == "url")
+                    e.url = v;
+                else if (k == "file")
+                    e.file = v;
+                else if (k == "sha256")
+                    e.sha256 = v;
+                else
+                    ok = false;
             } else if (section == "node") {
                 ok = ApplyNode(cfg.nodes.back(), k, v) || ApplyGame(cfg.games[cfg.nodes.back().wNodeID], k, v);
             } else if (section == "goods") {
                 auto &g = cfg.goods.back();
                 ok = true;
-                if (k == "name") g.name = ToGbk(v);
-                else if (k == "desc") g.desc = ToGbk(v);
-                else if (k == "kind") g.kind = static_cast<std::uint16_t>(Num(v));
-                else if (k == "price") g.price = static_cast<std::uint32_t>(Num(v));
-                else ok = false;
+                if (k == "name")
+                    g.name = ToGbk(v);
+                else if (k == "desc")
+                    g.desc = ToGbk(v);
+                else if (k == "kind")
+                    g.kind = static_cast<std::uint16_t>(Num(v));
+                else if (k == "price")
+                    g.price = static_cast<std::uint32_t>(Num(v));
+                else
+                    ok = false;
             } else if (section == "notice") {
                 auto &n = cfg.notices.back();
                 ok = true;
-                if (k == "text") n.text = ToGbk(v);
-                else if (k == "link") n.link = v;
-                else if (k == "length") n.length = static_cast<std::uint8_t>(Num(v));
+                if (k == "text")
+                    n.text = ToGbk(v);
+                else if (k == "link")
+                    n.link = v;
+                else if (k == "length")
+                    n.length = static_cast<std::uint8_t>(Num(v));
                 else if (k == "style") {
                     std::istringstream s(v);
                     unsigned a = 0, b = 0, c = 0;
                     s >> a >> b >> c;
-                    n.style[0] = static_cast<std::uint8_t>(a), n.style[1] = static_cast<std::uint8_t>(b), n.style[2] = static_cast<std::uint8_t>(c);
-                } else ok = false;
+                    n.style[0] = static_cast<std::uint8_t>(a), n.style[1] = static_cast<std::uint8_t>(b),
+                    n.style[2] = static_cast<std::uint8_t>(c);
+                } else
+                    ok = false;
             }
             if (!ok)
                 throw std::runtime_error("unknown key " + k);

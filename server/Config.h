@@ -23,32 +23,32 @@ struct VersionEntry {
 // A game server's rules (the game keys of its [node N] section).
 struct GameSettings {
     int tables = 20;
-    int seats = 4;              // 2..8
-    int startCount = 0;         // players needed to start; 0: every seat
-    int roomMode = 0;           // 0 free seats; others: the server seats (auto, queue)
+    int seats = 4;       // 2..8
+    int startCount = 0;  // players needed to start; 0: every seat
+    int roomMode = 0;    // 0 free seats; others: the server seats (auto, queue)
     int match = 0;
     int arenaTables = 0;
-    int currency = 0;           // 0 score, 1 game coins, 2 E-coins
+    int currency = 0;  // 0 score, 1 game coins, 2 E-coins
     std::uint32_t matchServerId = 0;
-    std::uint32_t userRights = 0x4002;  // rights everyone has here besides the account's (chat, invite)
-    long long minScore = -2147483648LL; // login needs at least this score
-    long long minCoins = 0;     // playing needs this much of the currency
-    std::uint32_t minVersion = 0;       // modules below this version are refused
-    int maxWatchers = 4;        // per seat
-    unsigned seatGrace = 60;    // s a dropped player's seat is held
-    unsigned kickBlock = 300;   // s a kicked player may not come back to that table
-    int roundGames = 0;         // match rooms: games per round
-    unsigned pairTimeout = 30;  // s a queued player waits at most
-    bool maintenance = false;   // refuse new seats (reason 21)
-    int winScore = 10;          // score a win is worth (a loss costs as much)
-    std::string welcome;        // login-status text after the login
-    std::string notice;         // a system notice after the login
+    std::uint32_t userRights = 0x4002;   // rights everyone has here besides the account's (chat, invite)
+    long long minScore = -2147483648LL;  // login needs at least this score
+    long long minCoins = 0;              // playing needs this much of the currency
+    std::uint32_t minVersion = 0;        // modules below this version are refused
+    int maxWatchers = 4;                 // per seat
+    unsigned seatGrace = 60;             // s a dropped player's seat is held
+    unsigned kickBlock = 300;            // s a kicked player may not come back to that table
+    int roundGames = 0;                  // match rooms: games per round
+    unsigned pairTimeout = 30;           // s a queued player waits at most
+    bool maintenance = false;            // refuse new seats (reason 21)
+    int winScore = 10;                   // score a win is worth (a loss costs as much)
+    std::string welcome;                 // login-status text after the login
+    std::string notice;                  // a system notice after the login
 };
 
 struct GoodsEntry {
     std::uint16_t id = 0, kind = 1;
     std::uint32_t price = 0;
-    std::string name, desc;     // GBK
+    std::string name, desc;  // GBK
 };
 
 struct Config {
@@ -61,10 +61,10 @@ struct Config {
     std::string tlsCert, tlsKey;  // TLS on the main port when both are set
     unsigned handshakeTimeout = 10;
     unsigned heartbeat = 30;
-    unsigned loginTimeout = 600;   // a connection that does not log in within this closes
+    unsigned loginTimeout = 600;  // a connection that does not log in within this closes
     std::uint32_t maxFrame = 65536;
     std::size_t maxQueued = 4 * 1024 * 1024;  // bytes waiting to be sent to one connection
-    std::string reportKey;         // credential of the game-server report link; empty: link off
+    std::string reportKey;                    // credential of the game-server report link; empty: link off
     unsigned loginMaxFailures = 5;
     unsigned loginLockout = 30;
     unsigned long long hashMemKiB = 19456;
@@ -72,9 +72,9 @@ struct Config {
     unsigned hashThreads = 4;
     unsigned ioThreads = 1;
 
-    bool allowPlain = false;       // accept plain TCP beside TLS (tests of the decoder)
-    std::string trustOut;          // write the certificate here as a trust file for the halls
-    bool ephemeralGamePorts = false;  // game servers take ephemeral ports (the tree follows)
+    bool allowPlain = false;             // accept plain TCP beside TLS (tests of the decoder)
+    std::string trustOut;                // write the certificate here as a trust file for the halls
+    bool ephemeralGamePorts = false;     // game servers take ephemeral ports (the tree follows)
     std::map<WORD, GameSettings> games;  // by node id
     std::vector<GoodsEntry> goods;
 

@@ -30,8 +30,16 @@ std::string FillN(const char *tmpl, long long n)
 
 GameService::GameService(asio::io_context &io, Config &cfg, Store &store, Wirefold2::ServerData &node,
                          const GameSettings &game, asio::ssl::context *tls, asio::thread_pool &hashPool, Report report)
-    : m_io(io), m_cfg(cfg), m_store(store), m_node(node), m_tls(tls), m_hashPool(hashPool),
-      m_report(std::move(report)), m_acceptor(io), m_tick(io), m_tables(game, store, *this)
+    : m_io(io),
+      m_cfg(cfg),
+      m_store(store),
+      m_node(node),
+      m_tls(tls),
+      m_hashPool(hashPool),
+      m_report(std::move(report)),
+      m_acceptor(io),
+      m_tick(io),
+      m_tables(game, store, *this)
 {
     m_dummyHash = HashPassword("unknown account");
 }
@@ -54,8 +62,10 @@ bool GameService::Listen(bool ephemeral, std::string &error)
     m_node.wPort = m_port;
     if (!m_node.dwAddr)
         m_node.dwAddr = asio::ip::make_address_v4(m_cfg.listen).to_uint();
-    asio::co_spawn(m_io, [this] { return AcceptLoop(); }, asio::detached);
-    asio::co_spawn(m_io, [this] { return Tick(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [this] { return AcceptLoop(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [this] { return Tick(); }, asio::detached);
     m_reportDue = true;
     return true;
 }
@@ -438,10 +448,7 @@ void GameService::On(User &u, Tag<wire::kGsComeIn>, const wire::GsComeIn &m)
 
 void GameService::On(User &u, Tag<wire::kGsLeave>, const GsNumber &) { m_tables.Leave(u); }
 
-void GameService::On(User &u, Tag<wire::kGsAutoSit>, const GsNumber &m)
-{
-    m_tables.AutoSit(u, static_cast<int>(m.a));
-}
+void GameService::On(User &u, Tag<wire::kGsAutoSit>, const GsNumber &m) { m_tables.AutoSit(u, static_cast<int>(m.a)); }
 
 void GameService::On(User &u, Tag<wire::kGsQueue>, const GsNumber &m) { m_tables.Queue(u, m.a != 0); }
 

@@ -26,12 +26,11 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
-                 "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
-                 "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
-                 "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
-                 "                       [--quiet | --verbose]\n");
+    std::fprintf(stderr, "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
+                         "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
+                         "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
+                         "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
+                         "                       [--quiet | --verbose]\n");
 }
 
 void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
@@ -114,23 +113,40 @@ int main(int argc, char **argv)
             return argv[++i];
         };
         try {
-            if (a == "--config") configPath = next();
-            else if (a == "--demo") demo = true;
-            else if (a == "--store") store = next();
-            else if (a == "--port") port = std::stoi(next());
-            else if (a == "--web-port") webPort = std::stoi(next());
-            else if (a == "--webs-port") websPort = std::stoi(next());
-            else if (a == "--web-root") webRoot = next();
-            else if (a == "--tls-cert") tlsCert = next();
-            else if (a == "--tls-key") tlsKey = next();
-            else if (a == "--report-key") reportKey = next();
-            else if (a == "--ports-file") portsFile = next();
-            else if (a == "--bench-accounts") benchAccounts = std::stoi(next());
-            else if (a == "--trust-out") trustOut = next();
-            else if (a == "--allow-plain") allowPlain = true;
-            else if (a == "--ephemeral-game-ports") ephemeralGames = true;
-            else if (a == "--quiet") g_logLevel = 0;
-            else if (a == "--verbose") g_logLevel = 2;
+            if (a == "--config")
+                configPath = next();
+            else if (a == "--demo")
+                demo = true;
+            else if (a == "--store")
+                store = next();
+            else if (a == "--port")
+                port = std::stoi(next());
+            else if (a == "--web-port")
+                webPort = std::stoi(next());
+            else if (a == "--webs-port")
+                websPort = std::stoi(next());
+            else if (a == "--web-root")
+                webRoot = next();
+            else if (a == "--tls-cert")
+                tlsCert = next();
+            else if (a == "--tls-key")
+                tlsKey = next();
+            else if (a == "--report-key")
+                reportKey = next();
+            else if (a == "--ports-file")
+                portsFile = next();
+            else if (a == "--bench-accounts")
+                benchAccounts = std::stoi(next());
+            else if (a == "--trust-out")
+                trustOut = next();
+            else if (a == "--allow-plain")
+                allowPlain = true;
+            else if (a == "--ephemeral-game-ports")
+                ephemeralGames = true;
+            else if (a == "--quiet")
+                g_logLevel = 0;
+            else if (a == "--verbose")
+                g_logLevel = 2;
             else {
                 Usage();
                 return 2;
@@ -159,17 +175,28 @@ int main(int argc, char **argv)
     }
     if (demo && cfg.nodes.empty())
         DemoConfig(cfg);
-    if (!store.empty()) cfg.store = store;
-    if (port >= 0) cfg.mainPort = port;
-    if (webPort >= 0) cfg.webPort = webPort;
-    if (websPort != -2) cfg.websPort = websPort;
-    if (!webRoot.empty()) cfg.webRoot = webRoot;
-    if (!tlsCert.empty()) cfg.tlsCert = tlsCert;
-    if (!tlsKey.empty()) cfg.tlsKey = tlsKey;
-    if (!reportKey.empty()) cfg.reportKey = reportKey;
-    if (!trustOut.empty()) cfg.trustOut = trustOut;
-    if (allowPlain) cfg.allowPlain = true;
-    if (ephemeralGames) cfg.ephemeralGamePorts = true;
+    if (!store.empty())
+        cfg.store = store;
+    if (port >= 0)
+        cfg.mainPort = port;
+    if (webPort >= 0)
+        cfg.webPort = webPort;
+    if (websPort != -2)
+        cfg.websPort = websPort;
+    if (!webRoot.empty())
+        cfg.webRoot = webRoot;
+    if (!tlsCert.empty())
+        cfg.tlsCert = tlsCert;
+    if (!tlsKey.empty())
+        cfg.tlsKey = tlsKey;
+    if (!reportKey.empty())
+        cfg.reportKey = reportKey;
+    if (!trustOut.empty())
+        cfg.trustOut = trustOut;
+    if (allowPlain)
+        cfg.allowPlain = true;
+    if (ephemeralGames)
+        cfg.ephemeralGamePorts = true;
     if (demo && cfg.webRoot.empty())
         cfg.webRoot = (std::filesystem::path(cfg.store).parent_path() / "web").string();
     if (demo)
@@ -227,8 +254,9 @@ int main(int argc, char **argv)
     for (auto &node : cfg.nodes) {
         if (!node.wPort || node.bDir || node.bUrl)
             continue;
-        auto g = std::make_unique<GameService>(io, cfg, db, node, cfg.games[node.wNodeID], main.Tls(), main.HashPool(),
-                                               [&main](const std::vector<Wirefold2::wire::UserCount> &c) { main.ApplyCounts(c); });
+        auto g = std::make_unique<GameService>(
+            io, cfg, db, node, cfg.games[node.wNodeID], main.Tls(), main.HashPool(),
+            [&main](const std::vector<Wirefold2::wire::UserCount> &c) { main.ApplyCounts(c); });
         if (!g->Listen(cfg.ephemeralGamePorts, error)) {
             LogLine(0, "%s", error.c_str());
             return 1;
@@ -238,8 +266,10 @@ int main(int argc, char **argv)
     std::string ports = "main-port " + std::to_string(main.Port()) + "\n";
     for (const auto &g : games)
         ports += "game-port " + std::to_string(g->NodeId()) + " " + std::to_string(g->Port()) + "\n";
-    if (httpPort > 0) ports += "web-port " + std::to_string(httpPort) + "\n";
-    if (httpsPort > 0) ports += "webs-port " + std::to_string(httpsPort) + "\n";
+    if (httpPort > 0)
+        ports += "web-port " + std::to_string(httpPort) + "\n";
+    if (httpsPort > 0)
+        ports += "webs-port " + std::to_string(httpsPort) + "\n";
     if (!portsFile.empty()) {
         const std::string tmp = portsFile + ".tmp";
         std::ofstream(tmp) << ports;

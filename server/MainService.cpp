@@ -61,7 +61,8 @@ bool MainService::Listen(std::string &error)
         error = std::string("main server: ") + e.what();
         return false;
     }
-    asio::co_spawn(m_io, [this] { return AcceptLoop(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [this] { return AcceptLoop(); }, asio::detached);
     return true;
 }
 
@@ -289,9 +290,7 @@ void MainService::On(Connection &p, Tag<wire::kAddFriend>, const wire::UserId &m
     if (!LoggedIn(p))
         return;
     switch (m_store.AddFriend(p.userId, m.userId)) {
-    case Store::FriendResult::kOk:
-        Text(p, wire::kTextGeneral, text::kFriendAdded);
-        return PushRecord(p, false);
+    case Store::FriendResult::kOk: Text(p, wire::kTextGeneral, text::kFriendAdded); return PushRecord(p, false);
     case Store::FriendResult::kSelf: return Text(p, wire::kTextGeneral, text::kFriendSelf);
     case Store::FriendResult::kUnknown: return Text(p, wire::kTextGeneral, text::kFriendUnknown);
     case Store::FriendResult::kAlready: return Text(p, wire::kTextGeneral, text::kFriendAlready);
@@ -378,7 +377,8 @@ void MainService::Login(Connection &p, wire::Login m)
     });
 }
 
-void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc, bool ok)
+void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc,
+                              bool ok)
 {
     if (!p || p->Closed())
         return;

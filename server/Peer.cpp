@@ -11,8 +11,11 @@ using asio::ip::tcp;
 namespace wire = Wirefold2::wire;
 
 Peer::Peer(PeerHost &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id_, bool allowPlain)
-    : Channel(svc.Io(), std::move(sock), svc.Cfg().maxFrame, svc.Cfg().maxQueued, 8192), id(id_), m_svc(svc),
-      m_allowPlain(allowPlain), m_start(Clock::now())
+    : Channel(svc.Io(), std::move(sock), svc.Cfg().maxFrame, svc.Cfg().maxQueued, 8192),
+      id(id_),
+      m_svc(svc),
+      m_allowPlain(allowPlain),
+      m_start(Clock::now())
 {
     asio::error_code ec;
     const auto ep = m_sock.remote_endpoint(ec);
@@ -25,7 +28,8 @@ Peer::Peer(PeerHost &svc, tcp::socket sock, asio::ssl::context *tls, unsigned id
 void Peer::Start()
 {
     auto self = std::static_pointer_cast<Peer>(shared_from_this());
-    asio::co_spawn(m_io, [self] { return self->Run(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [self] { return self->Run(); }, asio::detached);
     // Handshake, login and heartbeat time-outs, checked once a second.
     const unsigned beat = m_svc.Cfg().heartbeat;
     const auto tick = std::chrono::milliseconds(beat * 1000 / 3 < 1000 ? beat * 1000 / 3 : 1000);

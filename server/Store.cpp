@@ -11,8 +11,16 @@ namespace {
 struct Stmt {
     Stmt(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
     ~Stmt() { sqlite3_finalize(s); }
-    Stmt &Bind(int i, std::int64_t v) { sqlite3_bind_int64(s, i, v); return *this; }
-    Stmt &Bind(int i, const std::string &v) { sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); return *this; }
+    Stmt &Bind(int i, std::int64_t v)
+    {
+        sqlite3_bind_int64(s, i, v);
+        return *this;
+    }
+    Stmt &Bind(int i, const std::string &v)
+    {
+        sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
     bool Row() { return s && sqlite3_step(s) == SQLITE_ROW; }
     bool Run() { return s && sqlite3_step(s) == SQLITE_DONE; }
     std::int64_t Int(int c) { return sqlite3_column_int64(s, c); }
@@ -156,9 +164,10 @@ Store::BankResult Store::Move(std::uint32_t id, std::uint8_t kind, std::int32_t 
     std::lock_guard<std::recursive_mutex> l(m_lock);
     // One statement each, with the check in its WHERE clause: no balance can
     // go below zero, whatever arrives at the same time.
-    const char *sql = kind == 2
-        ? "UPDATE accounts SET coins = coins - ?1, bank = bank + ?1 WHERE id = ?2 AND coins >= ?1 AND bank + ?1 <= 9000000000000000000"
-        : "UPDATE accounts SET coins = coins + ?1, bank = bank - ?1 WHERE id = ?2 AND bank >= ?1 AND coins + ?1 <= 2147483647";
+    const char *sql =
+        kind == 2
+            ? "UPDATE accounts SET coins = coins - ?1, bank = bank + ?1 WHERE id = ?2 AND coins >= ?1 AND bank + ?1 <= 9000000000000000000"
+            : "UPDATE accounts SET coins = coins + ?1, bank = bank - ?1 WHERE id = ?2 AND bank >= ?1 AND coins + ?1 <= 2147483647";
     Stmt q(m_db, sql);
     q.Bind(1, amount).Bind(2, id);
     if (!q.Run())
@@ -242,10 +251,12 @@ bool Store::SetRights(const std::string &name, std::uint32_t rights)
 void Store::AddResult(std::uint32_t id, int result, std::int32_t score)
 {
     std::lock_guard<std::recursive_mutex> l(m_lock);
-    const char *sql = result == 1    ? "UPDATE accounts SET wins = wins + 1, score = score + ?1 WHERE id = ?2"
-                      : result == -1 ? "UPDATE accounts SET losses = losses + 1, score = score + ?1 WHERE id = ?2"
-                      : result == 2  ? "UPDATE accounts SET escapes = escapes + 1, losses = losses + 1, score = score + ?1 WHERE id = ?2"
-                                     : "UPDATE accounts SET draws = draws + 1, score = score + ?1 WHERE id = ?2";
+    const char *sql =
+        result == 1    ? "UPDATE accounts SET wins = wins + 1, score = score + ?1 WHERE id = ?2"
+        : result == -1 ? "UPDATE accounts SET losses = losses + 1, score = score + ?1 WHERE id = ?2"
+        : result == 2
+            ? "UPDATE accounts SET escapes = escapes + 1, losses = losses + 1, score = score + ?1 WHERE id = ?2"
+            : "UPDATE accounts SET draws = draws + 1, score = score + ?1 WHERE id = ?2";
     Stmt q(m_db, sql);
     q.Bind(1, score).Bind(2, id);
     q.Run();

@@ -34,13 +34,14 @@ public:
 
     std::optional<Account> FindByName(const std::string &name);
     std::optional<Account> Load(std::uint32_t id);
-    bool CreateAccount(const std::string &name, const std::string &hash, const std::string &nickGbk,
-                       std::uint8_t face, std::uint8_t sex, std::int64_t coins, std::int64_t bank);
+    bool CreateAccount(const std::string &name, const std::string &hash, const std::string &nickGbk, std::uint8_t face,
+                       std::uint8_t sex, std::int64_t coins, std::int64_t bank);
     std::int64_t Balance(std::uint32_t id);
     BankResult Move(std::uint32_t id, std::uint8_t kind, std::int32_t amount);
     // The card's stored hash is checked by `verify` (argon2id).
-    CardResult UseCard(std::uint32_t id, const std::string &number, bool (*verify)(const std::string &hash, const std::string &pw),
-                       const std::string &password, std::int64_t &value);
+    CardResult UseCard(std::uint32_t id, const std::string &number,
+                       bool (*verify)(const std::string &hash, const std::string &pw), const std::string &password,
+                       std::int64_t &value);
     bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
     FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
     int AccountCount();

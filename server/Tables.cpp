@@ -21,7 +21,10 @@ bool SamePrefix(std::uint32_t a, std::uint32_t b, BYTE flag)
     return false;
 }
 
-std::string TablePass(const GS_UserData &r) { return std::string(r.szTablePass, strnlen(r.szTablePass, sizeof r.szTablePass)); }
+std::string TablePass(const GS_UserData &r)
+{
+    return std::string(r.szTablePass, strnlen(r.szTablePass, sizeof r.szTablePass));
+}
 
 }  // namespace
 
@@ -194,16 +197,26 @@ std::uint8_t Tables::CheckSeat(User &u, int table, int seat, const std::string &
         if (!o || o == &u)
             continue;
         const GS_UserData &a = o->rec, &me = u.rec;
-        if (a.lMinScore && me.lScore < a.lMinScore) return GSCF_THEY_SCORE_LOW;
-        if (a.lScoreDiff > 0 && std::abs(static_cast<long long>(me.lScore) - a.lScore) > a.lScoreDiff) return GSCF_THEY_SCORE_HIGH;
-        if (a.bEscapeLimit && me.bEscapeRate > a.bEscapeLimit) return GSCF_THEY_ESCAPE;
-        if (a.bDropLimit && me.bDropRate > a.bDropLimit) return GSCF_THEY_DROP;
-        if (SamePrefix(o->address, u.address, a.bFlag)) return GSCF_THEY_SAME_IP;
-        if (me.lMinScore && a.lScore < me.lMinScore) return GSCF_MY_SCORE_LOW;
-        if (me.lScoreDiff > 0 && std::abs(static_cast<long long>(a.lScore) - me.lScore) > me.lScoreDiff) return GSCF_MY_SCORE_HIGH;
-        if (me.bEscapeLimit && a.bEscapeRate > me.bEscapeLimit) return GSCF_MY_ESCAPE;
-        if (me.bDropLimit && a.bDropRate > me.bDropLimit) return GSCF_MY_DROP;
-        if (SamePrefix(o->address, u.address, me.bFlag)) return GSCF_MY_SAME_IP;
+        if (a.lMinScore && me.lScore < a.lMinScore)
+            return GSCF_THEY_SCORE_LOW;
+        if (a.lScoreDiff > 0 && std::abs(static_cast<long long>(me.lScore) - a.lScore) > a.lScoreDiff)
+            return GSCF_THEY_SCORE_HIGH;
+        if (a.bEscapeLimit && me.bEscapeRate > a.bEscapeLimit)
+            return GSCF_THEY_ESCAPE;
+        if (a.bDropLimit && me.bDropRate > a.bDropLimit)
+            return GSCF_THEY_DROP;
+        if (SamePrefix(o->address, u.address, a.bFlag))
+            return GSCF_THEY_SAME_IP;
+        if (me.lMinScore && a.lScore < me.lMinScore)
+            return GSCF_MY_SCORE_LOW;
+        if (me.lScoreDiff > 0 && std::abs(static_cast<long long>(a.lScore) - me.lScore) > me.lScoreDiff)
+            return GSCF_MY_SCORE_HIGH;
+        if (me.bEscapeLimit && a.bEscapeRate > me.bEscapeLimit)
+            return GSCF_MY_ESCAPE;
+        if (me.bDropLimit && a.bDropRate > me.bDropLimit)
+            return GSCF_MY_DROP;
+        if (SamePrefix(o->address, u.address, me.bFlag))
+            return GSCF_MY_SAME_IP;
     }
     return 0;
 }
@@ -406,9 +419,12 @@ void Tables::EndGameAt(int table, int winner)
         const int result = winner == 0 ? 0 : (o->rec.bStation == winner ? 1 : -1);
         const int score = result * m_game.winScore;
         m_store.AddResult(o->rec.dwUserID, result, score);
-        if (result > 0) ++o->rec.dwWin;
-        else if (result < 0) ++o->rec.dwLoss;
-        else ++o->rec.dwDraw;
+        if (result > 0)
+            ++o->rec.dwWin;
+        else if (result < 0)
+            ++o->rec.dwLoss;
+        else
+            ++o->rec.dwDraw;
         ++o->rec.dwGames;
         ++o->rec.dwSessionGames;
         o->rec.lScore += score;

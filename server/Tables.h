@@ -56,7 +56,7 @@ public:
     struct Table {
         std::array<std::uint32_t, 9> seat{};  // user id per seat 1..8
         bool playing = false;
-        std::string password;                 // set: locked
+        std::string password;  // set: locked
         std::uint32_t games = 0, started = 0;
     };
     using Users = std::map<std::uint32_t, std::unique_ptr<User>>;

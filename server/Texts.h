@@ -16,7 +16,7 @@ extern const char *const kNotLoggedIn;
 extern const char *const kBankAmount;
 extern const char *const kBankNoCoins;
 extern const char *const kBankNoBalance;
-extern const char *const kBankDeposited;   // "%d" filled by substitution
+extern const char *const kBankDeposited;  // "%d" filled by substitution
 extern const char *const kBankWithdrawn;
 extern const char *const kCardBad;
 extern const char *const kCardUsed;
@@ -37,7 +37,7 @@ extern const char *const kGsElsewhere;
 extern const char *const kGsCut;
 extern const char *const kGsMutedLine;
 extern const char *const kGsNoChatRight;
-extern const char *const kGsKickedRemind;   // "{n}" the table
+extern const char *const kGsKickedRemind;  // "{n}" the table
 extern const char *const kGsMutedRemind;
 extern const char *const kGsUnmutedRemind;
 extern const char *const kGsGameEnded;

@@ -42,8 +42,7 @@ bool Usable(const std::string &certPath, const std::string &keyPath, const std::
     std::fclose(f);
     if (!cert)
         return false;
-    bool ok = X509_cmp_current_time(X509_get0_notAfter(cert)) > 0 &&
-              X509_check_ip_asc(cert, address.c_str(), 0) == 1;
+    bool ok = X509_cmp_current_time(X509_get0_notAfter(cert)) > 0 && X509_check_ip_asc(cert, address.c_str(), 0) == 1;
     X509_free(cert);
     std::error_code ec;
     return ok && std::filesystem::exists(keyPath, ec);
@@ -70,12 +69,14 @@ bool Generate(const std::string &certPath, const std::string &keyPath, const std
         OPENSSL_free(hex);
         BN_free(bn);
         X509_NAME *name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn.c_str()), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn.c_str()), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         std::string san = "IP:" + address + ",DNS:localhost";
         if (address != "127.0.0.1")
             san += ",IP:127.0.0.1";
-        ok = AddExt(cert, NID_subject_alt_name, san.c_str()) && AddExt(cert, NID_basic_constraints, "critical,CA:TRUE") &&
+        ok = AddExt(cert, NID_subject_alt_name, san.c_str()) &&
+             AddExt(cert, NID_basic_constraints, "critical,CA:TRUE") &&
              AddExt(cert, NID_subject_key_identifier, "hash") && X509_sign(cert, key, EVP_sha256()) > 0;
     }
     if (ok) {

@@ -54,8 +54,9 @@ struct Setting {
 
     std::unique_ptr<halltest::ChildProcess> Start(std::vector<std::string> extra)
     {
-        std::vector<std::string> argv = {folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-",
-                                         "--until-ready", std::to_string(kReadyBoundMs)};
+        std::vector<std::string> argv = {
+            folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-", "--until-ready",
+            std::to_string(kReadyBoundMs)};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return std::make_unique<halltest::ChildProcess>(argv, "123456\n", errors);
     }

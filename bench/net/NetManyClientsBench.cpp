@@ -165,7 +165,12 @@ static void RunLogins(benchmark::State &state, bool overTls)
 }
 static void BM_2000ClientsLogIn(benchmark::State &state) { RunLogins(state, false); }
 static void BM_2000ClientsLogInOverTls(benchmark::State &state) { RunLogins(state, true); }
-BENCHMARK(BM_2000ClientsLogIn)->Args({2000, 0})->Args({2000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_2000ClientsLogIn)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_2000ClientsLogInOverTls)->Args({2000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

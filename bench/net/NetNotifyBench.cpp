@@ -62,7 +62,8 @@ static void BM_NotificationsDecoded(benchmark::State &state)
         cv.wait_for(l, std::chrono::seconds(30), [&] { return counts.load() - start >= batch; });
         total += counts.load() - start;
     }
-    state.counters["notifications_per_s"] = benchmark::Counter(static_cast<double>(total) * 2, benchmark::Counter::kIsRate);
+    state.counters["notifications_per_s"] = benchmark::Counter(static_cast<double>(total) * 2,
+                                                               benchmark::Counter::kIsRate);
     SetNotifySink(nullptr);
 }
 BENCHMARK(BM_NotificationsDecoded)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,10 +18,7 @@ CZDialog::CZDialog() = default;
 
 CZDialog::CZDialog(UINT nIDTemplate, CWnd *pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
 
-CZDialog::~CZDialog()
-{
-    Release();
-}
+CZDialog::~CZDialog() { Release(); }
 
 void CZDialog::EnsureGraph()
 {

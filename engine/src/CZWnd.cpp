@@ -38,10 +38,7 @@ void CZWnd::SetGraph(ZGraph *graph)
     m_zWnd.Init(m_hWnd, m_pGraph);
 }
 
-void CZWnd::SetEngineRect(int x, int y, int width, int height)
-{
-    m_rcEngine = RECT{x, y, x + width, y + height};
-}
+void CZWnd::SetEngineRect(int x, int y, int width, int height) { m_rcEngine = RECT{x, y, x + width, y + height}; }
 
 int CZWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -154,10 +151,7 @@ int CZSplitterWnd::GetMaxScrollPos() const
     return std::max(0, m_nContent - visible);
 }
 
-void CZSplitterWnd::SetScrollPos(int pos)
-{
-    m_nPos = std::clamp(pos, 0, GetMaxScrollPos());
-}
+void CZSplitterWnd::SetScrollPos(int pos) { m_nPos = std::clamp(pos, 0, GetMaxScrollPos()); }
 
 bool CZSplitterWnd::ScrollBy(int delta)
 {

@@ -28,9 +28,9 @@ struct TransferState {
     DownloadFile *owner = nullptr;
     CURL *curl = nullptr;
     int fd = -1;
-    DWORD base = 0;          // bytes on disk before this transfer
-    DWORD written = 0;       // bytes of this transfer
-    bool checked = false;    // answer code looked at
+    DWORD base = 0;        // bytes on disk before this transfer
+    DWORD written = 0;     // bytes of this transfer
+    bool checked = false;  // answer code looked at
     bool writeFailed = false;
     int lastPercent = -1;
     const std::atomic<bool> *exit = nullptr;
@@ -106,10 +106,8 @@ bool Broken(CURLcode rc)
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_GOT_NOTHING:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return true;
-    default:
-        return false;
+    case CURLE_HTTP2_STREAM: return true;
+    default: return false;
     }
 }
 
@@ -174,10 +172,7 @@ void DownloadFile::Exit(DWORD waitMs)
     m_worker.WaitForExitThread(waitMs);
 }
 
-bool DownloadFile::IsRunning() const
-{
-    return m_worker.IAmRunning();
-}
+bool DownloadFile::IsRunning() const { return m_worker.IAmRunning(); }
 
 long DownloadFile::ChangeState(int state, LPARAM value)
 {
@@ -209,7 +204,7 @@ void DownloadFile::Transfer()
         return;
     }
     // Resume from what is really on disk, never beyond it.
-    struct stat st{};
+    struct stat st {};
     DWORD base = 0;
     if (m_resume > 0 && ::fstat(fd, &st) == 0)
         base = st.st_size < static_cast<off_t>(m_resume) ? static_cast<DWORD>(st.st_size) : m_resume;
@@ -273,8 +268,8 @@ void DownloadFile::Transfer()
         return;
     }
     if (!t.writeFailed && Broken(rc) && have > 0) {
-        Debug("DownloadFile::Transfer() %s broken after %u bytes (%s)", LogUrl(m_url).c_str(), static_cast<unsigned>(have),
-              curl_easy_strerror(rc));
+        Debug("DownloadFile::Transfer() %s broken after %u bytes (%s)", LogUrl(m_url).c_str(),
+              static_cast<unsigned>(have), curl_easy_strerror(rc));
         Report(stateBroken, static_cast<LPARAM>(have));
         return;
     }

@@ -15,10 +15,7 @@ void MD5::Encode(const void *data, std::size_t size, BYTE digest[16])
         std::memset(digest, 0, 16);
 }
 
-void MD5::Encode(const char *text, BYTE digest[16])
-{
-    Encode(text, text ? std::strlen(text) : 0, digest);
-}
+void MD5::Encode(const char *text, BYTE digest[16]) { Encode(text, text ? std::strlen(text) : 0, digest); }
 
 void MD5::EncodeHex(const char *text, char out[33], bool upperCase)
 {

@@ -32,10 +32,7 @@ void OstrelWnd::Move(int x, int y)
     m_rect = RECT{x, y, x + w, y + h};
 }
 
-void OstrelWnd::MoveWindow(int x, int y, int width, int height)
-{
-    m_rect = RECT{x, y, x + width, y + height};
-}
+void OstrelWnd::MoveWindow(int x, int y, int width, int height) { m_rect = RECT{x, y, x + width, y + height}; }
 
 void OstrelWnd::Show(bool show)
 {
@@ -74,10 +71,7 @@ void OstrelWnd::RemoveChild(OstrelWnd *child)
     child->m_parent = nullptr;
 }
 
-VirtualOstrelWnd *OstrelWnd::GetRoot()
-{
-    return m_parent ? m_parent->GetRoot() : nullptr;
-}
+VirtualOstrelWnd *OstrelWnd::GetRoot() { return m_parent ? m_parent->GetRoot() : nullptr; }
 
 bool OstrelWnd::PtInRect(int x, int y) const
 {
@@ -98,8 +92,8 @@ void OstrelWnd::Draw(ZSprite *target, const RECT *clip)
 {
     if (!IsShow())
         return;
-    const bool meets = !clip || (m_rect.left < clip->right && clip->left < m_rect.right &&
-                                 m_rect.top < clip->bottom && clip->top < m_rect.bottom);
+    const bool meets = !clip || (m_rect.left < clip->right && clip->left < m_rect.right && m_rect.top < clip->bottom &&
+                                 clip->top < m_rect.bottom);
     if (meets)
         DrawSelf(target, clip);
     for (OstrelWnd *child : m_children)

@@ -12,8 +12,7 @@ namespace {
 thread_local SE_Exception::Translator t_translator = nullptr;
 }
 
-SE_Exception::SE_Exception(unsigned int code, _EXCEPTION_POINTERS *pointers)
-    : m_code(code), m_pointers(pointers)
+SE_Exception::SE_Exception(unsigned int code, _EXCEPTION_POINTERS *pointers) : m_code(code), m_pointers(pointers)
 {
     void *frames[64];
     const int n = ::backtrace(frames, 64);
@@ -29,8 +28,7 @@ void SE_Exception::OutputCallStack() const
     if (m_frames.empty())
         return;
     std::unique_ptr<char *, decltype(&std::free)> names(
-        ::backtrace_symbols(const_cast<void *const *>(m_frames.data()), static_cast<int>(m_frames.size())),
-        &std::free);
+        ::backtrace_symbols(const_cast<void *const *>(m_frames.data()), static_cast<int>(m_frames.size())), &std::free);
     for (std::size_t i = 0; i < m_frames.size(); ++i)
         Debug("SE_Exception::OutputCallStack() #%zu %s", i, names ? names.get()[i] : "?");
 }

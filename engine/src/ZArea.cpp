@@ -4,10 +4,7 @@
 
 namespace {
 
-bool Empty(const RECT &r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
+bool Empty(const RECT &r) { return r.left >= r.right || r.top >= r.bottom; }
 
 bool Overlap(const RECT &a, const RECT &b)
 {

@@ -33,10 +33,7 @@ bool IsBlankLine(std::string_view line)
 
 }  // namespace
 
-ZExcelTable::ZExcelTable(const char *path)
-{
-    Open(path);
-}
+ZExcelTable::ZExcelTable(const char *path) { Open(path); }
 
 void ZExcelTable::Release()
 {

@@ -11,10 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ZFile::~ZFile()
-{
-    Close();
-}
+ZFile::~ZFile() { Close(); }
 
 long ZFile::Open(const char *path, int mode)
 {
@@ -32,7 +29,7 @@ long ZFile::Open(const char *path, int mode)
     const int fd = ::open(disk.c_str(), flags, 0644);
     if (fd < 0)
         return E_FAIL;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return E_FAIL;
@@ -103,7 +100,7 @@ long ZFile::Tell() const
 
 DWORD ZFile::GetSize() const
 {
-    struct stat st{};
+    struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return 0;
     return static_cast<DWORD>(st.st_size);
@@ -112,7 +109,7 @@ DWORD ZFile::GetSize() const
 bool ZFile::HasFile(const char *path)
 {
     const std::string disk = platform::MapPath(path);
-    struct stat st{};
+    struct stat st {};
     return !disk.empty() && ::stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

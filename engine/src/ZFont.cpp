@@ -47,10 +47,7 @@ struct ZFont::Impl {
 
 ZFont::ZFont() : ZFont(kDefaultFace, 12, false) {}
 
-ZFont::ZFont(const char *face, int size, bool bold)
-{
-    Create(face, size, bold);
-}
+ZFont::ZFont(const char *face, int size, bool bold) { Create(face, size, bold); }
 
 ZFont::~ZFont() = default;
 
@@ -73,10 +70,7 @@ int ZFont::GetStringWidth(const char *text, int length) const
     return m_impl->font->Width(text, length);
 }
 
-int ZFont::GetHeight() const
-{
-    return m_impl->height;
-}
+int ZFont::GetHeight() const { return m_impl->height; }
 
 void ZFont::Print(ZSprite *target, int x, int y, WORD color, const char *text, int length, int maxWidth) const
 {

@@ -21,10 +21,7 @@ inline WORD To565(std::uint32_t argb)
 
 ZGraph::ZGraph() = default;
 
-ZGraph::~ZGraph()
-{
-    Release();
-}
+ZGraph::~ZGraph() { Release(); }
 
 long ZGraph::Init(HWND hWnd, int width, int height, int colorMode)
 {
@@ -150,20 +147,11 @@ int ZGraph::GetSpriteCount() const
     return static_cast<int>(m_sprites.size());
 }
 
-void ZGraph::Clear(DWORD color)
-{
-    m_back.Clear(color);
-}
+void ZGraph::Clear(DWORD color) { m_back.Clear(color); }
 
-void ZGraph::SetCutMode(bool on)
-{
-    m_back.SetCutEnabled(on);
-}
+void ZGraph::SetCutMode(bool on) { m_back.SetCutEnabled(on); }
 
-void ZGraph::SetCutRect(const RECT *rect)
-{
-    m_back.SetCutRect(rect);
-}
+void ZGraph::SetCutRect(const RECT *rect) { m_back.SetCutRect(rect); }
 
 ZFont *ZGraph::GetDefaultFont()
 {
@@ -174,10 +162,7 @@ ZFont *ZGraph::GetDefaultFont()
     return m_ownDefault.get();
 }
 
-void ZGraph::SetDefaultFont(ZFont *font)
-{
-    m_default = font;
-}
+void ZGraph::SetDefaultFont(ZFont *font) { m_default = font; }
 
 int ZGraph::RegisterFont(ZFont *font)
 {

@@ -36,24 +36,19 @@ __attribute__((optimize("O3"))) void CopyRowKey(const WORD *s, WORD *d, int w, W
 }
 
 // x / 255 for 0 <= x < 65535, in 16-bit lanes.
-inline std::uint16_t Div255(std::uint16_t x)
-{
-    return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
-}
+inline std::uint16_t Div255(std::uint16_t x) { return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8); }
 
 // One pixel blended with a in 0..255: each channel (s * a + d * (255 - a) + 127) / 255.
 inline WORD BlendPixel(std::uint16_t sp, std::uint16_t dp, std::uint16_t a)
 {
     const std::uint16_t na = static_cast<std::uint16_t>(255 - a);
     const std::uint16_t r = Div255(static_cast<std::uint16_t>((sp >> 11) * a + (dp >> 11) * na + 127));
-    const std::uint16_t g =
-        Div255(static_cast<std::uint16_t>(((sp >> 5) & 0x3F) * a + ((dp >> 5) & 0x3F) * na + 127));
+    const std::uint16_t g = Div255(static_cast<std::uint16_t>(((sp >> 5) & 0x3F) * a + ((dp >> 5) & 0x3F) * na + 127));
     const std::uint16_t b = Div255(static_cast<std::uint16_t>((sp & 0x1F) * a + (dp & 0x1F) * na + 127));
     return static_cast<WORD>((r << 11) | (g << 5) | b);
 }
 
-__attribute__((optimize("O3"))) void BlendRowConst(const WORD *s, WORD *d, int w, unsigned alpha, bool useKey,
-                                                   WORD key)
+__attribute__((optimize("O3"))) void BlendRowConst(const WORD *s, WORD *d, int w, unsigned alpha, bool useKey, WORD key)
 {
     const auto a = static_cast<std::uint16_t>(alpha);
     for (int i = 0; i < w; ++i) {
@@ -81,10 +76,7 @@ RECT Intersect(const RECT &a, const RECT &b)
     return r;
 }
 
-bool IsEmpty(const RECT &r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
+bool IsEmpty(const RECT &r) { return r.left >= r.right || r.top >= r.bottom; }
 
 bool SaveAs(const ZSprite &sprite, const char *path, platform::PictureFormat format, int quality)
 {
@@ -200,10 +192,7 @@ void ZSprite::SetSrcRect(int left, int top, int right, int bottom)
     SetSrcRect(&r);
 }
 
-RECT ZSprite::GetSrcRect() const
-{
-    return m_hasSrc ? m_src : RECT{0, 0, m_width, m_height};
-}
+RECT ZSprite::GetSrcRect() const { return m_hasSrc ? m_src : RECT{0, 0, m_width, m_height}; }
 
 int ZSprite::GetSrcWidth() const
 {
@@ -277,15 +266,9 @@ void ZSprite::Blit(ZSprite *target, int x, int y, RECT src, Mode mode, int alpha
     }
 }
 
-void ZSprite::Draw(ZSprite *target, int x, int y) const
-{
-    Blit(target, x, y, GetSrcRect(), Mode::Copy, 255);
-}
+void ZSprite::Draw(ZSprite *target, int x, int y) const { Blit(target, x, y, GetSrcRect(), Mode::Copy, 255); }
 
-void ZSprite::Draw_ck(ZSprite *target, int x, int y) const
-{
-    Blit(target, x, y, GetSrcRect(), Mode::Key, 255);
-}
+void ZSprite::Draw_ck(ZSprite *target, int x, int y) const { Blit(target, x, y, GetSrcRect(), Mode::Key, 255); }
 
 void ZSprite::Draw_alpha(ZSprite *target, int x, int y, int alpha) const
 {
@@ -327,15 +310,9 @@ void ZSprite::DrawStretch(ZSprite *target, int x, int y, int w, int h, bool colo
     }
 }
 
-void ZSprite::Clear(DWORD color)
-{
-    Clear(0, 0, m_width, m_height, color);
-}
+void ZSprite::Clear(DWORD color) { Clear(0, 0, m_width, m_height, color); }
 
-void ZSprite::Clear(int x, int y, int w, int h, DWORD color)
-{
-    Clear_alpha(x, y, w, h, color, 255);
-}
+void ZSprite::Clear(int x, int y, int w, int h, DWORD color) { Clear_alpha(x, y, w, h, color, 255); }
 
 void ZSprite::Clear_alpha(int x, int y, int w, int h, DWORD color, int alpha)
 {
@@ -406,7 +383,4 @@ bool ZSprite::SaveJPG(const char *path, int quality) const
     return SaveAs(*this, path, platform::PictureFormat::Jpeg, quality);
 }
 
-bool ZSprite::SavePNG(const char *path) const
-{
-    return SaveAs(*this, path, platform::PictureFormat::Png, 100);
-}
+bool ZSprite::SavePNG(const char *path) const { return SaveAs(*this, path, platform::PictureFormat::Png, 100); }

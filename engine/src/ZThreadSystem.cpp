@@ -34,7 +34,8 @@ void WorkerLoop(std::shared_ptr<ZThreadSystem::State> state)
     std::unique_lock<std::mutex> guard(state->lock);
     for (;;) {
         ++state->idle;
-        const bool woke = state->wake.wait_for(guard, kIdleEnd, [&] { return state->stopping || !state->jobs.empty(); });
+        const bool woke = state->wake.wait_for(guard, kIdleEnd,
+                                               [&] { return state->stopping || !state->jobs.empty(); });
         --state->idle;
         if (state->stopping)
             break;
@@ -74,10 +75,7 @@ bool StartWorker(const std::shared_ptr<ZThreadSystem::State> &state)
 
 }  // namespace
 
-ZThreadSystem::~ZThreadSystem()
-{
-    Release();
-}
+ZThreadSystem::~ZThreadSystem() { Release(); }
 
 long ZThreadSystem::Init(int minWorkers, int maxWorkers)
 {
@@ -111,17 +109,15 @@ bool ZThreadSystem::Release(DWORD waitMs)
         if (job.cancel)
             job.cancel();
     guard.lock();
-    const bool all = state->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return state->workers == 0; });
+    const bool all = state->ended.wait_for(guard, std::chrono::milliseconds(waitMs),
+                                           [&] { return state->workers == 0; });
     if (!all)
         Debug("ZThreadSystem::Release() %d worker(s) still running after %u ms", state->workers,
               static_cast<unsigned>(waitMs));
     return all;
 }
 
-bool ZThreadSystem::IsStarted() const
-{
-    return m_state != nullptr;
-}
+bool ZThreadSystem::IsStarted() const { return m_state != nullptr; }
 
 bool ZThreadSystem::Submit(std::function<void()> job, std::function<void()> cancel)
 {

@@ -34,10 +34,7 @@ void TimerLoop(std::shared_ptr<ZTimer::State> state, DWORD periodMs, ZTIMER_PROC
 
 }  // namespace
 
-ZTimer::~ZTimer()
-{
-    KillTimer();
-}
+ZTimer::~ZTimer() { KillTimer(); }
 
 long ZTimer::SetTimer(DWORD periodMs, ZTIMER_PROC proc, void *argument)
 {
@@ -70,7 +67,4 @@ void ZTimer::KillTimer()
         state->thread.join();
 }
 
-bool ZTimer::IsActive() const
-{
-    return m_state != nullptr;
-}
+bool ZTimer::IsActive() const { return m_state != nullptr; }

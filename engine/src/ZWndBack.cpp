@@ -47,10 +47,7 @@ ZWndBack::ZWndBack(ZGraph *graph, const char *file) : m_graph(graph)
         Load(file);
 }
 
-ZWndBack::~ZWndBack()
-{
-    Release();
-}
+ZWndBack::~ZWndBack() { Release(); }
 
 long ZWndBack::Load(const char *file)
 {

@@ -38,10 +38,7 @@ void DrawFrame(ZSprite *picture, int frame, ZSprite *target, const RECT &rect, c
 
 }  // namespace
 
-ZWndButton::~ZWndButton()
-{
-    Release();
-}
+ZWndButton::~ZWndButton() { Release(); }
 
 long ZWndButton::LoadEx(ZGraph *graph, const char *picture, int x, int y, UINT id, OstrelWnd *parent, UINT message,
                         DWORD loadFlags)
@@ -141,9 +138,8 @@ void ZWndButton::Click()
         ::PostMessage(owner, m_message, static_cast<WPARAM>(m_id), ZBTN_CLICK);
 }
 
-bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD loadFlags, bool autoSize,
-                const char *tip, DWORD style, const RECT &rect, CWnd *owner, OstrelWnd *parent, UINT id,
-                UINT message)
+bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD loadFlags, bool autoSize, const char *tip,
+                DWORD style, const RECT &rect, CWnd *owner, OstrelWnd *parent, UINT id, UINT message)
 {
     if (!button)
         return false;
@@ -164,13 +160,10 @@ bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD lo
 
 namespace Ostrel3 {
 
-ZWndBtnEx::~ZWndBtnEx()
-{
-    ReleaseEx();
-}
+ZWndBtnEx::~ZWndBtnEx() { ReleaseEx(); }
 
-long ZWndBtnEx::LoadEx(ZGraph *graph, const char *normal, const char *checked, int x, int y, UINT id,
-                       OstrelWnd *parent, UINT message, DWORD loadFlags)
+long ZWndBtnEx::LoadEx(ZGraph *graph, const char *normal, const char *checked, int x, int y, UINT id, OstrelWnd *parent,
+                       UINT message, DWORD loadFlags)
 {
     ReleaseEx();
     const long rc = ZWndButton::LoadEx(graph, normal, x, y, id, parent, message, loadFlags);

@@ -63,16 +63,12 @@ bool s_ready = false;
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]\n"
-                 "                    [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]\n");
+    std::fprintf(stderr, "usage: classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]\n"
+                         "                    [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]\n");
     return 2;
 }
 
-long long ElapsedMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s_start).count();
-}
+long long ElapsedMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s_start).count(); }
 
 void Screenshot(HWND hWnd)
 {

@@ -8,8 +8,16 @@
 namespace Wirefold2::wire {
 
 namespace {
-void Put16(std::uint8_t *p, std::uint16_t v) { p[0] = v & 0xff; p[1] = v >> 8; }
-void Put32(std::uint8_t *p, std::uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xff; }
+void Put16(std::uint8_t *p, std::uint16_t v)
+{
+    p[0] = v & 0xff;
+    p[1] = v >> 8;
+}
+void Put32(std::uint8_t *p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = (v >> (8 * i)) & 0xff;
+}
 std::uint16_t Get16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Get32(const std::uint8_t *p)
 {

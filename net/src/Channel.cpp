@@ -8,8 +8,13 @@ using asio::ip::tcp;
 
 Channel::Channel(asio::io_context &io, tcp::socket sock, std::uint32_t maxFrame, std::size_t maxQueued,
                  std::size_t readBuffer)
-    : m_io(io), m_sock(std::move(sock)), m_decoder(maxFrame), m_maxQueued(maxQueued), m_readBuffer(readBuffer),
-      m_wake(io), m_beat(io)
+    : m_io(io),
+      m_sock(std::move(sock)),
+      m_decoder(maxFrame),
+      m_maxQueued(maxQueued),
+      m_readBuffer(readBuffer),
+      m_wake(io),
+      m_beat(io)
 {
     m_wake.expires_at(Clock::time_point::max());
     m_lastIn = m_lastOut = Clock::now();
@@ -113,13 +118,15 @@ awaitable<void> Channel::ReadLoop()
 void Channel::StartReading()
 {
     auto self = shared_from_this();
-    asio::co_spawn(m_io, [self] { return self->ReadLoop(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [self] { return self->ReadLoop(); }, asio::detached);
 }
 
 void Channel::StartWriting()
 {
     auto self = shared_from_this();
-    asio::co_spawn(m_io, [self] { return self->WriteLoop(); }, asio::detached);
+    asio::co_spawn(
+        m_io, [self] { return self->WriteLoop(); }, asio::detached);
 }
 
 awaitable<void> Channel::WriteLoop()
@@ -154,7 +161,8 @@ awaitable<void> Channel::WriteLoop()
 void Channel::StartHeartbeat(Beat beat)
 {
     auto self = shared_from_this();
-    asio::co_spawn(m_io, [self, beat] { return self->HeartbeatLoop(beat); }, asio::detached);
+    asio::co_spawn(
+        m_io, [self, beat] { return self->HeartbeatLoop(beat); }, asio::detached);
 }
 
 awaitable<void> Channel::HeartbeatLoop(Beat beat)

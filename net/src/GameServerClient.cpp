@@ -19,9 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t kMaxQueued = 512;       // records per drain queue; the oldest go first
+constexpr std::size_t kMaxQueued = 512;  // records per drain queue; the oldest go first
 constexpr std::size_t kMaxGameData = 256;
-constexpr auto kKeepRecords = 60s;            // posted records are kept at least this long
+constexpr auto kKeepRecords = 60s;  // posted records are kept at least this long
 
 unsigned long long NowMs()
 {
@@ -573,12 +573,8 @@ struct GameServerClient::Impl {
             if (r->wTableID)
                 RoomUsers(r->wTableID);
             break;
-        case wire::kGsChShow:
-            Notify(GSC_USER_UPDATE, rec);
-            break;
-        default:
-            Notify(GSC_USER_STATE, rec);
-            break;
+        case wire::kGsChShow: Notify(GSC_USER_UPDATE, rec); break;
+        default: Notify(GSC_USER_STATE, rec); break;
         }
     }
 
@@ -765,8 +761,8 @@ void GameServerClient::SetUserData(const BaseUserData &me)
 }
 
 long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on the library's own thread*/,
-                            const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
-                            const char *proxyUser, const char *proxyPassword)
+                            const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *proxyUser,
+                            const char *proxyPassword)
 {
     Release();
     Wait_Release();
@@ -780,8 +776,8 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     m_impl->offline = false;
     m_impl->loggedIn = false;
     Impl *impl = m_impl.get();
-    const std::string why =
-        m_impl->loop.Open(wire::kRoleGameClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
+    const std::string why = m_impl->loop.Open(
+        wire::kRoleGameClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
             link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });
@@ -952,7 +948,10 @@ BOOL GameServerClient::ComeInRoom(int table, int station)
 
 void GameServerClient::LeftRoom() { m_impl->SendNumber(wire::kGsLeave, 0); }
 
-void GameServerClient::AutoSitDown(int table) { m_impl->SendNumber(wire::kGsAutoSit, static_cast<std::uint32_t>(table < 0 ? 0 : table)); }
+void GameServerClient::AutoSitDown(int table)
+{
+    m_impl->SendNumber(wire::kGsAutoSit, static_cast<std::uint32_t>(table < 0 ? 0 : table));
+}
 
 void GameServerClient::Quene(bool on) { m_impl->SendNumber(wire::kGsQueue, on ? 1 : 0); }
 

@@ -145,8 +145,8 @@ MainServerClient::~MainServerClient()
 }
 
 long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on the library's own thread*/,
-                            const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy,
-                            const char *proxyUser, const char *proxyPassword)
+                            const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *proxyUser,
+                            const char *proxyPassword)
 {
     Release();
     Wait_Release();
@@ -163,8 +163,8 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     m_impl->loggedIn = false;
     m_tree.Clear();
     Impl *impl = m_impl.get();
-    const std::string why =
-        m_impl->loop.Open(wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
+    const std::string why = m_impl->loop.Open(
+        wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
             impl->connected = true;
             link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
                         [impl](const std::string &w) { impl->OnClosed(w); });

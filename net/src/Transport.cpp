@@ -101,12 +101,10 @@ ProxyRoute SystemProxy()
 
 asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address)
 {
-    return asio::ip::tcp::endpoint(asio::ip::address_v4(ntohl(address.sin_addr.s_addr)),
-                                   ntohs(address.sin_port));
+    return asio::ip::tcp::endpoint(asio::ip::address_v4(ntohl(address.sin_addr.s_addr)), ntohs(address.sin_port));
 }
 
-bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxyRoute &route)
+bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password, ProxyRoute &route)
 {
     route = ProxyRoute{};
     if (type == 4) {
@@ -125,7 +123,9 @@ bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, co
 }
 
 Link::Link(asio::io_context &io, std::uint16_t role)
-    : Channel(io, tcp::socket(io), wire::kMaxPayload, SIZE_MAX, 16384), m_role(role), m_shutdownTimer(io),
+    : Channel(io, tcp::socket(io), wire::kMaxPayload, SIZE_MAX, 16384),
+      m_role(role),
+      m_shutdownTimer(io),
       m_heartbeat(HeartbeatSeconds())
 {
 }

@@ -37,8 +37,7 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
 // The proxy the clients' Init arguments name: type 0 none, 1-3 through
 // `proxy` with the given credentials, 4 the system's. False when the type is
 // unknown or its endpoint is missing.
-bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password,
-                   ProxyRoute &route);
+bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password, ProxyRoute &route);
 
 class Link : public wire::Channel {
 public:

@@ -65,10 +65,7 @@ LRESULT ComboBoxProc::FocusChanged(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT ComboBoxProc::OnSetFocus(WPARAM wParam, LPARAM lParam) { return FocusChanged(WM_SETFOCUS, wParam, lParam); }
 
-LRESULT ComboBoxProc::OnKillFocus(WPARAM wParam, LPARAM lParam)
-{
-    return FocusChanged(WM_KILLFOCUS, wParam, lParam);
-}
+LRESULT ComboBoxProc::OnKillFocus(WPARAM wParam, LPARAM lParam) { return FocusChanged(WM_KILLFOCUS, wParam, lParam); }
 
 LRESULT ComboBoxProc::OnSetFont(WPARAM wParam, LPARAM lParam)
 {
@@ -85,20 +82,11 @@ LRESULT ComboBoxProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
     const int n = m_c->Count();
     int to = m_c->CurrentIndex();
     switch (wParam) {
-    case VK_UP:
-        to = std::max(0, to - 1);
-        break;
-    case VK_DOWN:
-        to = std::min(n - 1, to + 1);
-        break;
-    case VK_HOME:
-        to = 0;
-        break;
-    case VK_END:
-        to = n - 1;
-        break;
-    default:
-        return Default(WM_KEYDOWN, wParam, lParam);
+    case VK_UP: to = std::max(0, to - 1); break;
+    case VK_DOWN: to = std::min(n - 1, to + 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    default: return Default(WM_KEYDOWN, wParam, lParam);
     }
     if (n > 0 && to != m_c->CurrentIndex()) {
         m_c->Select(to);

@@ -92,8 +92,7 @@ LRESULT EditProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
         m_edit.SetSelChars(c, c);
         return 0;
     }
-    default:
-        return Default(WM_KEYDOWN, wParam, lParam);
+    default: return Default(WM_KEYDOWN, wParam, lParam);
     }
 }
 

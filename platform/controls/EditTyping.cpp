@@ -19,15 +19,9 @@ void EditCore::TypeChar(HWND hwnd, UINT ch, const QString &text)
     case 0x01:  // Ctrl+A
         SetSelChars(0, static_cast<int>(Text().size()));
         return;
-    case 0x03:
-        Copy();
-        return;
-    case 0x16:
-        Paste();
-        return;
-    case 0x18:
-        Cut();
-        return;
+    case 0x03: Copy(); return;
+    case 0x16: Paste(); return;
+    case 0x18: Cut(); return;
     case 0x1A:
         if (!ReadOnly())
             UndoRaw();
@@ -48,8 +42,7 @@ void EditCore::TypeChar(HWND hwnd, UINT ch, const QString &text)
         if (m_multiline && !ReadOnly())
             InsertLimited(QStringLiteral("\n"), true);
         return;
-    default:
-        break;
+    default: break;
     }
     if (ch < 0x20 || ch == 0x7F)
         return;

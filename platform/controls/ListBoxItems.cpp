@@ -20,8 +20,8 @@ int ListBoxModel::FixedHeight()
         return def;
     m_fixedHeight = def;
     if (OwnerDraw() && !Variable()) {
-        MEASUREITEMSTRUCT mis{ODT_LISTBOX, ctl::IdOf(Hwnd()), 0, static_cast<UINT>(ClientWidth()),
-                              static_cast<UINT>(def), 0};
+        MEASUREITEMSTRUCT mis{
+            ODT_LISTBOX, ctl::IdOf(Hwnd()), 0, static_cast<UINT>(ClientWidth()), static_cast<UINT>(def), 0};
         SendMeasureItem(Hwnd(), mis);
         if (mis.itemHeight > 0)
             m_fixedHeight = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));
@@ -41,8 +41,11 @@ int ListBoxModel::InsertAt(int index, Item item)
     if (m_anchor >= index)
         ++m_anchor;
     if (Variable() && Hwnd()) {
-        MEASUREITEMSTRUCT mis{ODT_LISTBOX, ctl::IdOf(Hwnd()), static_cast<UINT>(index),
-                              static_cast<UINT>(ClientWidth()), static_cast<UINT>(FixedHeight()),
+        MEASUREITEMSTRUCT mis{ODT_LISTBOX,
+                              ctl::IdOf(Hwnd()),
+                              static_cast<UINT>(index),
+                              static_cast<UINT>(ClientWidth()),
+                              static_cast<UINT>(FixedHeight()),
                               m_items[static_cast<size_t>(index)].data};
         SendMeasureItem(Hwnd(), mis);
         m_items[static_cast<size_t>(index)].height = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));

@@ -94,15 +94,12 @@ LRESULT ListBoxProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
     case VK_HOME:
     case VK_END:
     case VK_PRIOR:
-    case VK_NEXT:
-        m_l->MoveKey(static_cast<UINT>(wParam));
-        return 0;
+    case VK_NEXT: m_l->MoveKey(static_cast<UINT>(wParam)); return 0;
     case VK_SPACE:
         if ((Style() & LBS_MULTIPLESEL) && m_l->Valid(m_l->m_caret))
             m_l->ClickItem(m_l->m_caret, 0);
         return 0;
-    default:
-        return Default(WM_KEYDOWN, wParam, lParam);
+    default: return Default(WM_KEYDOWN, wParam, lParam);
     }
 }
 

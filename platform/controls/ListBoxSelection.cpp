@@ -76,26 +76,13 @@ void ListBoxModel::MoveKey(UINT vk)
     const int from = Multi() ? m_caret : m_cur;
     int to = from < 0 ? 0 : from;
     switch (vk) {
-    case VK_UP:
-        to = std::max(0, to - 1);
-        break;
-    case VK_DOWN:
-        to = std::min(Count() - 1, from < 0 ? 0 : to + 1);
-        break;
-    case VK_HOME:
-        to = 0;
-        break;
-    case VK_END:
-        to = Count() - 1;
-        break;
-    case VK_PRIOR:
-        to = std::max(0, to - VisibleRows(m_top) + 1);
-        break;
-    case VK_NEXT:
-        to = std::min(Count() - 1, to + VisibleRows(m_top) - 1);
-        break;
-    default:
-        return;
+    case VK_UP: to = std::max(0, to - 1); break;
+    case VK_DOWN: to = std::min(Count() - 1, from < 0 ? 0 : to + 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = Count() - 1; break;
+    case VK_PRIOR: to = std::max(0, to - VisibleRows(m_top) + 1); break;
+    case VK_NEXT: to = std::min(Count() - 1, to + VisibleRows(m_top) - 1); break;
+    default: return;
     }
     if (Multi()) {
         m_caret = to;

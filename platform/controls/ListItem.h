@@ -17,7 +17,7 @@ struct SubItem {
 struct Item {
     std::vector<SubItem> subs;  // [0] is the item itself; grows as sub-items are set
     LPARAM data = 0;
-    UINT state = 0;             // LVIS_*
+    UINT state = 0;  // LVIS_*
     int indent = 0;
 
     SubItem &Sub(int i)

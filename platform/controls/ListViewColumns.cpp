@@ -61,8 +61,8 @@ LRESULT ListViewProc::OnInsertColumn(WPARAM wParam, LPARAM lParam)
     }
     hi.cxy = (in->mask & LVCF_WIDTH) ? std::max(0, in->cx) : 0;
     hi.pszText = (in->mask & LVCF_TEXT) && in->pszText ? in->pszText : const_cast<LPSTR>("");
-    const int got = static_cast<int>(::SendMessage(m_l->header, HDM_INSERTITEM, static_cast<WPARAM>(at),
-                                                   reinterpret_cast<LPARAM>(&hi)));
+    const int got = static_cast<int>(
+        ::SendMessage(m_l->header, HDM_INSERTITEM, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&hi)));
     if (got < 0)
         return -1;
     m_l->columns.insert(m_l->columns.begin() + got, col);
@@ -219,9 +219,7 @@ LRESULT ListViewProc::OnNotify(WPARAM wParam, LPARAM lParam)
         return Default(WM_NOTIFY, wParam, lParam);
     switch (hdr->code) {
     case HDN_ITEMCHANGEDA:
-    case HDN_ITEMCHANGEDW:
-        m_l->Relayout();
-        return 0;
+    case HDN_ITEMCHANGEDW: m_l->Relayout(); return 0;
     case HDN_ITEMCLICKA:
     case HDN_ITEMCLICKW:
     case HDN_ITEMDBLCLICKA:
@@ -241,8 +239,7 @@ LRESULT ListViewProc::OnNotify(WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -180,9 +180,7 @@ LRESULT ListViewProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
     case VK_HOME:
     case VK_END:
     case VK_PRIOR:
-    case VK_NEXT:
-        MoveFocus(static_cast<UINT>(wParam));
-        return 0;
+    case VK_NEXT: MoveFocus(static_cast<UINT>(wParam)); return 0;
     case VK_RETURN: {
         NMHDR hdr{};
         if (!Notify(NM_RETURN, hdr) && Alive()) {
@@ -192,8 +190,7 @@ LRESULT ListViewProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    default:
-        return Default(WM_KEYDOWN, wParam, lParam);
+    default: return Default(WM_KEYDOWN, wParam, lParam);
     }
 }
 

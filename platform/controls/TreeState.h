@@ -39,7 +39,7 @@ struct TreeState {
         int selImage = 0;
         LPARAM data = 0;
         UINT state = 0;
-        int children = 0;  // TVIF_CHILDREN: non-zero shows a button without children
+        int children = 0;        // TVIF_CHILDREN: non-zero shows a button without children
         mutable int width = -1;  // label text width, measured on first use
     };
 
@@ -56,8 +56,8 @@ struct TreeState {
     COLORREF line = static_cast<COLORREF>(CLR_DEFAULT);
     int itemHeight = 0;  // 0: from the font and the images
     int indent = 19;
-    int top = 0;      // first row shown
-    int scrollX = 0;  // pixels
+    int top = 0;                          // first row shown
+    int scrollX = 0;                      // pixels
     std::unique_ptr<ScrollBarPair> bars;  // null for a window without a widget
 
     // Rows: the items whose ancestors are all open, in display order.

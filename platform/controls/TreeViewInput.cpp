@@ -138,8 +138,7 @@ LRESULT TreeViewProc::OnKeyDown(WPARAM wParam, LPARAM lParam)
             m_tree.SelectCaret(c->kids.front(), TVC_BYKEYBOARD);
         return 0;
     }
-    default:
-        return Default(WM_KEYDOWN, wParam, lParam);
+    default: return Default(WM_KEYDOWN, wParam, lParam);
     }
     to = std::clamp(to, 0, n - 1);
     m_tree.SelectCaret(rows[static_cast<size_t>(to)], TVC_BYKEYBOARD);

@@ -67,9 +67,7 @@ LRESULT TreeViewProc::OnSelectItem(WPARAM wParam, LPARAM lParam)
         return FALSE;
     switch (wParam) {
     case TVGN_CARET: return m_tree.SelectCaret(h ? IdOf(h) : 0, TVC_UNKNOWN);
-    case TVGN_DROPHILITE:
-        m_tree.SetDropTarget(h ? IdOf(h) : 0);
-        return TRUE;
+    case TVGN_DROPHILITE: m_tree.SetDropTarget(h ? IdOf(h) : 0); return TRUE;
     case TVGN_FIRSTVISIBLE:
         if (!h)
             return FALSE;

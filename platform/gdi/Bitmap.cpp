@@ -32,10 +32,7 @@ Bitmap *NewBitmap(int width, int height, bool mono)
 }
 
 // Row bytes of a device-dependent bitmap (rows are word aligned).
-int RowBytes(int width, int bpp)
-{
-    return ((width * bpp + 15) / 16) * 2;
-}
+int RowBytes(int width, int bpp) { return ((width * bpp + 15) / 16) * 2; }
 
 void LoadBits(Bitmap &b, const void *bits, int bpp)
 {
@@ -97,8 +94,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     Bitmap *b = NewBitmap(width, height, mono);
     if (!b)
         return nullptr;
-    if (bits && (bitsPerPixel == 1 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32) &&
-        width > 0 && height > 0)
+    if (bits && (bitsPerPixel == 1 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32) && width > 0 &&
+        height > 0)
         LoadBits(*b, bits, static_cast<int>(bitsPerPixel));
     return static_cast<HBITMAP>(Register(b));
 }

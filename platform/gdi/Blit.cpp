@@ -198,8 +198,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
     return TRUE;
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
-                int srcHeight, DWORD rop)
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                DWORD rop)
 {
     if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
         return BitBlt(dest, x, y, width, height, src, xSrc, ySrc, rop);
@@ -247,8 +247,8 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
     if (!sImg || !target || target->isNull())
         return FALSE;
     const QRect dRect = ToDevice(*d, QRect(x, y, width, height));
-    QImage piece = sImg->copy(ToDevice(*s, QRect(xSrc, ySrc, srcWidth, srcHeight)))
-                       .convertToFormat(QImage::Format_RGB32);
+    QImage piece =
+        sImg->copy(ToDevice(*s, QRect(xSrc, ySrc, srcWidth, srcHeight))).convertToFormat(QImage::Format_RGB32);
     if (piece.size() != dRect.size())
         piece = piece.scaled(dRect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     EndExternalPainter(target);
@@ -377,8 +377,8 @@ int PutImage(HDC hdc, const QRect &logical, QImage img, DWORD rop)
 
 }  // namespace
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void *bits, const BITMAPINFO *info, UINT, DWORD rop)
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void *bits, const BITMAPINFO *info, UINT, DWORD rop)
 {
     const QImage all = DibToImage(bits, info);
     if (all.isNull())

@@ -177,10 +177,7 @@ DeviceContext *FindDC(HDC hdc)
     return LiveDCs().count(hdc) ? reinterpret_cast<DeviceContext *>(hdc) : nullptr;
 }
 
-HDC NewSurfaceDC(HWND hWnd)
-{
-    return NewWindowDC(hWnd, DeviceContext::Type::Paint);
-}
+HDC NewSurfaceDC(HWND hWnd) { return NewWindowDC(hWnd, DeviceContext::Type::Paint); }
 
 QImage *Target(DeviceContext &dc)
 {
@@ -412,10 +409,7 @@ HDC GetDC(HWND hWnd)
     return NewWindowDC(hWnd, DeviceContext::Type::Window);
 }
 
-HDC GetWindowDC(HWND hWnd)
-{
-    return GetDC(hWnd);
-}
+HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
 
 HDC GetDCEx(HWND hWnd, HRGN clip, DWORD)
 {
@@ -598,7 +592,7 @@ int GetDeviceCaps(HDC hdc, int index)
 
 // ---- Attributes ------------------------------------------------------------
 
-#define HALL_DC_OR(value)          \
+#define HALL_DC_OR(value)            \
     DeviceContext *dc = FindDC(hdc); \
     if (!dc)                         \
     return value
@@ -816,10 +810,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count)
 
 // ---- Clipping --------------------------------------------------------------
 
-int SelectClipRgn(HDC hdc, HRGN region)
-{
-    return ExtSelectClipRgn(hdc, region, RGN_COPY);
-}
+int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, RGN_COPY); }
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
 {

@@ -69,10 +69,14 @@ inline QRgb Rop2(int code, QRgb p, QRgb d)
 {
     const unsigned t = static_cast<unsigned>(code - 1) & 15u;
     QRgb r = 0;
-    if (t & 1u) r |= ~p & ~d;
-    if (t & 2u) r |= ~p & d;
-    if (t & 4u) r |= p & ~d;
-    if (t & 8u) r |= p & d;
+    if (t & 1u)
+        r |= ~p & ~d;
+    if (t & 2u)
+        r |= ~p & d;
+    if (t & 4u)
+        r |= p & ~d;
+    if (t & 8u)
+        r |= p & d;
     return r;
 }
 // ROP3: the ternary code (bits 16..23 of the raster operation) over pattern
@@ -80,14 +84,22 @@ inline QRgb Rop2(int code, QRgb p, QRgb d)
 inline QRgb Rop3(unsigned code, QRgb p, QRgb s, QRgb d)
 {
     QRgb r = 0;
-    if (code & 0x01u) r |= ~p & ~s & ~d;
-    if (code & 0x02u) r |= ~p & ~s & d;
-    if (code & 0x04u) r |= ~p & s & ~d;
-    if (code & 0x08u) r |= ~p & s & d;
-    if (code & 0x10u) r |= p & ~s & ~d;
-    if (code & 0x20u) r |= p & ~s & d;
-    if (code & 0x40u) r |= p & s & ~d;
-    if (code & 0x80u) r |= p & s & d;
+    if (code & 0x01u)
+        r |= ~p & ~s & ~d;
+    if (code & 0x02u)
+        r |= ~p & ~s & d;
+    if (code & 0x04u)
+        r |= ~p & s & ~d;
+    if (code & 0x08u)
+        r |= ~p & s & d;
+    if (code & 0x10u)
+        r |= p & ~s & ~d;
+    if (code & 0x20u)
+        r |= p & ~s & d;
+    if (code & 0x40u)
+        r |= p & s & ~d;
+    if (code & 0x80u)
+        r |= p & s & d;
     return r;
 }
 inline bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33u) != (code & 0x33u); }

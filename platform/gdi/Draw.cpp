@@ -175,10 +175,7 @@ bool DrawLines(DeviceContext &dc, const std::vector<QPoint> &points)
     return true;
 }
 
-QRgb Invert(QRgb p)
-{
-    return p ^ 0x00FFFFFFu;
-}
+QRgb Invert(QRgb p) { return p ^ 0x00FFFFFFu; }
 
 void InvertDevice(DeviceContext &dc, QImage &img, const QRegion &area)
 {
@@ -234,8 +231,7 @@ BOOL InvertRect(HDC hdc, const RECT *rect)
     QImage *img = Target(*dc);
     if (!img || img->isNull())
         return FALSE;
-    InvertDevice(*dc, *img,
-                 QRegion(ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom))));
+    InvertDevice(*dc, *img, QRegion(ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom))));
     return TRUE;
 }
 
@@ -461,10 +457,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     return c;
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
-{
-    return SetPixel(hdc, x, y, color) != CLR_INVALID;
-}
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
@@ -600,14 +593,18 @@ void Glyph(DeviceContext &dc, const QRect &r, UINT type, UINT state)
     if (type == DFC_SCROLL) {
         QPolygon tri;
         switch (kind) {
-        case DFCS_SCROLLUP: tri << QPoint(c.x() - s, c.y() + s / 2) << QPoint(c.x() + s, c.y() + s / 2)
-                                << QPoint(c.x(), c.y() - s / 2); break;
-        case DFCS_SCROLLDOWN: tri << QPoint(c.x() - s, c.y() - s / 2) << QPoint(c.x() + s, c.y() - s / 2)
-                                  << QPoint(c.x(), c.y() + s / 2); break;
-        case DFCS_SCROLLLEFT: tri << QPoint(c.x() + s / 2, c.y() - s) << QPoint(c.x() + s / 2, c.y() + s)
-                                  << QPoint(c.x() - s / 2, c.y()); break;
-        default: tri << QPoint(c.x() - s / 2, c.y() - s) << QPoint(c.x() - s / 2, c.y() + s)
-                     << QPoint(c.x() + s / 2, c.y()); break;
+        case DFCS_SCROLLUP:
+            tri << QPoint(c.x() - s, c.y() + s / 2) << QPoint(c.x() + s, c.y() + s / 2) << QPoint(c.x(), c.y() - s / 2);
+            break;
+        case DFCS_SCROLLDOWN:
+            tri << QPoint(c.x() - s, c.y() - s / 2) << QPoint(c.x() + s, c.y() - s / 2) << QPoint(c.x(), c.y() + s / 2);
+            break;
+        case DFCS_SCROLLLEFT:
+            tri << QPoint(c.x() + s / 2, c.y() - s) << QPoint(c.x() + s / 2, c.y() + s) << QPoint(c.x() - s / 2, c.y());
+            break;
+        default:
+            tri << QPoint(c.x() - s / 2, c.y() - s) << QPoint(c.x() - s / 2, c.y() + s) << QPoint(c.x() + s / 2, c.y());
+            break;
         }
         p.drawPolygon(tri);
     } else if (type == DFC_CAPTION) {
@@ -650,8 +647,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
             FillSolid(*dc, NormalRect(box.left, box.top, box.right, box.bottom),
                       GetSysColor((state & DFCS_INACTIVE) ? COLOR_3DFACE : COLOR_WINDOW));
             if (state & DFCS_CHECKED) {
-                const QRect inner =
-                    NormalRect(box.left, box.top, box.right, box.bottom).adjusted(2, 2, -2, -2);
+                const QRect inner = NormalRect(box.left, box.top, box.right, box.bottom).adjusted(2, 2, -2, -2);
                 FillSolid(*dc, inner, GetSysColor(COLOR_WINDOWTEXT));
             }
         }
@@ -703,10 +699,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     return TRUE;
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
-{
-    return DrawIconEx(hdc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
-}
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL); }
 
 // ---- DrawState ---------------------------------------------------------------
 

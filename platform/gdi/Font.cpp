@@ -33,17 +33,39 @@ struct Alias {
 };
 
 constexpr Alias kAliases[] = {
-    {"宋体", 0},          {"新宋体", 0},        {"黑体", 0},
-    {"微软雅黑", 0},      {"楷体", 0},          {"楷体_GB2312", 0},
-    {"仿宋", 0},          {"仿宋_GB2312", 0},   {"幼圆", 0},
-    {"隶书", 0},          {"SimSun", 0},        {"NSimSun", 0},
-    {"SimHei", 0},        {"Microsoft YaHei", 0}, {"KaiTi", 0},
-    {"FangSong", 0},      {"Tahoma", 1},        {"MS Sans Serif", 1},
-    {"Microsoft Sans Serif", 1}, {"Arial", 1},  {"Verdana", 1},
-    {"MS Shell Dlg", 1},  {"MS Shell Dlg 2", 1}, {"Segoe UI", 1},
-    {"System", 1},        {"Helvetica", 1},     {"Marlett", 1},
-    {"Courier New", 2},   {"Courier", 2},       {"Fixedsys", 2},
-    {"Terminal", 2},      {"Lucida Console", 2}, {"Consolas", 2},
+    {"宋体", 0},
+    {"新宋体", 0},
+    {"黑体", 0},
+    {"微软雅黑", 0},
+    {"楷体", 0},
+    {"楷体_GB2312", 0},
+    {"仿宋", 0},
+    {"仿宋_GB2312", 0},
+    {"幼圆", 0},
+    {"隶书", 0},
+    {"SimSun", 0},
+    {"NSimSun", 0},
+    {"SimHei", 0},
+    {"Microsoft YaHei", 0},
+    {"KaiTi", 0},
+    {"FangSong", 0},
+    {"Tahoma", 1},
+    {"MS Sans Serif", 1},
+    {"Microsoft Sans Serif", 1},
+    {"Arial", 1},
+    {"Verdana", 1},
+    {"MS Shell Dlg", 1},
+    {"MS Shell Dlg 2", 1},
+    {"Segoe UI", 1},
+    {"System", 1},
+    {"Helvetica", 1},
+    {"Marlett", 1},
+    {"Courier New", 2},
+    {"Courier", 2},
+    {"Fixedsys", 2},
+    {"Terminal", 2},
+    {"Lucida Console", 2},
+    {"Consolas", 2},
     {"Times New Roman", 3},
 };
 
@@ -236,7 +258,7 @@ std::vector<Family> AllFamilies()
     };
     for (const Alias &a : kAliases) {
         const BYTE cs = a.kind == 0 ? GB2312_CHARSET : ANSI_CHARSET;
-        const BYTE pitch = a.kind == 2 ? (FIXED_PITCH | FF_MODERN)
+        const BYTE pitch = a.kind == 2   ? (FIXED_PITCH | FF_MODERN)
                            : a.kind == 3 ? (VARIABLE_PITCH | FF_ROMAN)
                                          : (VARIABLE_PITCH | FF_SWISS);
         add(QString::fromUtf8(a.face), cs, pitch);
@@ -292,8 +314,8 @@ int Enumerate(HDC hdc, const char *face, BYTE charSet, FONTENUMPROCA proc, LPARA
         tm.ntmTm.tmDefaultChar = '?';
         tm.ntmTm.tmBreakChar = ' ';
         // In TEXTMETRIC the low pitch bit set means variable pitch.
-        tm.ntmTm.tmPitchAndFamily =
-            static_cast<BYTE>((f.pitch & 0xF0) | ((f.pitch & 3) == FIXED_PITCH ? 0 : 1) | 0x04 /*TrueType*/);
+        tm.ntmTm.tmPitchAndFamily = static_cast<BYTE>((f.pitch & 0xF0) | ((f.pitch & 3) == FIXED_PITCH ? 0 : 1) |
+                                                      0x04 /*TrueType*/);
         tm.ntmTm.tmCharSet = f.charSet;
         tm.ntmTm.ntmSizeEM = 2048;
         tm.ntmTm.ntmCellHeight = static_cast<UINT>(fm.height());

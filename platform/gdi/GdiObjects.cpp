@@ -257,10 +257,7 @@ Brush *ResolveBrush(HBRUSH brush)
 
 using namespace platform::gdi;
 
-HGDIOBJ GetStockObject(int object)
-{
-    return Stock(object);
-}
+HGDIOBJ GetStockObject(int object) { return Stock(object); }
 
 BOOL DeleteObject(HGDIOBJ object)
 {
@@ -339,10 +336,7 @@ HBRUSH GetSysColorBrush(int index)
     return static_cast<HBRUSH>(static_cast<void *>(brushes[static_cast<std::size_t>(index)]));
 }
 
-HBRUSH CreateSolidBrush(COLORREF color)
-{
-    return static_cast<HBRUSH>(Register(MakeSolid(color)));
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(Register(MakeSolid(color))); }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap)
 {

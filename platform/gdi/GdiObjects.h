@@ -73,14 +73,14 @@ struct Bitmap : Object {
     // monochrome bitmap keeps black and white pixels only.
     QImage image;
     bool mono = false;
-    SIZE dimension{0, 0};             // SetBitmapDimensionEx, in 0.1 mm
+    SIZE dimension{0, 0};                 // SetBitmapDimensionEx, in 0.1 mm
     DeviceContext *selectedIn = nullptr;  // memory DC holding it (registry lock)
 };
 
 struct Brush : Object {
     Brush() : Object(Kind::Brush) {}
     LOGBRUSH log{BS_SOLID, 0, 0};
-    QImage pattern;  // BS_PATTERN / BS_HATCHED: one tile
+    QImage pattern;            // BS_PATTERN / BS_HATCHED: one tile
     bool patternMono = false;  // a monochrome tile takes the DC's text and background colours
 };
 

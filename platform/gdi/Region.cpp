@@ -23,10 +23,7 @@ int Complexity(const QRegion &r)
 }
 
 // A filled shape as the pixels whose centres it covers.
-QRegion FromPath(const QPainterPath &path)
-{
-    return QRegion(path.toFillPolygon().toPolygon(), path.fillRule());
-}
+QRegion FromPath(const QPainterPath &path) { return QRegion(path.toFillPolygon().toPolygon(), path.fillRule()); }
 
 }  // namespace
 
@@ -38,10 +35,7 @@ QRegion RegionOf(HRGN region)
     return r ? r->region : QRegion();
 }
 
-HRGN CreateRegionFrom(const QRegion &region)
-{
-    return Make(region);
-}
+HRGN CreateRegionFrom(const QRegion &region) { return Make(region); }
 
 }  // namespace platform
 

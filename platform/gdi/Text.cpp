@@ -172,8 +172,7 @@ std::vector<std::string> Wrap(std::string_view paragraph, int width, const Measu
 
 // The longest prefix of `text` (on a character boundary) that fits `width`
 // together with `suffix`.
-std::size_t FitPrefix(std::string_view text, int width, const Measurer &m, std::string_view suffix,
-                      bool wordsOnly)
+std::size_t FitPrefix(std::string_view text, int width, const Measurer &m, std::string_view suffix, bool wordsOnly)
 {
     std::size_t best = 0;
     std::size_t i = 0;
@@ -216,10 +215,7 @@ void Ellipsize(Line &line, int width, UINT format, const Measurer &m)
         line.underline = std::string::npos;
 }
 
-bool IsEllipsis(UINT format)
-{
-    return format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
-}
+bool IsEllipsis(UINT format) { return format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS); }
 
 // Lays the text out for DrawText: paragraphs, prefixes, tabs, wrapping and
 // ellipses.
@@ -257,8 +253,8 @@ std::vector<Line> Layout(std::string_view text, UINT format, int width, const Me
             for (std::string &piece : Wrap(stripped.text, width, m, format & DT_EDITCONTROL)) {
                 const std::size_t at = stripped.text.find(piece, offset);
                 Line l{piece, std::string::npos};
-                if (at != std::string::npos && stripped.underline != std::string::npos &&
-                    stripped.underline >= at && stripped.underline < at + piece.size())
+                if (at != std::string::npos && stripped.underline != std::string::npos && stripped.underline >= at &&
+                    stripped.underline < at + piece.size())
                     l.underline = stripped.underline - at;
                 if (at != std::string::npos)
                     offset = at + piece.size();
@@ -295,9 +291,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     if (format & DT_TABSTOP)
         format &= ~0xFF00u;  // the tab size byte overlays these flags
     const QRect box = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    const std::vector<Line> lines =
-        len ? Layout(std::string_view(text, static_cast<std::size_t>(len)), format, box.width(), m)
-            : std::vector<Line>{};
+    const std::vector<Line> lines = len ? Layout(std::string_view(text, static_cast<std::size_t>(len)), format,
+                                                 box.width(), m)
+                                        : std::vector<Line>{};
     const bool single = format & DT_SINGLELINE;
     const int textHeight = lineHeight * static_cast<int>(lines.size());
 
@@ -341,7 +337,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         p.drawText(QPointF(x, y + m.fm.ascent()), platform::FromGbk(l.text));
         if (l.underline != std::string::npos && l.underline < l.text.size()) {
             const int ux = x + m.Width(std::string_view(l.text).substr(0, l.underline));
-            const int uw = m.Width(std::string_view(l.text).substr(l.underline, platform::CharLength(l.text, l.underline)));
+            const int uw = m.Width(
+                std::string_view(l.text).substr(l.underline, platform::CharLength(l.text, l.underline)));
             p.fillRect(QRect(ux, y + m.fm.ascent() + 1, uw, 1), ink);
         }
         drawn |= cell;
@@ -448,8 +445,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count)
     if (!dc || (!text && count > 0) || count < 0)
         return FALSE;
     const int len = Length(text, count);
-    return Output(*dc, x, y, 0, nullptr, std::string_view(text ? text : "", static_cast<std::size_t>(len)),
-                  nullptr) >= 0;
+    return Output(*dc, x, y, 0, nullptr, std::string_view(text ? text : "", static_cast<std::size_t>(len)), nullptr) >=
+           0;
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx)
@@ -458,8 +455,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR te
     if (!dc)
         return FALSE;
     const int len = text ? Length(text, static_cast<int>(count)) : 0;
-    return Output(*dc, x, y, options, rect, std::string_view(text ? text : "", static_cast<std::size_t>(len)),
-                  dx) >= 0;
+    return Output(*dc, x, y, options, rect, std::string_view(text ? text : "", static_cast<std::size_t>(len)), dx) >= 0;
 }
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size)
@@ -530,7 +526,4 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, LPINT widths)
     return TRUE;
 }
 
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths)
-{
-    return GetCharWidth32(hdc, first, last, widths);
-}
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) { return GetCharWidth32(hdc, first, last, widths); }

@@ -62,17 +62,10 @@ public:
         if (!hwnd || !isEnabled())
             return;
         switch (Type()) {
-        case BS_AUTOCHECKBOX:
-            m_check = m_check ? 0 : 1;
-            break;
-        case BS_AUTO3STATE:
-            m_check = (m_check + 1) % 3;
-            break;
-        case BS_AUTORADIOBUTTON:
-            CheckInGroup(hwnd);
-            break;
-        default:
-            break;
+        case BS_AUTOCHECKBOX: m_check = m_check ? 0 : 1; break;
+        case BS_AUTO3STATE: m_check = (m_check + 1) % 3; break;
+        case BS_AUTORADIOBUTTON: CheckInGroup(hwnd); break;
+        default: break;
         }
         update();
         Notify(hwnd, BN_CLICKED);
@@ -249,8 +242,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         if (type == BS_GROUPBOX)
             return 0;
-        if (message == WM_LBUTTONDBLCLK &&
-            ((GetStyle() & BS_NOTIFY) || type == BS_OWNERDRAW || b->IsRadioKind())) {
+        if (message == WM_LBUTTONDBLCLK && ((GetStyle() & BS_NOTIFY) || type == BS_OWNERDRAW || b->IsRadioKind())) {
             Notify(m_hWnd, BN_DOUBLECLICKED);
             return 0;
         }
@@ -331,11 +323,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW)
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         return DLGC_BUTTON;
-    case BM_CLICK:
-        b->Click();
-        return 0;
-    case BM_GETCHECK:
-        return (b->IsCheckKind() || b->IsRadioKind()) ? b->m_check : 0;
+    case BM_CLICK: b->Click(); return 0;
+    case BM_GETCHECK: return (b->IsCheckKind() || b->IsRadioKind()) ? b->m_check : 0;
     case BM_SETCHECK: {
         if (!b->IsCheckKind() && !b->IsRadioKind())
             return 0;
@@ -349,11 +338,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         b->update();
         return 0;
     }
-    case BM_GETSTATE:
-        return b->m_check | (b->m_pushed ? BST_PUSHED : 0) | (b->hasFocus() ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        b->SetPushed(wParam != 0);
-        return 0;
+    case BM_GETSTATE: return b->m_check | (b->m_pushed ? BST_PUSHED : 0) | (b->hasFocus() ? BST_FOCUS : 0);
+    case BM_SETSTATE: b->SetPushed(wParam != 0); return 0;
     case BM_SETSTYLE: {
         const DWORD newType = static_cast<DWORD>(wParam) & BS_TYPEMASK;
         SetStyleBits(m_hWnd, BS_TYPEMASK, newType);
@@ -382,8 +368,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == IMAGE_ICON)
             return reinterpret_cast<LRESULT>(b->m_icon);
         return 0;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 

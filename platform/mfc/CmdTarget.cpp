@@ -13,10 +13,7 @@ const AFX_MSGMAP *CCmdTarget::GetMessageMap() const { return GetThisMessageMap()
 
 namespace {
 
-bool IsCommandKind(UINT nMessage)
-{
-    return nMessage == WM_COMMAND || nMessage == WM_NOTIFY;
-}
+bool IsCommandKind(UINT nMessage) { return nMessage == WM_COMMAND || nMessage == WM_NOTIFY; }
 
 bool IsReflectedCommandKind(UINT nMessage)
 {

@@ -20,15 +20,9 @@ std::map<HDC, std::unique_ptr<CDC>> &TempDCs()
     return map;
 }
 
-HWND SafeHwnd(CWnd *wnd)
-{
-    return wnd ? wnd->GetSafeHwnd() : nullptr;
-}
+HWND SafeHwnd(CWnd *wnd) { return wnd ? wnd->GetSafeHwnd() : nullptr; }
 
-HGDIOBJ Handle(const CGdiObject *o)
-{
-    return o ? o->m_hObject : nullptr;
-}
+HGDIOBJ Handle(const CGdiObject *o) { return o ? o->m_hObject : nullptr; }
 
 }  // namespace
 
@@ -60,10 +54,7 @@ CDC *CDC::FromHandle(HDC hDC)
     return raw;
 }
 
-void CDC::DeleteTempMap()
-{
-    TempDCs().clear();
-}
+void CDC::DeleteTempMap() { TempDCs().clear(); }
 
 BOOL CDC::Attach(HDC hDC)
 {
@@ -80,10 +71,7 @@ HDC CDC::Detach()
     return h;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC *dc)
-{
-    return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
-}
+BOOL CDC::CreateCompatibleDC(CDC *dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
 
 BOOL CDC::DeleteDC()
 {
@@ -111,20 +99,14 @@ CGdiObject *CDC::Temporary(HGDIOBJ object) const
     return o;
 }
 
-CPen *CDC::SelectObject(CPen *pen)
-{
-    return static_cast<CPen *>(Temporary(::SelectObject(m_hDC, Handle(pen))));
-}
+CPen *CDC::SelectObject(CPen *pen) { return static_cast<CPen *>(Temporary(::SelectObject(m_hDC, Handle(pen)))); }
 
 CBrush *CDC::SelectObject(CBrush *brush)
 {
     return static_cast<CBrush *>(Temporary(::SelectObject(m_hDC, Handle(brush))));
 }
 
-CFont *CDC::SelectObject(CFont *font)
-{
-    return static_cast<CFont *>(Temporary(::SelectObject(m_hDC, Handle(font))));
-}
+CFont *CDC::SelectObject(CFont *font) { return static_cast<CFont *>(Temporary(::SelectObject(m_hDC, Handle(font)))); }
 
 CBitmap *CDC::SelectObject(CBitmap *bitmap)
 {
@@ -138,10 +120,7 @@ CGdiObject *CDC::SelectObject(CGdiObject *object)
     return Temporary(::SelectObject(m_hDC, Handle(object)));
 }
 
-int CDC::SelectObject(CRgn *region)
-{
-    return ::SelectClipRgn(m_hDC, static_cast<HRGN>(Handle(region)));
-}
+int CDC::SelectObject(CRgn *region) { return ::SelectClipRgn(m_hDC, static_cast<HRGN>(Handle(region))); }
 
 CGdiObject *CDC::SelectStockObject(int index)
 {
@@ -151,20 +130,11 @@ CGdiObject *CDC::SelectStockObject(int index)
     return Temporary(::SelectObject(m_hDC, stock));
 }
 
-CPen *CDC::GetCurrentPen() const
-{
-    return static_cast<CPen *>(Temporary(::GetCurrentObject(m_hDC, OBJ_PEN)));
-}
+CPen *CDC::GetCurrentPen() const { return static_cast<CPen *>(Temporary(::GetCurrentObject(m_hDC, OBJ_PEN))); }
 
-CBrush *CDC::GetCurrentBrush() const
-{
-    return static_cast<CBrush *>(Temporary(::GetCurrentObject(m_hDC, OBJ_BRUSH)));
-}
+CBrush *CDC::GetCurrentBrush() const { return static_cast<CBrush *>(Temporary(::GetCurrentObject(m_hDC, OBJ_BRUSH))); }
 
-CFont *CDC::GetCurrentFont() const
-{
-    return static_cast<CFont *>(Temporary(::GetCurrentObject(m_hDC, OBJ_FONT)));
-}
+CFont *CDC::GetCurrentFont() const { return static_cast<CFont *>(Temporary(::GetCurrentObject(m_hDC, OBJ_FONT))); }
 
 CBitmap *CDC::GetCurrentBitmap() const
 {
@@ -248,10 +218,7 @@ CSize CDC::SetWindowExt(int cx, int cy)
     return CSize(old);
 }
 
-int CDC::SelectClipRgn(CRgn *region)
-{
-    return ::SelectClipRgn(m_hDC, static_cast<HRGN>(Handle(region)));
-}
+int CDC::SelectClipRgn(CRgn *region) { return ::SelectClipRgn(m_hDC, static_cast<HRGN>(Handle(region))); }
 
 int CDC::SelectClipRgn(CRgn *region, int mode)
 {
@@ -272,15 +239,9 @@ CPoint CDC::MoveTo(int x, int y)
     return CPoint(old);
 }
 
-void CDC::FillRect(LPCRECT rect, CBrush *brush)
-{
-    ::FillRect(m_hDC, rect, static_cast<HBRUSH>(Handle(brush)));
-}
+void CDC::FillRect(LPCRECT rect, CBrush *brush) { ::FillRect(m_hDC, rect, static_cast<HBRUSH>(Handle(brush))); }
 
-void CDC::FrameRect(LPCRECT rect, CBrush *brush)
-{
-    ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(Handle(brush)));
-}
+void CDC::FrameRect(LPCRECT rect, CBrush *brush) { ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(Handle(brush))); }
 
 BOOL CDC::FillRgn(CRgn *region, CBrush *brush)
 {
@@ -292,15 +253,9 @@ BOOL CDC::FrameRgn(CRgn *region, CBrush *brush, int width, int height)
     return ::FrameRgn(m_hDC, static_cast<HRGN>(Handle(region)), static_cast<HBRUSH>(Handle(brush)), width, height);
 }
 
-BOOL CDC::InvertRgn(CRgn *region)
-{
-    return ::InvertRgn(m_hDC, static_cast<HRGN>(Handle(region)));
-}
+BOOL CDC::InvertRgn(CRgn *region) { return ::InvertRgn(m_hDC, static_cast<HRGN>(Handle(region))); }
 
-BOOL CDC::PaintRgn(CRgn *region)
-{
-    return ::PaintRgn(m_hDC, static_cast<HRGN>(Handle(region)));
-}
+BOOL CDC::PaintRgn(CRgn *region) { return ::PaintRgn(m_hDC, static_cast<HRGN>(Handle(region))); }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
 {
@@ -354,8 +309,8 @@ BOOL CDC::DrawState(CPoint pt, CSize size, HICON icon, UINT flags, CBrush *brush
 
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR text, UINT flags, BOOL prefixText, int textLen, HBRUSH brush)
 {
-    return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(text), static_cast<WPARAM>(textLen), pt.x,
-                       pt.y, size.cx, size.cy, flags | (prefixText ? DST_PREFIXTEXT : DST_TEXT));
+    return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(text), static_cast<WPARAM>(textLen), pt.x, pt.y,
+                       size.cx, size.cy, flags | (prefixText ? DST_PREFIXTEXT : DST_TEXT));
 }
 
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR text, UINT flags, BOOL prefixText, int textLen, CBrush *brush)
@@ -368,18 +323,17 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC *src, int xSrc, int yS
     return ::BitBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth,
-                     int srcHeight, DWORD rop)
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop)
 {
-    return ::StretchBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, srcWidth, srcHeight,
-                        rop);
+    return ::StretchBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, srcWidth, srcHeight, rop);
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth,
-                         int srcHeight, UINT transparent)
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                         UINT transparent)
 {
-    return ::TransparentBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, srcWidth,
-                            srcHeight, transparent);
+    return ::TransparentBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, srcWidth, srcHeight,
+                            transparent);
 }
 
 CSize CDC::GetTextExtent(LPCTSTR text, int count) const
@@ -399,10 +353,7 @@ int CDC::GetTextFace(CString &faceName) const
 
 // ---- Window DCs --------------------------------------------------------------
 
-CPaintDC::CPaintDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd))
-{
-    Attach(::BeginPaint(m_hWnd, &m_ps));
-}
+CPaintDC::CPaintDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd)) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
 
 CPaintDC::~CPaintDC()
 {
@@ -412,10 +363,7 @@ CPaintDC::~CPaintDC()
     }
 }
 
-CClientDC::CClientDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd))
-{
-    Attach(::GetDC(m_hWnd));
-}
+CClientDC::CClientDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd)) { Attach(::GetDC(m_hWnd)); }
 
 CClientDC::~CClientDC()
 {
@@ -423,10 +371,7 @@ CClientDC::~CClientDC()
         ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd))
-{
-    Attach(::GetWindowDC(m_hWnd));
-}
+CWindowDC::CWindowDC(CWnd *wnd) : m_hWnd(SafeHwnd(wnd)) { Attach(::GetWindowDC(m_hWnd)); }
 
 CWindowDC::~CWindowDC()
 {
@@ -448,9 +393,6 @@ CDC *MakeSurfaceDC(HWND hWnd)
     return dc;
 }
 
-void ReleaseSurfaceDC(CDC *dc)
-{
-    delete dc;
-}
+void ReleaseSurfaceDC(CDC *dc) { delete dc; }
 
 }  // namespace platform

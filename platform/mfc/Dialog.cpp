@@ -76,8 +76,18 @@ BOOL CDialog::BuildFromTemplate(const DialogTemplate &tmpl, CWnd *pParentWnd, bo
     }
     const int width = tmpl.rect.right - tmpl.rect.left;
     const int height = tmpl.rect.bottom - tmpl.rect.top;
-    CREATESTRUCT cs{nullptr,         nullptr, nullptr, parent, height, width, tmpl.rect.top, tmpl.rect.left,
-                    static_cast<LONG>(style & ~WS_VISIBLE), tmpl.caption.c_str(), "#32770", tmpl.exStyle};
+    CREATESTRUCT cs{nullptr,
+                    nullptr,
+                    nullptr,
+                    parent,
+                    height,
+                    width,
+                    tmpl.rect.top,
+                    tmpl.rect.left,
+                    static_cast<LONG>(style & ~WS_VISIBLE),
+                    tmpl.caption.c_str(),
+                    "#32770",
+                    tmpl.exStyle};
     if (!PreCreateWindow(cs))
         return FALSE;
     if (!CreateWindowFor(this, cs, true))
@@ -88,8 +98,9 @@ BOOL CDialog::BuildFromTemplate(const DialogTemplate &tmpl, CWnd *pParentWnd, bo
         CWnd *control = factory ? factory() : new CWnd;
         if (!control)
             continue;
-        const BOOL made = control->CreateEx(c.exStyle, c.className.c_str(), c.text.c_str(), c.style | WS_CHILD, c.rect.left,
-                                            c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, self,
+        const BOOL made = control->CreateEx(c.exStyle, c.className.c_str(), c.text.c_str(), c.style | WS_CHILD,
+                                            c.rect.left, c.rect.top, c.rect.right - c.rect.left,
+                                            c.rect.bottom - c.rect.top, self,
                                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(c.id)), nullptr);
         if (!made) {
             delete control;
@@ -307,18 +318,11 @@ BOOL CDialog::PreTranslateMessage(MSG *pMsg)
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog();
-    case WM_CLOSE:
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return 0;
-    case DM_GETDEFID:
-        return GetDefID();
-    case DM_SETDEFID:
-        SetDefID(static_cast<UINT>(wParam));
-        return TRUE;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_INITDIALOG: return OnInitDialog();
+    case WM_CLOSE: ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return 0;
+    case DM_GETDEFID: return GetDefID();
+    case DM_SETDEFID: SetDefID(static_cast<UINT>(wParam)); return TRUE;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -377,7 +381,6 @@ BOOL CWnd::IsDialogMessage(LPMSG lpMsg)
                 dialog->NextDlgCtrl();
         }
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

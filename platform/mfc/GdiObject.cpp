@@ -77,15 +77,9 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int count, LPVOID buffer) const
-{
-    return ::GetObject(m_hObject, count, buffer);
-}
+int CGdiObject::GetObject(int count, LPVOID buffer) const { return ::GetObject(m_hObject, count, buffer); }
 
-UINT CGdiObject::GetObjectType() const
-{
-    return ::GetObjectType(m_hObject);
-}
+UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
 
 CGdiObject *CGdiObject::NewTemporary(HGDIOBJ hObject)
 {
@@ -117,15 +111,9 @@ CGdiObject *CGdiObject::FromHandle(HGDIOBJ hObject)
     return o;
 }
 
-void CGdiObject::DeleteTempMap()
-{
-    TempMap().clear();
-}
+void CGdiObject::DeleteTempMap() { TempMap().clear(); }
 
-CBrush::CBrush(CBitmap *bitmap)
-{
-    CreatePatternBrush(bitmap);
-}
+CBrush::CBrush(CBitmap *bitmap) { CreatePatternBrush(bitmap); }
 
 BOOL CBrush::CreatePatternBrush(CBitmap *bitmap)
 {

@@ -195,12 +195,8 @@ LRESULT CIPAddressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
     if (!box)
         return CWnd::DefWindowProc(message, wParam, lParam);
     switch (message) {
-    case IPM_CLEARADDRESS:
-        box->Clear();
-        return 0;
-    case IPM_SETADDRESS:
-        box->SetAddress(static_cast<DWORD>(lParam));
-        return 1;
+    case IPM_CLEARADDRESS: box->Clear(); return 0;
+    case IPM_SETADDRESS: box->SetAddress(static_cast<DWORD>(lParam)); return 1;
     case IPM_GETADDRESS: {
         DWORD address = 0;
         const int filled = box->GetAddress(address);
@@ -211,27 +207,19 @@ LRESULT CIPAddressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case IPM_SETRANGE:
         box->SetRange(static_cast<int>(wParam), LOBYTE(LOWORD(lParam)), HIBYTE(LOWORD(lParam)));
         return 1;
-    case IPM_SETFOCUS:
-        box->Focus(static_cast<int>(wParam));
-        return 0;
+    case IPM_SETFOCUS: box->Focus(static_cast<int>(wParam)); return 0;
     case IPM_ISBLANK: {
         for (int i = 0; i < 4; ++i)
             if (!box->Blank(i))
                 return FALSE;
         return TRUE;
     }
-    case WM_SETFOCUS:
-        box->Focus(-1);
-        return 0;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case WM_SETFOCUS: box->Focus(-1); return 0;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
-BOOL CIPAddressCtrl::IsBlank() const
-{
-    return static_cast<BOOL>(::SendMessage(m_hWnd, IPM_ISBLANK, 0, 0));
-}
+BOOL CIPAddressCtrl::IsBlank() const { return static_cast<BOOL>(::SendMessage(m_hWnd, IPM_ISBLANK, 0, 0)); }
 
 void CIPAddressCtrl::ClearAddress() { ::SendMessage(m_hWnd, IPM_CLEARADDRESS, 0, 0); }
 

@@ -13,10 +13,7 @@ static AFX_CLASSINIT _init_CObject(&CObject::classCObject);
 
 CRuntimeClass *CObject::GetRuntimeClass() const { return &classCObject; }
 
-BOOL CObject::IsKindOf(const CRuntimeClass *cls) const
-{
-    return GetRuntimeClass()->IsDerivedFrom(cls);
-}
+BOOL CObject::IsKindOf(const CRuntimeClass *cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass *newClass)
 {

@@ -119,7 +119,10 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UI
     return CWnd::Create(PROGRESS_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-QWidget *CProgressCtrl::CreateNativeWidget(QWidget *parentWidget, const CREATESTRUCT &) { return new CtlProgress(parentWidget); }
+QWidget *CProgressCtrl::CreateNativeWidget(QWidget *parentWidget, const CREATESTRUCT &)
+{
+    return new CtlProgress(parentWidget);
+}
 
 LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -129,29 +132,23 @@ LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (!p)
         return CWnd::DefWindowProc(message, wParam, lParam);
     switch (message) {
-    case PBM_SETRANGE:
-        return p->SetRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-    case PBM_SETRANGE32:
-        return p->SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
+    case PBM_SETRANGE: return p->SetRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    case PBM_SETRANGE32: return p->SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
     case PBM_GETRANGE:
         if (auto *r = reinterpret_cast<PBRANGE *>(lParam)) {
             r->iLow = p->m_lo;
             r->iHigh = p->m_hi;
         }
         return wParam ? p->m_lo : p->m_hi;
-    case PBM_SETPOS:
-        return p->SetPos(static_cast<int>(wParam));
-    case PBM_DELTAPOS:
-        return p->SetPos(p->m_pos + static_cast<int>(wParam));
-    case PBM_GETPOS:
-        return p->m_pos;
+    case PBM_SETPOS: return p->SetPos(static_cast<int>(wParam));
+    case PBM_DELTAPOS: return p->SetPos(p->m_pos + static_cast<int>(wParam));
+    case PBM_GETPOS: return p->m_pos;
     case PBM_SETSTEP: {
         const int old = p->m_step;
         p->m_step = static_cast<int>(wParam);
         return old;
     }
-    case PBM_STEPIT:
-        return p->StepIt();
+    case PBM_STEPIT: return p->StepIt();
     case PBM_SETBARCOLOR: {
         const COLORREF old = p->m_bar;
         p->m_bar = static_cast<COLORREF>(lParam);
@@ -164,8 +161,7 @@ LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         p->update();
         return static_cast<LRESULT>(old);
     }
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -186,7 +182,10 @@ void CProgressCtrl::GetRange(int &nLower, int &nUpper) const
 }
 int CProgressCtrl::GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 int CProgressCtrl::SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos))); }
-int CProgressCtrl::OffsetPos(int nPos) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos))); }
+int CProgressCtrl::OffsetPos(int nPos)
+{
+    return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos)));
+}
 int CProgressCtrl::SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep))); }
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
 COLORREF CProgressCtrl::SetBarColor(COLORREF clrBar)

@@ -64,15 +64,9 @@ protected:
             return;
         }
         switch (type) {
-        case SS_BLACKRECT:
-            p.fillRect(rect(), SysColor(COLOR_WINDOWFRAME));
-            return;
-        case SS_GRAYRECT:
-            p.fillRect(rect(), SysColor(COLOR_BTNSHADOW));
-            return;
-        case SS_WHITERECT:
-            p.fillRect(rect(), SysColor(COLOR_WINDOW));
-            return;
+        case SS_BLACKRECT: p.fillRect(rect(), SysColor(COLOR_WINDOWFRAME)); return;
+        case SS_GRAYRECT: p.fillRect(rect(), SysColor(COLOR_BTNSHADOW)); return;
+        case SS_WHITERECT: p.fillRect(rect(), SysColor(COLOR_WINDOW)); return;
         case SS_BLACKFRAME:
         case SS_GRAYFRAME:
         case SS_WHITEFRAME:
@@ -98,8 +92,7 @@ protected:
             p.setPen(SysColor(COLOR_BTNHIGHLIGHT));
             p.drawRect(rect().adjusted(1, 1, -1, -1));
             return;
-        default:
-            break;
+        default: break;
         }
         const CtlColors colors = QueryCtlColors(hwnd, WM_CTLCOLORSTATIC, ::GetSysColor(COLOR_WINDOWTEXT));
         if (colors.fill)
@@ -141,7 +134,7 @@ protected:
         const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
         if ((style & SS_WORDELLIPSIS) && !wrap) {
             const Qt::TextElideMode mode = (style & SS_WORDELLIPSIS) == SS_PATHELLIPSIS ? Qt::ElideMiddle
-                                                                                       : Qt::ElideRight;
+                                                                                        : Qt::ElideRight;
             text = QFontMetrics(p.font()).elidedText(text, mode, width());
         } else if (wrap) {
             flags |= Qt::TextWordWrap;
@@ -196,8 +189,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         s->update();
         return r;
     }
-    case WM_NCHITTEST:
-        return (GetStyle() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_NCHITTEST: return (GetStyle() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
         if (GetStyle() & SS_NOTIFY)
             Notify(m_hWnd, STN_CLICKED);
@@ -233,12 +225,9 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == IMAGE_ICON)
             return reinterpret_cast<LRESULT>(s->m_icon);
         return 0;
-    case STM_GETICON:
-        return reinterpret_cast<LRESULT>(s->m_icon);
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    case STM_GETICON: return reinterpret_cast<LRESULT>(s->m_icon);
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 

@@ -64,8 +64,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT &) { return TRUE; }
 void CWnd::PostNcDestroy() {}
 QWidget *CWnd::CreateNativeWidget(QWidget *, const CREATESTRUCT &) { return nullptr; }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT &rect,
-                  CWnd *pParentWnd, UINT nID, CCreateContext *)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
+                  UINT nID, CCreateContext *)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
@@ -84,8 +84,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 {
     if (m_hWnd)
         return FALSE;
-    CREATESTRUCT cs{lpParam, nullptr, nIDorHMenu, hWndParent, nHeight, nWidth, y, x, static_cast<LONG>(dwStyle),
-                    lpszWindowName, lpszClassName, dwExStyle};
+    CREATESTRUCT cs{
+        lpParam,        nullptr,       nIDorHMenu, hWndParent, nHeight, nWidth, y, x, static_cast<LONG>(dwStyle),
+        lpszWindowName, lpszClassName, dwExStyle};
     if (!PreCreateWindow(cs))
         return FALSE;
     // A plain CWnd asked for a control class makes that control and takes it over.
@@ -275,7 +276,8 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult)
     const UINT nID = static_cast<UINT>(nmhdr->idFrom);
     afx::MsgCall call{WM_NOTIFY, wParam, lParam, nID, nmhdr->code, 0, TRUE};
     LRESULT *out = pResult;
-    const BOOL handled = OnCmdMsg(nID, static_cast<int>(MAKELONG(static_cast<WORD>(nmhdr->code), WM_NOTIFY)), &call, nullptr);
+    const BOOL handled = OnCmdMsg(nID, static_cast<int>(MAKELONG(static_cast<WORD>(nmhdr->code), WM_NOTIFY)), &call,
+                                  nullptr);
     if (handled && out)
         *out = call.result;
     return handled;
@@ -313,9 +315,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         call.nCode = message - WM_CTLCOLORMSGBOX;
         handled = DispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, call) && call.result != 0;
         break;
-    default:
-        handled = DispatchToMap(WM_REFLECT_BASE + message, 0, 0, call);
-        break;
+    default: handled = DispatchToMap(WM_REFLECT_BASE + message, 0, 0, call); break;
     }
     if (handled && pResult)
         *pResult = call.result;
@@ -544,8 +544,7 @@ CWnd *CWnd::GetWindow(UINT nCmd) const
         const auto children = ChildWindows(m_hWnd);
         return children.empty() ? nullptr : FromHandle(children.front());
     }
-    case GW_OWNER:
-        return GetOwner();
+    case GW_OWNER: return GetOwner();
     default: {
         HWND parent = ::GetParent(m_hWnd);
         const auto siblings = ChildWindows(parent);
@@ -596,7 +595,10 @@ BOOL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags);
+}
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags);

@@ -51,14 +51,9 @@ LRESULT SysCommand(WindowRecord *record, WPARAM wParam)
         if (w && w->isWindow())
             w->showNormal();
         break;
-    case SC_CLOSE:
-        PostMessage(record->hwnd, WM_CLOSE, 0, 0);
-        break;
-    case SC_MOVE:
-        StartWindowDrag(record, HTCAPTION);
-        break;
-    default:
-        break;
+    case SC_CLOSE: PostMessage(record->hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MOVE: StartWindowDrag(record, HTCAPTION); break;
+    default: break;
     }
     return 0;
 }
@@ -79,17 +74,14 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 
     switch (message) {
-    case WM_CLOSE:
-        wnd->DestroyWindow();
-        return 0;
+    case WM_CLOSE: wnd->DestroyWindow(); return 0;
     case WM_ERASEBKGND:
         if (record->native)
             return 0;
         FillBackground(record);
         return 1;
     case WM_PAINT:
-    case WM_NCPAINT:
-        return 0;
+    case WM_NCPAINT: return 0;
     case WM_SETTEXT: {
         const char *text = reinterpret_cast<const char *>(lParam);
         record->text = text ? text : "";
@@ -103,24 +95,20 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         return static_cast<LRESULT>(CopyCut(buffer, static_cast<std::size_t>(wParam), record->text.c_str()));
     }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(record->text.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(record->text.size());
     case WM_SETFONT:
         record->font = reinterpret_cast<HFONT>(wParam);
         if (lParam && record->widget)
             record->widget->update();
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(record->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(record->font);
     case WM_SETICON: {
         HICON old = wParam ? record->bigIcon : record->smallIcon;
         (wParam ? record->bigIcon : record->smallIcon) = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam ? record->bigIcon : record->smallIcon);
-    case WM_NCHITTEST:
-        return HTCLIENT;
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam ? record->bigIcon : record->smallIcon);
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT))
             StartWindowDrag(record, static_cast<int>(wParam));
@@ -129,10 +117,8 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == HTCAPTION && record->topLevel && (record->style & WS_MAXIMIZEBOX))
             return SysCommand(record, record->widget && record->widget->isMaximized() ? SC_RESTORE : SC_MAXIMIZE);
         return 0;
-    case WM_SYSCOMMAND:
-        return SysCommand(record, wParam);
-    case WM_SETCURSOR:
-        return FALSE;
+    case WM_SYSCOMMAND: return SysCommand(record, wParam);
+    case WM_SETCURSOR: return FALSE;
     case WM_MOUSEWHEEL:
         // Unhandled wheel turns go to the parent.
         if (!record->topLevel && !record->native) {
@@ -164,7 +150,8 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL: {
         // A control's own handler may answer for it (reflection).
         LRESULT result = 0;
-        if (lParam && reinterpret_cast<HWND>(lParam) != hwnd && CWnd::ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result))
+        if (lParam && reinterpret_cast<HWND>(lParam) != hwnd &&
+            CWnd::ReflectLastMsg(reinterpret_cast<HWND>(lParam), &result))
             return result;
         return 0;
     }
@@ -172,7 +159,8 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
         // A window class without its own click: tell the parent as a button would.
         if (!record->topLevel) {
             if (HWND parent = GetParent(hwnd))
-                return SendMessage(parent, WM_COMMAND, MAKEWPARAM(record->id, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+                return SendMessage(parent, WM_COMMAND, MAKEWPARAM(record->id, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(hwnd));
         }
         return 0;
     case WM_SETREDRAW:
@@ -184,16 +172,14 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (record->widget && QWidget::mouseGrabber() == record->widget)
             ReleaseCapture();
         return 0;
-    case WM_GETDLGCODE:
-        return 0;
+    case WM_GETDLGCODE: return 0;
     case WM_TIMER:
         if (lParam) {
             reinterpret_cast<TIMERPROC>(lParam)(hwnd, WM_TIMER, static_cast<UINT_PTR>(wParam), 0);
             return 0;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -120,8 +120,8 @@ xcb_keycode_t KeyCodeOf(xcb_connection_t *c, uint32_t sym)
     const xcb_setup_t *setup = xcb_get_setup(c);
     const xcb_keycode_t first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t *reply =
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, static_cast<uint8_t>(count)), nullptr);
+    xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, first, static_cast<uint8_t>(count)), nullptr);
     if (!reply)
         return 0;
     const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);

@@ -58,9 +58,11 @@ bool EncodePicture(const std::uint32_t *argb, int width, int height, int pitch, 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const bool ok = format == PictureFormat::Png
-                        ? image.save(&buffer, "PNG")
-                        : image.save(&buffer, "JPEG", quality < 1 ? 1 : quality > 100 ? 100 : quality);
+    const bool ok = format == PictureFormat::Png ? image.save(&buffer, "PNG")
+                                                 : image.save(&buffer, "JPEG",
+                                                              quality < 1     ? 1
+                                                              : quality > 100 ? 100
+                                                                              : quality);
     if (!ok)
         return false;
     out.assign(bytes.constBegin(), bytes.constEnd());

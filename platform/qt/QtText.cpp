@@ -19,8 +19,8 @@ QString FromGbk(const std::string &text) { return FromGbk(text.data(), static_ca
 
 std::string ToGbk(const QString &text)
 {
-    return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                          static_cast<std::size_t>(text.size())));
+    return Utf16ToGbk(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace platform

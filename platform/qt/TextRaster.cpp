@@ -34,8 +34,8 @@ QString FaceFor(const char *faceGbk)
         if (static_cast<unsigned char>(*p) >= 0x80)
             return QString::fromLatin1(kCjkFace);  // a Chinese face name
     const QString face = QString::fromLatin1(faceGbk);
-    static const char *const cjkAscii[] = {"SimSun", "NSimSun", "SimHei", "Microsoft YaHei", "MingLiU",
-                                           "PMingLiU", "KaiTi", "FangSong", "DFKai-SB"};
+    static const char *const cjkAscii[] = {"SimSun",   "NSimSun", "SimHei",   "Microsoft YaHei", "MingLiU",
+                                           "PMingLiU", "KaiTi",   "FangSong", "DFKai-SB"};
     for (const char *name : cjkAscii)
         if (face.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(kCjkFace);

@@ -19,25 +19,15 @@ bool SystemTrayAvailable()
 
 TrayIcon::TrayIcon(HWND hwnd, UINT id) : icon_(new QSystemTrayIcon)
 {
-    QObject::connect(icon_, &QSystemTrayIcon::activated, icon_,
-                     [hwnd, id](QSystemTrayIcon::ActivationReason reason) {
-                         switch (reason) {
-                         case QSystemTrayIcon::Trigger:
-                             DeliverTrayClick(hwnd, id, test::TrayClick::Left);
-                             break;
-                         case QSystemTrayIcon::DoubleClick:
-                             DeliverTrayClick(hwnd, id, test::TrayClick::DoubleLeft);
-                             break;
-                         case QSystemTrayIcon::Context:
-                             DeliverTrayClick(hwnd, id, test::TrayClick::Right);
-                             break;
-                         case QSystemTrayIcon::MiddleClick:
-                             DeliverTrayClick(hwnd, id, test::TrayClick::Middle);
-                             break;
-                         default:
-                             break;
-                         }
-                     });
+    QObject::connect(icon_, &QSystemTrayIcon::activated, icon_, [hwnd, id](QSystemTrayIcon::ActivationReason reason) {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger: DeliverTrayClick(hwnd, id, test::TrayClick::Left); break;
+        case QSystemTrayIcon::DoubleClick: DeliverTrayClick(hwnd, id, test::TrayClick::DoubleLeft); break;
+        case QSystemTrayIcon::Context: DeliverTrayClick(hwnd, id, test::TrayClick::Right); break;
+        case QSystemTrayIcon::MiddleClick: DeliverTrayClick(hwnd, id, test::TrayClick::Middle); break;
+        default: break;
+        }
+    });
     QObject::connect(icon_, &QSystemTrayIcon::messageClicked, icon_,
                      [hwnd, id] { DeliverTrayClick(hwnd, id, test::TrayClick::Balloon); });
 }
@@ -60,17 +50,10 @@ void TrayIcon::ShowBalloon(const QString &title, const QString &text, DWORD niif
         return;
     QSystemTrayIcon::MessageIcon kind = QSystemTrayIcon::NoIcon;
     switch (niifFlags & 0x0F) {
-    case 1:
-        kind = QSystemTrayIcon::Information;
-        break;
-    case 2:
-        kind = QSystemTrayIcon::Warning;
-        break;
-    case 3:
-        kind = QSystemTrayIcon::Critical;
-        break;
-    default:
-        break;
+    case 1: kind = QSystemTrayIcon::Information; break;
+    case 2: kind = QSystemTrayIcon::Warning; break;
+    case 3: kind = QSystemTrayIcon::Critical; break;
+    default: break;
     }
     // The tray's own bounds apply (Windows keeps a balloon 10 to 30 s).
     const int ms = timeoutMs == 0 ? 10000 : static_cast<int>(std::min<UINT>(timeoutMs, 30000));

@@ -11,10 +11,7 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Whether the character at text[pos] (1 or 2 bytes) is one of the characters
 // of `set`, compared character by character.
@@ -455,9 +452,7 @@ void TrimRightBy(std::string &s, Match match)
 
 auto BlankMatch()
 {
-    return [](const std::string &s, std::size_t pos) {
-        return platform::CharLength(s, pos) == 1 && IsBlank(s[pos]);
-    };
+    return [](const std::string &s, std::size_t pos) { return platform::CharLength(s, pos) == 1 && IsBlank(s[pos]); };
 }
 
 auto CharMatch(char target)

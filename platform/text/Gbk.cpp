@@ -15,12 +15,9 @@ enum class Enc { Gbk, Utf8, Utf16 };
 const char *IconvName(Enc e)
 {
     switch (e) {
-    case Enc::Gbk:
-        return "GBK";
-    case Enc::Utf8:
-        return "UTF-8";
-    case Enc::Utf16:
-        return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+    case Enc::Gbk: return "GBK";
+    case Enc::Utf8: return "UTF-8";
+    case Enc::Utf16: return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
     }
     return "UTF-8";
 }
@@ -68,10 +65,7 @@ std::size_t BadCharLength(Enc e, const unsigned char *in, std::size_t left)
 // thread-safe), opened on first use.
 class Converter {
 public:
-    Converter(Enc from, Enc to) : m_from(from), m_to(to)
-    {
-        m_cd = iconv_open(IconvName(to), IconvName(from));
-    }
+    Converter(Enc from, Enc to) : m_from(from), m_to(to) { m_cd = iconv_open(IconvName(to), IconvName(from)); }
     ~Converter()
     {
         if (m_cd != reinterpret_cast<iconv_t>(-1))

@@ -338,8 +338,8 @@ BOOL CryptUnprotectData(DATA_BLOB *dataIn, LPWSTR *dataDescription, DATA_BLOB *o
     const unsigned char *nonce = dataIn->pbData + sizeof(kMagic);
     const std::size_t boxSize = dataIn->cbData - kHeader;
     Wiped plain(boxSize - crypto_secretbox_MACBYTES);
-    const int opened =
-        crypto_secretbox_open_easy(plain.bytes.data(), dataIn->pbData + kHeader, boxSize, nonce, boxKey.data());
+    const int opened = crypto_secretbox_open_easy(plain.bytes.data(), dataIn->pbData + kHeader, boxSize, nonce,
+                                                  boxKey.data());
     sodium_memzero(boxKey.data(), boxKey.size());
     if (opened != 0) {
         SetLastError(ERROR_INVALID_DATA);

@@ -148,7 +148,9 @@ DWORD CopyOutPath(const std::string &gbk, DWORD bufferLength, LPSTR buffer)
 class FileObject : public platform::KernelObject {
 public:
     FileObject(int fd, std::string path, bool deleteOnClose)
-        : m_fd(fd), m_path(std::move(path)), m_deleteOnClose(deleteOnClose) {}
+        : m_fd(fd), m_path(std::move(path)), m_deleteOnClose(deleteOnClose)
+    {
+    }
     ~FileObject() override
     {
         ::close(m_fd);
@@ -479,14 +481,9 @@ HANDLE CreateFile(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LPS
         }
         flags |= O_CREAT | O_EXCL;
         break;
-    case CREATE_ALWAYS:
-        flags |= O_CREAT | O_TRUNC;
-        break;
-    case OPEN_EXISTING:
-        break;
-    case OPEN_ALWAYS:
-        flags |= O_CREAT;
-        break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
     case TRUNCATE_EXISTING:
         if (!wantWrite) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -494,9 +491,7 @@ HANDLE CreateFile(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LPS
         }
         flags |= O_TRUNC;
         break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -533,8 +528,8 @@ namespace {
 // after the first `done` and returns what it moved (or -1 with errno); a read
 // that moves nothing is the end of the file.
 template <typename Step>
-BOOL TransferAll(HANDLE file, bool haveBuffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped,
-                 bool zeroEnds, Step step)
+BOOL TransferAll(HANDLE file, bool haveBuffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped, bool zeroEnds,
+                 Step step)
 {
     if (moved != nullptr)
         *moved = 0;
@@ -592,18 +587,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
                                         static_cast<DWORD>(distance));
     int whence;
     switch (moveMethod) {
-    case FILE_BEGIN:
-        whence = SEEK_SET;
-        break;
-    case FILE_CURRENT:
-        whence = SEEK_CUR;
-        break;
-    case FILE_END:
-        whence = SEEK_END;
-        break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_SET_FILE_POINTER;
     }
     // A seek before the start fails and leaves the position where it was.
     const off_t current = ::lseek(object->fd(), 0, SEEK_CUR);

@@ -26,7 +26,7 @@ constexpr UINT kModifierBits = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 
 struct Registration {
     test::HotKeyState state;
-    DWORD thread = 0;   // owner thread of a registration without a window
+    DWORD thread = 0;  // owner thread of a registration without a window
 };
 
 std::recursive_mutex g_lock;

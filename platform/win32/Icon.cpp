@@ -315,8 +315,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR iconName)
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;
         }
-        return platform::Shared(nullptr, IMAGE_ICON, iconName, 32, 32,
-                                [&] { return platform::NewIcon(platform::StandardIconImage(id, 32), false, {}, true); });
+        return platform::Shared(nullptr, IMAGE_ICON, iconName, 32, 32, [&] {
+            return platform::NewIcon(platform::StandardIconImage(id, 32), false, {}, true);
+        });
     }
     return static_cast<HICON>(LoadImage(instance, iconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
@@ -387,10 +388,13 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
     }
     if (type == IMAGE_BITMAP) {
         const QImage image = platform::Fit(
-            platform::FromBytes(QByteArray(reinterpret_cast<const char *>(res.data), static_cast<int>(res.size))), cx, cy);
+            platform::FromBytes(QByteArray(reinterpret_cast<const char *>(res.data), static_cast<int>(res.size))), cx,
+            cy);
         return image.isNull() ? nullptr : platform::CreateBitmapFromImage(image);
     }
-    auto make = [&] { return platform::IconFromBytes(res.data, res.size, type == IMAGE_CURSOR, cx, cy, (flags & LR_SHARED) != 0); };
+    auto make = [&] {
+        return platform::IconFromBytes(res.data, res.size, type == IMAGE_CURSOR, cx, cy, (flags & LR_SHARED) != 0);
+    };
     if (flags & LR_SHARED)
         return platform::Shared(instance, type, name, cx, cy, make);
     return make();
@@ -408,7 +412,8 @@ HICON ExtractIcon(HINSTANCE, LPCSTR fileName, UINT index)
     QImage image;
     int count = 0;
     const bool all = index == static_cast<UINT>(-1);
-    const bool ok = platform::DecodeIconBytes(data, size, 0, 0, image, nullptr, all ? 0 : static_cast<int>(index), &count);
+    const bool ok = platform::DecodeIconBytes(data, size, 0, 0, image, nullptr, all ? 0 : static_cast<int>(index),
+                                              &count);
     if (all)
         return reinterpret_cast<HICON>(static_cast<intptr_t>(count));
     return ok ? platform::NewIcon(image, false) : nullptr;
@@ -486,7 +491,8 @@ HICON CreateIconIndirect(PICONINFO info)
                 image.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : (hasAlpha ? p : (p | 0xFF000000u)));
             }
     }
-    return platform::NewIcon(image, !info->fIcon, QPoint(static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot)));
+    return platform::NewIcon(image, !info->fIcon,
+                             QPoint(static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot)));
 }
 
 // ---- Bitmap resources for the GDI layer --------------------------------------

@@ -11,11 +11,11 @@
 namespace platform {
 
 struct IconObject {
-    QImage image;            // ARGB32 premultiplied; null for a shape cursor
-    QPoint hotspot;          // cursors
+    QImage image;    // ARGB32 premultiplied; null for a shape cursor
+    QPoint hotspot;  // cursors
     bool cursor = false;
-    bool shared = false;     // never destroyed by DestroyIcon
-    int shape = -1;          // a Qt::CursorShape for the standard cursors
+    bool shared = false;  // never destroyed by DestroyIcon
+    int shape = -1;       // a Qt::CursorShape for the standard cursors
 };
 
 // The live icon of a handle, or null.

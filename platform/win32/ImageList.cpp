@@ -217,8 +217,8 @@ BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask)
     if (!l || !picture || index < 0 || static_cast<std::size_t>(index) >= l->images.size())
         return FALSE;
     const QImage *m = mask ? platform::ImageOf(mask) : nullptr;
-    l->images[static_cast<std::size_t>(index)] =
-        platform::Cell(*l, platform::Masked(*picture, m, false, 0).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    l->images[static_cast<std::size_t>(index)] = platform::Cell(
+        *l, platform::Masked(*picture, m, false, 0).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return TRUE;
 }
 

@@ -137,24 +137,17 @@ SHORT GetKeyState(int virtKey)
         switch (virtKey) {
         case VK_SHIFT:
         case VK_LSHIFT:
-        case VK_RSHIFT:
-            return (mods & Qt::ShiftModifier) ? down : 0;
+        case VK_RSHIFT: return (mods & Qt::ShiftModifier) ? down : 0;
         case VK_CONTROL:
         case VK_LCONTROL:
-        case VK_RCONTROL:
-            return (mods & Qt::ControlModifier) ? down : 0;
+        case VK_RCONTROL: return (mods & Qt::ControlModifier) ? down : 0;
         case VK_MENU:
         case VK_LMENU:
-        case VK_RMENU:
-            return (mods & Qt::AltModifier) ? down : 0;
-        case VK_LBUTTON:
-            return (buttons & Qt::LeftButton) ? down : 0;
-        case VK_RBUTTON:
-            return (buttons & Qt::RightButton) ? down : 0;
-        case VK_MBUTTON:
-            return (buttons & Qt::MiddleButton) ? down : 0;
-        default:
-            break;
+        case VK_RMENU: return (mods & Qt::AltModifier) ? down : 0;
+        case VK_LBUTTON: return (buttons & Qt::LeftButton) ? down : 0;
+        case VK_RBUTTON: return (buttons & Qt::RightButton) ? down : 0;
+        case VK_MBUTTON: return (buttons & Qt::MiddleButton) ? down : 0;
+        default: break;
         }
     }
     if (virtKey >= 0 && virtKey < static_cast<int>(g_keyDown.size()) &&

@@ -382,7 +382,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable)
     if (!target)
         return -1;
     const BOOL previous = static_cast<BOOL>(target->flags & (MF_GRAYED | MF_DISABLED));
-    target->flags = (target->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    target->flags = (target->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
+                    (enable & (MF_GRAYED | MF_DISABLED));
     return previous;
 }
 

@@ -13,8 +13,8 @@ struct MenuObject;
 struct MenuItem {
     UINT flags = 0;  // MF_* state and kind bits (never MF_BYPOSITION)
     UINT id = 0;
-    std::string text;            // GBK
-    MenuObject *sub = nullptr;   // MF_POPUP: owned
+    std::string text;           // GBK
+    MenuObject *sub = nullptr;  // MF_POPUP: owned
 };
 
 struct MenuObject {

@@ -62,10 +62,10 @@ State &TheState()
 }
 
 const char *const kSystemLibraries[] = {
-    "user32.dll",  "kernel32.dll", "gdi32.dll",   "shell32.dll", "advapi32.dll", "winmm.dll",
-    "comctl32.dll", "ole32.dll",   "oleaut32.dll", "ws2_32.dll", "wsock32.dll",  "msvcrt.dll",
-    "ntdll.dll",   "version.dll",  "imm32.dll",   "crypt32.dll", "shlwapi.dll",  "wininet.dll",
-    "urlmon.dll",  "msimg32.dll",  "uxtheme.dll", "dwmapi.dll",  "comdlg32.dll",
+    "user32.dll",   "kernel32.dll", "gdi32.dll",    "shell32.dll", "advapi32.dll", "winmm.dll",
+    "comctl32.dll", "ole32.dll",    "oleaut32.dll", "ws2_32.dll",  "wsock32.dll",  "msvcrt.dll",
+    "ntdll.dll",    "version.dll",  "imm32.dll",    "crypt32.dll", "shlwapi.dll",  "wininet.dll",
+    "urlmon.dll",   "msimg32.dll",  "uxtheme.dll",  "dwmapi.dll",  "comdlg32.dll",
 };
 
 // The last component of a hall name (either separator), with ".dll" added

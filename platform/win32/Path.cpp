@@ -185,10 +185,8 @@ bool IsSafeComponent(std::string_view name)
             case '"':
             case '<':
             case '>':
-            case '|':
-                return false;
-            default:
-                break;
+            case '|': return false;
+            default: break;
             }
         } else {
             const auto trail = static_cast<unsigned char>(name[pos + 1]);

@@ -68,7 +68,7 @@ std::string JsonString(const std::string &s)
 
 bool IsExecutableFile(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -290,8 +290,8 @@ bool LaunchDetached(const std::vector<std::string> &argv, const std::string &dir
 
 }  // namespace platform
 
-BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                   DWORD, LPVOID, LPCSTR currentDirectory, LPSTARTUPINFO, LPPROCESS_INFORMATION processInfo)
+BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                   LPVOID, LPCSTR currentDirectory, LPSTARTUPINFO, LPPROCESS_INFORMATION processInfo)
 {
     std::vector<std::string> args = platform::SplitCommandLine(commandLine, true);
     std::string program = applicationName ? std::string(applicationName) : (args.empty() ? "" : args[0]);

@@ -254,10 +254,7 @@ DWORD CopyList(const std::vector<std::string> &names, LPSTR out, DWORD size)
     return size - 2;
 }
 
-std::string PathOf(LPCSTR fileName)
-{
-    return fileName == nullptr ? std::string() : platform::MapPath(fileName);
-}
+std::string PathOf(LPCSTR fileName) { return fileName == nullptr ? std::string() : platform::MapPath(fileName); }
 
 }  // namespace
 

@@ -46,8 +46,8 @@ struct ModuleResources {
 struct ResourceStore {
     std::recursive_mutex lock;
     std::multimap<HINSTANCE, std::shared_ptr<ModuleResources>> sets;
-    HINSTANCE current = nullptr;          // AfxSetResourceHandle; null = the program
-    std::vector<HINSTANCE> extensions;    // CDynLinkLibrary order
+    HINSTANCE current = nullptr;        // AfxSetResourceHandle; null = the program
+    std::vector<HINSTANCE> extensions;  // CDynLinkLibrary order
 };
 ResourceStore &TheResourceStore();
 

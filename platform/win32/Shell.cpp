@@ -100,7 +100,8 @@ HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, L
         return Launch(std::move(argv), dir, false);
     }
     // A program of the original platform that has no counterpart here.
-    if (program.size() >= 4 && platform::CompareNoCase(std::string_view(program).substr(program.size() - 4), ".exe") == 0)
+    if (program.size() >= 4 &&
+        platform::CompareNoCase(std::string_view(program).substr(program.size() - 4), ".exe") == 0)
         return Result(SE_ERR_NOASSOC);
     return Launch({"xdg-open", program}, "", true);
 }

@@ -30,8 +30,7 @@ std::shared_ptr<ChildState> SpawnChild(const std::vector<std::string> &argv, con
 
 // ShellExecute and WinExec launches: through the test recorder or log when
 // one is set, otherwise SpawnChild detached. True when started.
-bool LaunchDetached(const std::vector<std::string> &argv, const std::string &directory, bool searchPath,
-                    int *error);
+bool LaunchDetached(const std::vector<std::string> &argv, const std::string &directory, bool searchPath, int *error);
 
 // The file to start for a hall program path: the path itself, or for a
 // ".exe" that does not exist the file of the same stem; a bare name is

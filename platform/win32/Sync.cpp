@@ -307,7 +307,10 @@ BOOL ReleaseMutex(HANDLE mutex)
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) { return WaitForMultipleObjects(1, &handle, TRUE, timeoutMs); }
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs)
+{
+    return WaitForMultipleObjects(1, &handle, TRUE, timeoutMs);
+}
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD timeoutMs)
 {

@@ -19,12 +19,9 @@ Page PageOf(UINT codePage)
     case CP_ACP:
     case CP_OEMCP:
     case CP_THREAD_ACP:
-    case CP_GBK:
-        return Page::Gbk;
-    case CP_UTF8:
-        return Page::Utf8;
-    default:
-        return Page::Unknown;
+    case CP_GBK: return Page::Gbk;
+    case CP_UTF8: return Page::Utf8;
+    default: return Page::Unknown;
     }
 }
 

@@ -29,8 +29,8 @@ namespace {
 
 struct Icon {
     test::TrayIconState state;
-    QPixmap picture;                   // a copy: the caller may destroy its icon
-    std::unique_ptr<TrayIcon> shown;   // in the system tray (UI thread only)
+    QPixmap picture;                  // a copy: the caller may destroy its icon
+    std::unique_ptr<TrayIcon> shown;  // in the system tray (UI thread only)
 };
 
 std::recursive_mutex g_lock;
@@ -175,9 +175,7 @@ BOOL Apply(DWORD message, const NOTIFYICONDATA &data)
             return FALSE;
         }
         return TRUE;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
 }
 
@@ -196,16 +194,11 @@ bool DeliverTrayClick(HWND hwnd, UINT id, test::TrayClick click)
     }
     auto post = [&](UINT mouse) { return ::PostMessage(hwnd, message, id, static_cast<LPARAM>(mouse)) != FALSE; };
     switch (click) {
-    case test::TrayClick::Left:
-        return post(WM_LBUTTONDOWN) && post(WM_LBUTTONUP);
-    case test::TrayClick::DoubleLeft:
-        return post(WM_LBUTTONDBLCLK) && post(WM_LBUTTONUP);
-    case test::TrayClick::Right:
-        return post(WM_RBUTTONDOWN) && post(WM_RBUTTONUP);
-    case test::TrayClick::Middle:
-        return post(WM_MBUTTONDOWN) && post(WM_MBUTTONUP);
-    case test::TrayClick::Balloon:
-        return post(NIN_BALLOONUSERCLICK);
+    case test::TrayClick::Left: return post(WM_LBUTTONDOWN) && post(WM_LBUTTONUP);
+    case test::TrayClick::DoubleLeft: return post(WM_LBUTTONDBLCLK) && post(WM_LBUTTONUP);
+    case test::TrayClick::Right: return post(WM_RBUTTONDOWN) && post(WM_RBUTTONUP);
+    case test::TrayClick::Middle: return post(WM_MBUTTONDOWN) && post(WM_MBUTTONUP);
+    case test::TrayClick::Balloon: return post(NIN_BALLOONUSERCLICK);
     }
     return false;
 }

@@ -37,8 +37,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return CreateClassWindow(exStyle, className, windowName, style, x, y, width, height, parent, menu, param);
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menu, HINSTANCE instance, LPVOID param)
 {
     return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
@@ -98,9 +98,7 @@ BOOL ShowWindow(HWND hWnd, int cmdShow)
     const bool noActivate = cmdShow == SW_SHOWNA || cmdShow == SW_SHOWNOACTIVATE || cmdShow == SW_SHOWMINNOACTIVE;
     w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
     switch (cmdShow) {
-    case SW_HIDE:
-        w->hide();
-        break;
+    case SW_HIDE: w->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
@@ -123,9 +121,7 @@ BOOL ShowWindow(HWND hWnd, int cmdShow)
         else
             w->show();
         break;
-    default:
-        w->show();
-        break;
+    default: w->show(); break;
     }
     if (show && w->isWindow() && !noActivate && cmdShow != SW_SHOWMINIMIZED && cmdShow != SW_MINIMIZE)
         w->activateWindow();
@@ -245,7 +241,8 @@ int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount)
         buffer[0] = '\0';
     if (!CheckedRecordOf(hWnd) || !buffer || maxCount <= 0)
         return 0;
-    return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hWnd)
@@ -560,21 +557,13 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int index)
     if (!r)
         return 0;
     switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(CurrentStyle(r));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(r->exStyle);
-    case GWL_ID:
-        return static_cast<LONG_PTR>(r->id);
-    case GWL_USERDATA:
-        return r->userData;
-    case GWL_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(GetParent(hWnd));
-    case DWL_MSGRESULT:
-        return r->dialog ? r->msgResult : 0;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    case GWL_STYLE: return static_cast<LONG_PTR>(CurrentStyle(r));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(r->exStyle);
+    case GWL_ID: return static_cast<LONG_PTR>(r->id);
+    case GWL_USERDATA: return r->userData;
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(hWnd));
+    case DWL_MSGRESULT: return r->dialog ? r->msgResult : 0;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
@@ -615,18 +604,10 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR value)
         }
         break;
     }
-    case GWL_ID:
-        r->id = static_cast<UINT>(value);
-        break;
-    case GWL_USERDATA:
-        r->userData = value;
-        break;
-    case DWL_MSGRESULT:
-        r->msgResult = value;
-        break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    case GWL_ID: r->id = static_cast<UINT>(value); break;
+    case GWL_USERDATA: r->userData = value; break;
+    case DWL_MSGRESULT: r->msgResult = value; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
     return old;
 }

@@ -44,11 +44,8 @@ void DialogHost::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Enter: event->accept(); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

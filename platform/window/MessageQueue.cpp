@@ -75,8 +75,8 @@ public:
         }
         if (e->type() == kSentType) {
             auto *sent = static_cast<SentEvent *>(e);
-            const LRESULT result =
-                DispatchToWindow(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
+            const LRESULT result = DispatchToWindow(sent->msg.hwnd, sent->msg.message, sent->msg.wParam,
+                                                    sent->msg.lParam);
             sent->Finish(result);
             return true;
         }

@@ -58,8 +58,8 @@ __attribute__((optimize("O3"))) std::pair<int, int> ConvertChangedRows(const std
 
 // The same for a surface held in 5-6-5: rows are compared and copied as
 // they are.
-std::pair<int, int> CopyChangedRows(const std::uint16_t *src, int srcPitch, std::uint16_t *dst, int dstPitch,
-                                    int width, int height)
+std::pair<int, int> CopyChangedRows(const std::uint16_t *src, int srcPitch, std::uint16_t *dst, int dstPitch, int width,
+                                    int height)
 {
     const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(std::uint16_t);
     int first = -1, last = -1;
@@ -88,8 +88,8 @@ QImage Rgb565Copy(const std::uint16_t *src, int srcPitch, int width, int height)
 
 }  // namespace
 
-bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect,
-                   int dstX, int dstY)
+bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect, int dstX,
+                   int dstY)
 {
     if (!pixels || width <= 0 || height <= 0 || pitch < width)
         return false;

@@ -74,18 +74,12 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return Mouse(record, static_cast<QMouseEvent *>(event));
-        case QEvent::Wheel:
-            return Wheel(record, static_cast<QWheelEvent *>(event));
+        case QEvent::MouseMove: return Mouse(record, static_cast<QMouseEvent *>(event));
+        case QEvent::Wheel: return Wheel(record, static_cast<QWheelEvent *>(event));
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return Key(record, static_cast<QKeyEvent *>(event));
-        case QEvent::InputMethod:
-            return InputMethod(record, static_cast<QInputMethodEvent *>(event));
-        case QEvent::Enter:
-            record->mouseInside = true;
-            return false;
+        case QEvent::KeyRelease: return Key(record, static_cast<QKeyEvent *>(event));
+        case QEvent::InputMethod: return InputMethod(record, static_cast<QInputMethodEvent *>(event));
+        case QEvent::Enter: record->mouseInside = true; return false;
         case QEvent::Leave:
             record->mouseInside = false;
             if (record->trackLeave) {
@@ -93,20 +87,14 @@ public:
                 DispatchToWindow(m_hWnd, WM_MOUSELEAVE, 0, 0);
             }
             return false;
-        case QEvent::FocusIn:
-            DispatchToWindow(m_hWnd, WM_SETFOCUS, 0, 0);
-            return false;
-        case QEvent::FocusOut:
-            DispatchToWindow(m_hWnd, WM_KILLFOCUS, 0, 0);
-            return false;
+        case QEvent::FocusIn: DispatchToWindow(m_hWnd, WM_SETFOCUS, 0, 0); return false;
+        case QEvent::FocusOut: DispatchToWindow(m_hWnd, WM_KILLFOCUS, 0, 0); return false;
         case QEvent::Resize:
             if (!record->native)
                 InvalidateRecord(record, nullptr, true);
             SyncGeometryMessages(record);
             return false;
-        case QEvent::Move:
-            SyncGeometryMessages(record);
-            return false;
+        case QEvent::Move: SyncGeometryMessages(record); return false;
         case QEvent::WindowStateChange: {
             QWidget *w = record->widget;
             UINT type = SIZE_RESTORED;
@@ -120,8 +108,8 @@ public:
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
             if (record->topLevel)
-                DispatchToWindow(m_hWnd, WM_ACTIVATE,
-                                 event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+                DispatchToWindow(m_hWnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE,
+                                 0);
             return false;
         case QEvent::Close:
             event->ignore();
@@ -131,10 +119,8 @@ public:
             if (!record->native)
                 Paint(record, static_cast<QPaintEvent *>(event)->rect());
             return false;
-        case QEvent::ContextMenu:
-            return !record->native;
-        default:
-            return false;
+        case QEvent::ContextMenu: return !record->native;
+        default: return false;
         }
     }
 
@@ -151,21 +137,19 @@ private:
         UINT message = 0;
         const Qt::MouseButton button = e->button();
         switch (e->type()) {
-        case QEvent::MouseMove:
-            message = WM_MOUSEMOVE;
-            break;
+        case QEvent::MouseMove: message = WM_MOUSEMOVE; break;
         case QEvent::MouseButtonPress:
-            message = button == Qt::RightButton ? WM_RBUTTONDOWN
+            message = button == Qt::RightButton    ? WM_RBUTTONDOWN
                       : button == Qt::MiddleButton ? WM_MBUTTONDOWN
                                                    : WM_LBUTTONDOWN;
             break;
         case QEvent::MouseButtonRelease:
-            message = button == Qt::RightButton ? WM_RBUTTONUP
+            message = button == Qt::RightButton    ? WM_RBUTTONUP
                       : button == Qt::MiddleButton ? WM_MBUTTONUP
                                                    : WM_LBUTTONUP;
             break;
         default:
-            message = button == Qt::RightButton ? WM_RBUTTONDBLCLK
+            message = button == Qt::RightButton    ? WM_RBUTTONDBLCLK
                       : button == Qt::MiddleButton ? WM_MBUTTONDBLCLK
                                                    : WM_LBUTTONDBLCLK;
             break;
@@ -288,21 +272,14 @@ private:
         const QPoint delta = global - record->dragStartGlobal;
         QRect g = record->dragStartGeometry;
         switch (record->dragMode) {
-        case HTCAPTION:
-            g.moveTopLeft(g.topLeft() + delta);
-            break;
+        case HTCAPTION: g.moveTopLeft(g.topLeft() + delta); break;
         case HTLEFT:
         case HTTOPLEFT:
-        case HTBOTTOMLEFT:
-            g.setLeft(std::min(g.left() + delta.x(), g.right() - w->minimumWidth()));
-            break;
+        case HTBOTTOMLEFT: g.setLeft(std::min(g.left() + delta.x(), g.right() - w->minimumWidth())); break;
         case HTRIGHT:
         case HTTOPRIGHT:
-        case HTBOTTOMRIGHT:
-            g.setRight(g.right() + delta.x());
-            break;
-        default:
-            break;
+        case HTBOTTOMRIGHT: g.setRight(g.right() + delta.x()); break;
+        default: break;
         }
         if (record->dragMode == HTTOP || record->dragMode == HTTOPLEFT || record->dragMode == HTTOPRIGHT)
             g.setTop(g.top() + delta.y());

@@ -23,30 +23,30 @@ namespace platform {
 
 struct WindowRecord {
     HWND hwnd = nullptr;
-    CWnd *wnd = nullptr;          // message target (the subclassing object when subclassed)
-    CWnd *classWnd = nullptr;     // the object that created the window: its DefWindowProc is the class procedure
-    bool ownsClassWnd = false;    // classWnd was made by a control factory: delete it after WM_NCDESTROY
+    CWnd *wnd = nullptr;        // message target (the subclassing object when subclassed)
+    CWnd *classWnd = nullptr;   // the object that created the window: its DefWindowProc is the class procedure
+    bool ownsClassWnd = false;  // classWnd was made by a control factory: delete it after WM_NCDESTROY
     QPointer<QWidget> widget;
-    QObject *events = nullptr;    // the event translator on the widget
-    bool native = false;          // a control's own widget: paints itself, keeps no surface
+    QObject *events = nullptr;  // the event translator on the widget
+    bool native = false;        // a control's own widget: paints itself, keeps no surface
     bool topLevel = false;
     bool dialog = false;
     std::string className;
-    std::string text;             // GBK
+    std::string text;  // GBK
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT id = 0;
     HWND owner = nullptr;
     LONG_PTR userData = 0;
-    LONG_PTR msgResult = 0;       // DWL_MSGRESULT
+    LONG_PTR msgResult = 0;  // DWL_MSGRESULT
     HFONT font = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     HRGN region = nullptr;
     COLORREF background = 0xFFFFFF;
 
-    QImage surface;               // retained client-area picture
-    RECT paintRect{};             // during WM_PAINT
+    QImage surface;    // retained client-area picture
+    RECT paintRect{};  // during WM_PAINT
     bool inPaint = false;
     // The update region: what the next paint asks the window to draw. Drawing
     // through window DCs outside WM_PAINT is shown without asking.
@@ -58,15 +58,15 @@ struct WindowRecord {
     int hoverTimer = 0;
     bool mouseInside = false;
 
-    SIZE lastSize{-1, -1};        // last WM_SIZE sent
+    SIZE lastSize{-1, -1};            // last WM_SIZE sent
     POINT lastPos{INT_MIN, INT_MIN};  // last WM_MOVE sent
-    bool created = false;         // WM_CREATE done
+    bool created = false;             // WM_CREATE done
     bool destroying = false;
     bool redrawOff = false;
 
     // Window move / left-edge resize started by WM_NCLBUTTONDOWN when the
     // display has no system move.
-    int dragMode = 0;             // 0 none, else the HT* code being dragged
+    int dragMode = 0;  // 0 none, else the HT* code being dragged
     QPoint dragStartGlobal;
     QRect dragStartGeometry;
 };

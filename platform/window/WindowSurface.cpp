@@ -19,10 +19,7 @@ QWidget *WidgetOf(HWND hWnd)
 
 namespace {
 
-QSize ClientSize(const WindowRecord &record)
-{
-    return record.widget->size().expandedTo(QSize(1, 1));
-}
+QSize ClientSize(const WindowRecord &record) { return record.widget->size().expandedTo(QSize(1, 1)); }
 
 void Widen(QImage &surface)
 {

@@ -25,10 +25,7 @@ inline std::string Le32(std::uint32_t v)
         s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     return s;
 }
-inline std::string Le16(std::uint16_t v)
-{
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+inline std::string Le16(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 class AccountFilesTest : public ::testing::Test {
 protected:

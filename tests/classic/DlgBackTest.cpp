@@ -35,9 +35,8 @@ protected:
     // The button rows of a frame with every button, plus `extra` rows.
     std::string Buttons() const
     {
-        return "btnClose\t" + dir("close.png") + "\nbtnClose_Xoff\t26\nbtnClose_Y\t4\n" + "btnMin\t" +
-               dir("min.png") + "\nbtnMin_Xoff\t70\nbtnMin_Y\t5\n" + "btnMax\t" + dir("max.png") +
-               "\nbtnMax_Xoff\t48\nbtnMax_Y\t6\n";
+        return "btnClose\t" + dir("close.png") + "\nbtnClose_Xoff\t26\nbtnClose_Y\t4\n" + "btnMin\t" + dir("min.png") +
+               "\nbtnMin_Xoff\t70\nbtnMin_Y\t5\n" + "btnMax\t" + dir("max.png") + "\nbtnMax_Xoff\t48\nbtnMax_Y\t6\n";
     }
     std::string Write(const std::string &rows)
     {
@@ -182,8 +181,9 @@ TEST_F(DlgBackFile, TitleAndIconSettings)
         EXPECT_EQ(platform::test::AssertionFailures().size() > assertions, c.assertion);
     }
 
-    DlgBack frame(Write(back + "showWText\t1\ntextW\t200\ntextR\t511\ntextG\t128\ntextB\t64\niconX\t6\niconY\t5\n").c_str(),
-                  kMessage);
+    DlgBack frame(
+        Write(back + "showWText\t1\ntextW\t200\ntextR\t511\ntextG\t128\ntextB\t64\niconX\t6\niconY\t5\n").c_str(),
+        kMessage);
     ASSERT_EQ(frame.Init(&graph, &root, nullptr, kWidth, kHeight), 0);
     EXPECT_TRUE(frame.IsShowText());
     EXPECT_EQ(frame.GetTextW(), 200);
@@ -282,10 +282,9 @@ TEST_F(DlgBackTitle, TitleWithoutIconPositionIsDrawnAt20_2)
 {
     HWND wnd = ::CreateWindow("HallFrameTitle", "Ab%d", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(wnd, nullptr);
-    DlgBack frame(Write("back\t" + dir("back.png") +
-                        "\nshowWText\t1\ntextW\t200\ntextR\t20\ntextG\t40\ntextB\t160\n")
-                      .c_str(),
-                  kMessage);
+    DlgBack frame(
+        Write("back\t" + dir("back.png") + "\nshowWText\t1\ntextW\t200\ntextR\t20\ntextG\t40\ntextB\t160\n").c_str(),
+        kMessage);
     ASSERT_EQ(frame.Init(&graph, &root, wnd, kWidth, kHeight), 0);
     graph.Clear(0);
     frame.Draw();
@@ -311,9 +310,9 @@ TEST_F(DlgBackTitle, TitleBesideTheIcon)
     frame.Draw();
     EXPECT_EQ(Pixels(graph), Expected(26, 7, rgb(20, 40, 160)));
     // showWText 0: no title at all.
-    DlgBack silent(Write("back\t" + dir("back.png") + "\nshowWText\t0\ntextW\t200\ntextR\t0\ntextG\t0\ntextB\t0\n")
-                       .c_str(),
-                   kMessage);
+    DlgBack silent(
+        Write("back\t" + dir("back.png") + "\nshowWText\t0\ntextW\t200\ntextR\t0\ntextG\t0\ntextB\t0\n").c_str(),
+        kMessage);
     ASSERT_EQ(silent.Init(&graph, &root, wnd, kWidth, kHeight), 0);
     graph.Clear(0);
     silent.Draw();

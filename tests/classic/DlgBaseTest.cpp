@@ -187,8 +187,8 @@ TEST_F(DlgBaseWindow, PressesMoveOrSizeFromTheLeftEdge)
     const struct {
         int x, y;
         WPARAM hit;
-    } cases[] = {{0, 100, HTCAPTION}, {1, 100, HTLEFT}, {15, 120, HTLEFT}, {16, 100, HTCAPTION}, {200, 10, HTCAPTION},
-                 {359, 219, HTCAPTION}};
+    } cases[] = {{0, 100, HTCAPTION},  {1, 100, HTLEFT},     {15, 120, HTLEFT},
+                 {16, 100, HTCAPTION}, {200, 10, HTCAPTION}, {359, 219, HTCAPTION}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x);
         dlg.hits.clear();
@@ -318,7 +318,7 @@ std::set<std::pair<int, int>> CutPixels(HWND wnd, int w, int h)
 TEST_F(DlgBaseWindow, RegionCutsKeyedRunsInTheTopAndBottomBands)
 {
     // 40 x 80: the top band is rows 0-29, the bottom band rows 50-79.
-    const std::set<std::pair<int, int>> keyed = {{0, 0},  {1, 0},  {2, 0},  {37, 0}, {38, 0}, {39, 0}, {10, 29},
+    const std::set<std::pair<int, int>> keyed = {{0, 0},   {1, 0},   {2, 0},  {37, 0}, {38, 0}, {39, 0}, {10, 29},
                                                  {10, 30}, {20, 40}, {5, 50}, {6, 50}, {0, 79}, {39, 79}};
     ZSprite s(40, 80);
     s.Clear(rgb(200, 200, 220));
@@ -329,7 +329,7 @@ TEST_F(DlgBaseWindow, RegionCutsKeyedRunsInTheTopAndBottomBands)
 
     FrameDialog dlg(kSmallTemplate, dir("small.txt"), 40, 80);
     ASSERT_TRUE(dlg.Create(kSmallTemplate, nullptr));
-    const std::set<std::pair<int, int>> expected = {{0, 0},  {1, 0},  {2, 0}, {37, 0}, {38, 0}, {39, 0},
+    const std::set<std::pair<int, int>> expected = {{0, 0},   {1, 0},  {2, 0},  {37, 0}, {38, 0}, {39, 0},
                                                     {10, 29}, {5, 50}, {6, 50}, {0, 79}, {39, 79}};
     EXPECT_EQ(CutPixels(dlg.m_hWnd, 40, 80), expected);
     dlg.DestroyWindow();

@@ -117,10 +117,17 @@ TEST(SoftKeyboard, ClicksMapToKeysAndTheBottomRow)
         {12, 3, false, A::Char, k.KeyAt(35).normal},
         {11, 4, false, A::Char, k.KeyAt(46).normal},
         {12, 4, false, A::Login, 0},  // the empty 48th cell
-        {1, 5, false, A::Shift, 0},   {2, 5, true, A::Shift, 0},      {3, 5, false, A::Space, 0},
-        {4, 5, false, A::Space, 0},   {5, 5, false, A::Space, 0},     {6, 5, false, A::Delete, 0},
-        {7, 5, false, A::Delete, 0},  {8, 5, false, A::Backspace, 0}, {10, 5, false, A::Backspace, 0},
-        {11, 5, false, A::Login, 0},  {12, 5, false, A::Login, 0},
+        {1, 5, false, A::Shift, 0},
+        {2, 5, true, A::Shift, 0},
+        {3, 5, false, A::Space, 0},
+        {4, 5, false, A::Space, 0},
+        {5, 5, false, A::Space, 0},
+        {6, 5, false, A::Delete, 0},
+        {7, 5, false, A::Delete, 0},
+        {8, 5, false, A::Backspace, 0},
+        {10, 5, false, A::Backspace, 0},
+        {11, 5, false, A::Login, 0},
+        {12, 5, false, A::Login, 0},
     };
     for (const auto &c : cases) {
         const auto [x, y] = centre(c.column, c.row);
@@ -291,15 +298,16 @@ TEST_F(DlgLoginTest, TypingOnTheKeyboardFillsThePasswordAndItsLoginKeyLogsIn)
         };
         for (char c : std::string("ab1"))
             click(c);
-        platform::test::ClickAt(h, 27 + 5, 220 + 21 * 4 + 5);  // shift
-        click('c');                                               // 'C'
+        platform::test::ClickAt(h, 27 + 5, 220 + 21 * 4 + 5);           // shift
+        click('c');                                                     // 'C'
         platform::test::ClickAt(h, 27 + 20 * 8 + 5, 220 + 21 * 4 + 5);  // backspace
         click('z');
         platform::test::PumpFor(150);
         EXPECT_TRUE(platform::test::GrabWindow(h, frame_fixture::ScreenshotPath("ClassicDlgLoginKeyboard").c_str()));
         dlg.UpdateData(TRUE);
         typed = std::string(dlg.m_strPassword);
-        ::SendMessage(h, WM_COMMAND, MAKEWPARAM(CDlgLoginEx::IDC_PASSWORD, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+        ::SendMessage(h, WM_COMMAND, MAKEWPARAM(CDlgLoginEx::IDC_PASSWORD, EN_KILLFOCUS),
+                      reinterpret_cast<LPARAM>(box));
         ::GetWindowRect(h, &r);
         hiddenHeight = r.bottom - r.top;
         ::SendMessage(h, WM_COMMAND, MAKEWPARAM(CDlgLoginEx::IDC_PASSWORD, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
@@ -414,10 +422,8 @@ TEST_F(DlgLoginTest, TabsFollowTheMode)
         int mode, initialTab, tab;
         bool controls;
     } cases[] = {
-        {CDlgLoginEx::LOGIN_MODE_NORMAL, 2, 1, true},
-        {CDlgLoginEx::LOGIN_MODE_NORMAL, 1, 1, true},
-        {CDlgLoginEx::LOGIN_MODE_KD, 2, 2, false},
-        {CDlgLoginEx::LOGIN_MODE_QV, 1, 1, true},
+        {CDlgLoginEx::LOGIN_MODE_NORMAL, 2, 1, true}, {CDlgLoginEx::LOGIN_MODE_NORMAL, 1, 1, true},
+        {CDlgLoginEx::LOGIN_MODE_KD, 2, 2, false},    {CDlgLoginEx::LOGIN_MODE_QV, 1, 1, true},
         {CDlgLoginEx::LOGIN_MODE_QV, 5, 1, true},
     };
     for (const auto &c : cases) {

@@ -146,35 +146,80 @@ TEST(ConnectOrder, DirectProxyAndTheServerListInTheirOrder)
     const std::string viaAnonymous = " via 10.9.9.9:1080 type 1 user (null) password (null)";
     const OrderCase cases[] = {
         {"direct ok", Site("10.0.0.1", "10.0.0.2", 7100), {0}, -1, ConnectResult::Connected, {"10.0.0.1:7100"}},
-        {"direct refused", Site("10.0.0.1", "10.0.0.2", 7100), {F}, -1, ConnectResult::BackToSiteChoice,
+        {"direct refused",
+         Site("10.0.0.1", "10.0.0.2", 7100),
+         {F},
+         -1,
+         ConnectResult::BackToSiteChoice,
          {"10.0.0.1:7100"}},
-        {"direct refused while closing", Site("10.0.0.1", "10.0.0.2", 7100), {F}, 1, ConnectResult::Failed,
+        {"direct refused while closing",
+         Site("10.0.0.1", "10.0.0.2", 7100),
+         {F},
+         1,
+         ConnectResult::Failed,
          {"10.0.0.1:7100"}},
         {"direct without an address", Site(nullptr, "10.0.0.2", 7100), {}, -1, ConnectResult::BackToSiteChoice, {}},
-        {"proxy ok", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {0}, -1,
-         ConnectResult::Connected, {"10.0.0.1:7100" + via}},
-        {"proxy without login", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 1), {0}, -1,
-         ConnectResult::Connected, {"10.0.0.1:7100" + viaAnonymous}},
-        {"proxy refused, address 2 ok", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {F, 0},
-         -1, ConnectResult::Connected, {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via}},
-        {"closing after the first proxy attempt", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
-         {F}, 1, ConnectResult::Failed, {"10.0.0.1:7100" + via}},
-        {"list entry 0 directly", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {F, F, 0}, -1,
-         ConnectResult::Connected, {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201"}},
-        {"list entry 0 address 2", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {F, F, F, 0},
-         -1, ConnectResult::Connected,
+        {"proxy ok",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {0},
+         -1,
+         ConnectResult::Connected,
+         {"10.0.0.1:7100" + via}},
+        {"proxy without login",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 1),
+         {0},
+         -1,
+         ConnectResult::Connected,
+         {"10.0.0.1:7100" + viaAnonymous}},
+        {"proxy refused, address 2 ok",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F, 0},
+         -1,
+         ConnectResult::Connected,
+         {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via}},
+        {"closing after the first proxy attempt",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F},
+         1,
+         ConnectResult::Failed,
+         {"10.0.0.1:7100" + via}},
+        {"list entry 0 directly",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F, F, 0},
+         -1,
+         ConnectResult::Connected,
+         {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201"}},
+        {"list entry 0 address 2",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F, F, F, 0},
+         -1,
+         ConnectResult::Connected,
          {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201", "10.1.0.2:7201"}},
-        {"list entry 1", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {F, F, F, F, 0}, -1,
+        {"list entry 1",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F, F, F, F, 0},
+         -1,
          ConnectResult::Connected,
          {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201", "10.1.0.2:7201", "10.2.0.1:7202"}},
-        {"everything refused", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {}, -1,
+        {"everything refused",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {},
+         -1,
          ConnectResult::Failed,
          {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201", "10.1.0.2:7201", "10.2.0.1:7202",
           "10.2.0.2:7202"}},
-        {"closing during the list walk", Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {}, 3,
-         ConnectResult::Failed, {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201"}},
-        {"no address 2 through the proxy", Site("10.0.0.1", nullptr, 7100, "10.9.9.9", 1080, 2, "pu", "pp"), {F, 0},
-         -1, ConnectResult::Connected, {"10.0.0.1:7100" + via, "10.1.0.1:7201"}},
+        {"closing during the list walk",
+         Site("10.0.0.1", "10.0.0.2", 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {},
+         3,
+         ConnectResult::Failed,
+         {"10.0.0.1:7100" + via, "10.0.0.2:7100" + via, "10.1.0.1:7201"}},
+        {"no address 2 through the proxy",
+         Site("10.0.0.1", nullptr, 7100, "10.9.9.9", 1080, 2, "pu", "pp"),
+         {F, 0},
+         -1,
+         ConnectResult::Connected,
+         {"10.0.0.1:7100" + via, "10.1.0.1:7201"}},
     };
     // Two servers in the list; entry 2 does not exist.
     const ServerListEntry list = [](DWORD &ip, WORD &port, int i, DWORD &ip2) -> long {
@@ -438,8 +483,7 @@ protected:
         platform::ProcessPendingEvents();
         if (dlg.StateOneCount() == 0)
             dlg.PostState(STATE_SELECTSITE, 0);
-        EXPECT_TRUE(platform::test::PumpUntil([&] { return dlg.StateOneCount() > 0 && !dlg.IsConnecting(); },
-                                              kPumpMs));
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return dlg.StateOneCount() > 0 && !dlg.IsConnecting(); }, kPumpMs));
         platform::ProcessPendingEvents();
     }
 
@@ -496,8 +540,8 @@ TEST_F(DlgMainConnectTest, ARefusedDirectConnectionAsksForTheSiteAgain)
     Run(dlg, [&](HWND) {
         StartUp(dlg);
         // The refusal posts state 1 again: a second site choice and attempt.
-        EXPECT_TRUE(platform::test::PumpUntil([&] { return dlg.Attempts().size() == 2 && !dlg.IsConnecting(); },
-                                              kPumpMs));
+        EXPECT_TRUE(
+            platform::test::PumpUntil([&] { return dlg.Attempts().size() == 2 && !dlg.IsConnecting(); }, kPumpMs));
         attempts = dlg.Attempts();
         EXPECT_FALSE(dlg.IsExiting());
         EXPECT_FALSE(dlg.GetDlgInfo()->IsUsed());
@@ -537,7 +581,7 @@ TEST_F(DlgMainConnectTest, ProxyAndEveryFallBackRefusedCloseTheHall)
     EXPECT_TRUE(dlg.IsExiting());
     const std::string via = " via 127.0.0.9:1080 type 2 user proxy-user password proxy-secret-9";
     const std::vector<std::string> expected = {"127.0.0.2:7101" + via, "127.0.0.3:7101" + via, "127.0.0.2:7101",
-                                               "127.0.0.3:7101", "127.0.0.4:7102", "127.0.0.5:7102"};
+                                               "127.0.0.3:7101",       "127.0.0.4:7102",       "127.0.0.5:7102"};
     EXPECT_EQ(dlg.Attempts(), expected);
     const auto boxes = BoxesWithText(kConnectFailed);
     ASSERT_EQ(boxes.size(), 1u);
@@ -797,8 +841,8 @@ TEST_F(DlgMainConnectTest, CodesOutsideTheTableAreIgnored)
             Notify(dlg, code, reinterpret_cast<LPARAM>("x"));
         platform::test::PumpFor(20);
         changed = dlg.GetConnectState() != 0 || dlg.IsListsReady() || dlg.IsLoggedIn() || dlg.IsExiting() ||
-                  dlg.GetDlgInfo()->IsUsed() || !ShownMessageBoxes().empty() ||
-                  !InnerDialogs().empty() || ::FindWindow(kNtMessageClass, nullptr) != nullptr;
+                  dlg.GetDlgInfo()->IsUsed() || !ShownMessageBoxes().empty() || !InnerDialogs().empty() ||
+                  ::FindWindow(kNtMessageClass, nullptr) != nullptr;
     });
     EXPECT_FALSE(changed);
 }
@@ -841,8 +885,8 @@ TEST_F(DlgMainConnectTest, StatesOutsideTheTableDoNothing)
             State(dlg, s, 'k');
         platform::test::PumpFor(50);
         changed = dlg.GetBossKey() != 'G' || dlg.IsExiting() || dlg.IsLoggedIn() || dlg.GetDlgInfo()->IsUsed() ||
-                  !ShownMessageBoxes().empty() || !InnerDialogs().empty() ||
-                  !dlg.Attempts().empty() || dlg.IsConnecting();
+                  !ShownMessageBoxes().empty() || !InnerDialogs().empty() || !dlg.Attempts().empty() ||
+                  dlg.IsConnecting();
     });
     EXPECT_FALSE(changed);
 }
@@ -1029,15 +1073,15 @@ TEST_F(DlgMainConnectTest, TheMessengerStartsWithAnArgumentVector)
     Write("Tembly/kellix", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
                            "mv \"$0.tmp\" \"$0.args\"\n");
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
-    const char *accounts[] = {"kellix01", "two words", "quote\"and\\slash\\", "张三\\", "乗\"x",
-                              "$(touch pwned);`id`", ""};
+    const char *accounts[] = {"kellix01", "two words", "quote\"and\\slash\\", "张三\\", "乗\"x", "$(touch pwned);`id`",
+                              ""};
     for (const char *account : accounts) {
         std::error_code ec;
         fs::remove(program + ".args", ec);
         ASSERT_TRUE(CDlgMain::StartKellix(account, "0123456789ABCDEF0123456789ABCDEF")) << account;
         ASSERT_TRUE(platform::test::PumpUntil([&] { return fs::exists(program + ".args"); }, kPumpMs)) << account;
-        const std::string expected =
-            "/g" + platform::GbkToUtf8(account) + "\n/p0123456789ABCDEF0123456789ABCDEF\n/oyinwan\n";
+        const std::string expected = "/g" + platform::GbkToUtf8(account) +
+                                     "\n/p0123456789ABCDEF0123456789ABCDEF\n/oyinwan\n";
         EXPECT_EQ(Read("Tembly/kellix.args"), expected) << account;
     }
     EXPECT_FALSE(fs::exists(m_dir + "/pwned"));

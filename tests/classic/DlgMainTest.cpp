@@ -34,7 +34,10 @@ struct DlgMainTestAccess {
         dlg.m_nActiveSlot = active;
     }
     // The window owns the client from here on (its release deletes it).
-    static void GiveClient(CDlgMain &dlg) { dlg.m_pMSClient = new Wirefold2::MainServerClient(dlg.m_hWnd, WM_MSCLIENT_NOTIFY); }
+    static void GiveClient(CDlgMain &dlg)
+    {
+        dlg.m_pMSClient = new Wirefold2::MainServerClient(dlg.m_hWnd, WM_MSCLIENT_NOTIFY);
+    }
     static ZWndButton &Top(CDlgMain &dlg, int i) { return dlg.m_btnTop[i]; }
     static ZWndButton &Room(CDlgMain &dlg, int i) { return dlg.m_btnRoom[i]; }
     static ZWndButton &Face(CDlgMain &dlg) { return dlg.m_btnFace; }
@@ -197,7 +200,9 @@ TEST_F(MainWindow, StartsMaximisedFromItsFirstRectangleWithTitleIconAndFrame)
     // own icon stands ready where the file is missing.
     EXPECT_NE(dlg.GetIcon(TRUE), nullptr);
     EXPECT_EQ(dlg.GetIcon(TRUE), dlg.GetIcon(FALSE));
-    EXPECT_NE(::LoadIcon(platform::ModuleFromAddress(reinterpret_cast<const void *>(&CreateDlgMain)), MAKEINTRESOURCE(CDlgMain::IDI_MAIN)), nullptr);
+    EXPECT_NE(::LoadIcon(platform::ModuleFromAddress(reinterpret_cast<const void *>(&CreateDlgMain)),
+                         MAKEINTRESOURCE(CDlgMain::IDI_MAIN)),
+              nullptr);
 
     // The skin's frame, its close button against the right edge.
     DlgBack *frame = dlg.GetDlgBack();
@@ -360,8 +365,8 @@ TEST_F(MainWindow, LayoutRectanglesFollowTheSizeThePanelAndTheActiveHall)
         {1024, 768, false, 0, kEmpty, {0, 80, 1024, 730}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.panel ? " panel" : " no panel") +
-                     " active " + std::to_string(c.active));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.panel ? " panel" : " no panel") + " active " +
+                     std::to_string(c.active));
         Access::SetRunning(dlg, c.active >= 0 ? 1 : 0, c.active);
         dlg.ShowLeftPanel(c.panel);
         Resize(c.w, c.h);
@@ -398,15 +403,14 @@ TEST_F(MainWindow, RedrawAreaLeavesOutTheTreePanelAndTheWebPane)
         POINT point;
         bool redrawn;
     } cases[] = {
-        {true, -1, {10, 10}, true},     // title bar
-        {true, -1, {100, 300}, false},  // tree panel
-        {true, -1, {500, 300}, false},  // web pane
-        {true, -1, {150, 560}, true},   // tab strip
-        {true, -1, {300, 40}, true},    // the advert's place, without an advert pane
-        {true, -1, {275, 300}, true},   // the tree panel's edge
-        {false, -1, {100, 300}, true},  // no panel: nothing there but the window
-        {false, -1, {500, 300}, false},
-        {true, 0, {500, 300}, true},    // a hall active: the web pane is not there
+        {true, -1, {10, 10}, true},                                   // title bar
+        {true, -1, {100, 300}, false},                                // tree panel
+        {true, -1, {500, 300}, false},                                // web pane
+        {true, -1, {150, 560}, true},                                 // tab strip
+        {true, -1, {300, 40}, true},                                  // the advert's place, without an advert pane
+        {true, -1, {275, 300}, true},                                 // the tree panel's edge
+        {false, -1, {100, 300}, true},                                // no panel: nothing there but the window
+        {false, -1, {500, 300}, false}, {true, 0, {500, 300}, true},  // a hall active: the web pane is not there
         {true, 0, {100, 300}, false},
     };
     for (const auto &c : cases) {
@@ -457,13 +461,13 @@ TEST(MainWindowTabs, LabelIsTheServerNameCutAtItsMarks)
     } cases[] = {
         {"象棋一区", "象棋一区"},
         {"象棋一区(新手)", "象棋一区"},
-        {"(新手)象棋一区", "(新手)象棋一区"},          // a mark at the first byte stays
+        {"(新手)象棋一区", "(新手)象棋一区"},  // a mark at the first byte stays
         {"[高级]象棋二区", "[高级]"},
         {"]象棋", "]象棋"},
         {"象棋[高级](新手)", "象棋[高级]"},
-        {"癩区(一)", "癩区"},                            // 癩's trail byte is ']': no cut there
+        {"癩区(一)", "癩区"},  // 癩's trail byte is ']': no cut there
         {long127, long127},
-        {long127 + "b", ""},                              // 128 bytes: no label
+        {long127 + "b", ""},  // 128 bytes: no label
         {long127 + "(new)", long127},
         {std::string(300, 'x'), ""},
         {"", ""},
@@ -534,9 +538,9 @@ TEST_F(MainWindow, LeftTabHitsWhatIsDrawn)
     const struct {
         int x, y, selected, hit;
     } cases[] = {
-        {3, 87, 0, 0},   {30, 183, 0, 0}, {10, 170, 0, 0},  // the part both share: the selected tab's
-        {10, 250, 0, 1}, {30, 262, 0, 1}, {10, 263, 0, -1}, {2, 100, 0, -1}, {31, 100, 0, -1}, {10, 86, 0, -1},
-        {10, 170, 1, 1}, {10, 100, 1, 0},
+        {3, 87, 0, 0},    {30, 183, 0, 0}, {10, 170, 0, 0},  // the part both share: the selected tab's
+        {10, 250, 0, 1},  {30, 262, 0, 1}, {10, 263, 0, -1}, {2, 100, 0, -1},
+        {31, 100, 0, -1}, {10, 86, 0, -1}, {10, 170, 1, 1},  {10, 100, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " selected " + std::to_string(c.selected));
@@ -572,13 +576,10 @@ TEST_F(MainWindow, PressesMoveOrSizeFromTheLeftEdgeExceptOnTabsAndButtons)
         int x, y;
         WPARAM hit;  // 0: none
     } cases[] = {
-        {0, 300, HTCAPTION}, {1, 300, HTLEFT},    {15, 300, HTLEFT},  {16, 300, HTCAPTION},
-        {200, 60, HTCAPTION}, {799, 573, HTCAPTION},
-        {10, 100, HTLEFT},    // on a left tab inside the edge: the tab, then the sizing
-        {20, 100, HTCAPTION},
-        {150, h - 20, 0},     // the web tab ends the handling
-        {60, h - 20, HTCAPTION},
-        {490, 25, 0},         // a top button
+        {0, 300, HTCAPTION},     {1, 300, HTLEFT},      {15, 300, HTLEFT}, {16, 300, HTCAPTION},
+        {200, 60, HTCAPTION},    {799, 573, HTCAPTION}, {10, 100, HTLEFT},  // on a left tab inside the edge: the tab, then the sizing
+        {20, 100, HTCAPTION},    {150, h - 20, 0},                          // the web tab ends the handling
+        {60, h - 20, HTCAPTION}, {490, 25, 0},                              // a top button
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

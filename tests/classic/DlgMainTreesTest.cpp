@@ -57,8 +57,8 @@ ServerData Game(WORD id, WORD parent, const char *name, WORD nameId, const char 
     return n;
 }
 
-ServerData Server(WORD id, WORD parent, const char *name, WORD nameId, const char *folder, WORD port,
-                  DWORD users, DWORD maxUsers)
+ServerData Server(WORD id, WORD parent, const char *name, WORD nameId, const char *folder, WORD port, DWORD users,
+                  DWORD maxUsers)
 {
     ServerData n = Node(id, parent, name);
     n.wNameID = n.wPortID = nameId;
@@ -127,10 +127,7 @@ public:
     }
 };
 
-std::string Text(const CString &s)
-{
-    return s.GetString();
-}
+std::string Text(const CString &s) { return s.GetString(); }
 
 class DlgMainTrees : public ::testing::Test {
 protected:
@@ -187,8 +184,7 @@ protected:
     }
     HTREEITEM ServiceItemOf(WORD nodeId)
     {
-        for (HTREEITEM root = ServiceTree().GetRootItem(); root;
-             root = ServiceTree().GetNextSiblingItem(root))
+        for (HTREEITEM root = ServiceTree().GetRootItem(); root; root = ServiceTree().GetNextSiblingItem(root))
             for (HTREEITEM h = ServiceTree().GetChildItem(root); h; h = ServiceTree().GetNextSiblingItem(h)) {
                 const ServerData *node = dlg.GetItemNode(ServiceTree(), h);
                 if (node && node->GetID() == nodeId)
@@ -259,13 +255,12 @@ TEST(DlgMainTreesTexts, UserDescribeTurnsFullAboveNinetyPercent)
         const char *text;
     };
     const Case cases[] = {
-        {0, 200, "有座"}, {180, 200, "有座"}, {181, 200, "满座"}, {9, 10, "有座"},
-        {10, 10, "满座"}, {0, 0, "有座"},     {1, 0, "满座"},     {200, 200, "满座"},
-        {500000000u, 1000000000u, "有座"},  // max * 9 does not wrap
+        {0, 200, "有座"}, {180, 200, "有座"}, {181, 200, "满座"},
+        {9, 10, "有座"},  {10, 10, "满座"},   {0, 0, "有座"},
+        {1, 0, "满座"},   {200, 200, "满座"}, {500000000u, 1000000000u, "有座"},  // max * 9 does not wrap
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Text(CDlgMain::GetUserDescribe(c.users, c.maxUsers)), c.text)
-            << c.users << "/" << c.maxUsers;
+        EXPECT_EQ(Text(CDlgMain::GetUserDescribe(c.users, c.maxUsers)), c.text) << c.users << "/" << c.maxUsers;
 }
 
 // ---- the demo tree ------------------------------------------------------------------------
@@ -377,16 +372,16 @@ TEST_F(DlgMainTrees, NodeClassesTextsAndImages)
         int image;
     };
     const Case cases[] = {
-        {3, "棋牌", 1},             // directly under the root
-        {4, "中国象棋", 6},         // installed: its own icon
-        {5, "象棋一区(有座)", 4},   // 90 %
-        {6, "象棋二区(满座)", 4},   // one more
-        {7, "金币游戏(未安装)", 2}, // no icon: not installed
-        {8, "金币一区(有座)", 5},   // CasinoType
-        {11, "休闲游戏", 2},        // game id 0: after its "]"
-        {12, "推荐游戏", 2},        // a "特色游戏" folder
-        {14, "客服中心", 1},        // 1024 without a page: an ordinary folder
-        {15, "单机版游戏", 3},      // 1024 with a page, kept for "单机版"
+        {3, "棋牌", 1},              // directly under the root
+        {4, "中国象棋", 6},          // installed: its own icon
+        {5, "象棋一区(有座)", 4},    // 90 %
+        {6, "象棋二区(满座)", 4},    // one more
+        {7, "金币游戏(未安装)", 2},  // no icon: not installed
+        {8, "金币一区(有座)", 5},    // CasinoType
+        {11, "休闲游戏", 2},         // game id 0: after its "]"
+        {12, "推荐游戏", 2},         // a "特色游戏" folder
+        {14, "客服中心", 1},         // 1024 without a page: an ordinary folder
+        {15, "单机版游戏", 3},       // 1024 with a page, kept for "单机版"
     };
     for (const Case &c : cases) {
         const HTREEITEM item = ItemOf(c.node);
@@ -418,7 +413,7 @@ TEST_F(DlgMainTrees, FeaturedFolderCopiesTheFeaturedGamesEntryZeroFirst)
     featured.wDirID = 12;
     auto chess = Game(4, 3, "中国象棋", 10, "chess");
     chess.wDirID = 5;
-    auto early = Game(20, 3, "早到游戏", 12, "chess"); // featured, but before the folder: no copy
+    auto early = Game(20, 3, "早到游戏", 12, "chess");  // featured, but before the folder: no copy
     early.wDirID = 5;
     auto second = Game(7, 3, "第二游戏", 21, other.c_str());
     second.wDirID = 5;
@@ -486,10 +481,9 @@ TEST_F(DlgMainTrees, GameFoldersFromTheServerMustBePlainRelativeNames)
         bool accepted;
     };
     const Case cases[] = {
-        {"chess", true},      {"games\\chess", true}, {"games/chess", true},    {"/etc", false},
-        {"\\chess", false},   {"..", false},          {"chess\\..\\..", false}, {"C:\\games", false},
-        {"c:chess", false},   {"a\\\\b", false},      {"chess\\", false},       {"a*b", false},
-        {"游戏\\象棋", true},
+        {"chess", true},    {"games\\chess", true},   {"games/chess", true}, {"/etc", false},    {"\\chess", false},
+        {"..", false},      {"chess\\..\\..", false}, {"C:\\games", false},  {"c:chess", false}, {"a\\\\b", false},
+        {"chess\\", false}, {"a*b", false},           {"游戏\\象棋", true},
     };
     std::vector<std::string> logged;
     Ostrel3::SetDebugSink([&](const char *line) {
@@ -517,8 +511,7 @@ TEST_F(DlgMainTrees, GameFoldersFromTheServerMustBePlainRelativeNames)
         }
     }
     // A good game folder with a bad server folder: the game has no paths.
-    Install({SiteRoot(), Game(2, 1, "中国象棋", 10, "chess"),
-             Server(3, 2, "象棋一区", 10, "..\\chess", 7000, 0, 9)});
+    Install({SiteRoot(), Game(2, 1, "中国象棋", 10, "chess"), Server(3, 2, "象棋一区", 10, "..\\chess", 7000, 0, 9)});
     EXPECT_EQ(Text(dlg.GetLocalGame(0).configPath), "");
     EXPECT_FALSE(dlg.HasThisGame(10));
     Ostrel3::SetDebugSink({});
@@ -544,8 +537,7 @@ TEST_F(DlgMainTrees, InstalledMeansConfigurationAndBusyPicture)
                  Server(4, 3, "测试一区", 40, folder.c_str(), 7000, 0, 9)});
         EXPECT_EQ(dlg.HasThisGame(40), c.has) << c.suffix;
         EXPECT_EQ(ImageOf(ItemOf(3)), c.image) << c.suffix;
-        EXPECT_EQ(Text(GameTree().GetItemText(ItemOf(3))), c.image == 2 ? "测试游戏(未安装)" : "测试游戏")
-            << c.suffix;
+        EXPECT_EQ(Text(GameTree().GetItemText(ItemOf(3))), c.image == 2 ? "测试游戏(未安装)" : "测试游戏") << c.suffix;
     }
 }
 
@@ -565,8 +557,8 @@ TEST_F(DlgMainTrees, TableAndIconBoundsHold)
     EXPECT_STREQ(dlg.GetIconPath(133), "");
     EXPECT_STREQ(dlg.GetIconPath(-1), "");
     EXPECT_STREQ(dlg.GetIconPath(6), "chess\\chess.ico");
-    EXPECT_STREQ(dlg.GetIconPath(105), "chess\\chess.ico"); // entry 99
-    EXPECT_STREQ(dlg.GetIconPath(106), "");                 // entry 100 was not kept
+    EXPECT_STREQ(dlg.GetIconPath(105), "chess\\chess.ico");  // entry 99
+    EXPECT_STREQ(dlg.GetIconPath(106), "");                  // entry 100 was not kept
     EXPECT_EQ(ImageOf(ItemOf(201)), 2);
 }
 
@@ -584,7 +576,7 @@ TEST_F(DlgMainTrees, ItemsKeepNodeIdsNotPointers)
 
     // A new tree without the node: the old item finds nothing.
     std::vector<ServerData> smaller = DemoTree();
-    smaller.erase(smaller.begin() + 4); // 象棋二区
+    smaller.erase(smaller.begin() + 4);  // 象棋二区
     dlg.client.GetList()->Replace(smaller);
     EXPECT_EQ(dlg.GetItemNode(GameTree(), server), nullptr);
     EXPECT_EQ(dlg.FindGameTreeItem(TVI_ROOT, nullptr), nullptr);
@@ -608,7 +600,7 @@ TEST_F(DlgMainTrees, RightClickMenuPerNodeClass)
     nodes.push_back(Folder(14, 1, "客服中心", 1024));
     Install(nodes);
     struct Case {
-        WORD node; // 0: the root item
+        WORD node;  // 0: the root item
         std::vector<std::string> entries;
     };
     const Case cases[] = {
@@ -667,16 +659,16 @@ TEST_F(DlgMainTrees, GameTreeNavigation)
     const std::string rule = Page(g_pHallConfig->URL_RULE);
 
     struct Case {
-        WORD node;       // 0: the root item
-        std::string url; // empty: no navigation
+        WORD node;        // 0: the root item
+        std::string url;  // empty: no navigation
     };
     const Case cases[] = {
-        {4, rule + "&nameid=10"},             // game server
-        {3, rule + "&nameid=10"},             // game: the same page, not loaded again
-        {0, Page(g_pHallConfig->URL_INDEX)},  // no node
-        {11, ""},                             // folder with game id 0
-        {12, ""},                             // link folder
-        {14, Page(g_pHallConfig->URL_INDEX)}, // 1024
+        {4, rule + "&nameid=10"},              // game server
+        {3, rule + "&nameid=10"},              // game: the same page, not loaded again
+        {0, Page(g_pHallConfig->URL_INDEX)},   // no node
+        {11, ""},                              // folder with game id 0
+        {12, ""},                              // link folder
+        {14, Page(g_pHallConfig->URL_INDEX)},  // 1024
         {7, rule + "&nameid=11"},
     };
     std::string last;
@@ -700,8 +692,7 @@ TEST_F(DlgMainTrees, SecondSelectionOfTheSameServerDoesNotReload)
     featured.wDirID = 12;
     auto chess = Game(4, 3, "中国象棋", 10, "chess");
     chess.wDirID = 5;
-    Install({SiteRoot(), featured, Folder(3, 1, "棋牌"), chess,
-             Server(5, 4, "象棋一区", 10, "chess", 7101, 1, 200)});
+    Install({SiteRoot(), featured, Folder(3, 1, "棋牌"), chess, Server(5, 4, "象棋一区", 10, "chess", 7101, 1, 200)});
     // The featured folder comes first, so the search from the top meets the copy first.
     const HTREEITEM server = GameTree().GetChildItem(GameTree().GetChildItem(ItemOf(3)));
     const HTREEITEM copy = GameTree().GetChildItem(GameTree().GetChildItem(ItemOf(2)));
@@ -712,9 +703,9 @@ TEST_F(DlgMainTrees, SecondSelectionOfTheSameServerDoesNotReload)
 
     GameTree().SelectItem(server);
     const int loaded = Navigations();
-    GameTree().SelectItem(copy); // the same server again, through its featured copy
+    GameTree().SelectItem(copy);  // the same server again, through its featured copy
     EXPECT_EQ(Navigations(), loaded);
-    PressOn(GameTree(), server, WM_LBUTTONDOWN); // and by the mouse
+    PressOn(GameTree(), server, WM_LBUTTONDOWN);  // and by the mouse
     EXPECT_EQ(GameTree().GetSelectedItem(), server);
     EXPECT_EQ(Navigations(), loaded);
 }
@@ -724,13 +715,13 @@ TEST_F(DlgMainTrees, SelectionWithoutOldItemForTheShownPageClearsTheMemory)
     Install(DemoTree());
     const HTREEITEM root = GameTree().GetRootItem();
     GameTree().SelectItem(ItemOf(4));
-    GameTree().SelectItem(root); // the index
+    GameTree().SelectItem(root);  // the index
     GameTree().SelectItem(nullptr);
     const int before = Navigations();
-    GameTree().SelectItem(root); // no old item, the page shown: ignored, memory cleared
+    GameTree().SelectItem(root);  // no old item, the page shown: ignored, memory cleared
     EXPECT_EQ(Navigations(), before);
-    GameTree().SelectItem(ItemOf(2)); // a plain folder: leads nowhere
-    GameTree().SelectItem(root);      // the index again: loaded now
+    GameTree().SelectItem(ItemOf(2));  // a plain folder: leads nowhere
+    GameTree().SelectItem(root);       // the index again: loaded now
     EXPECT_EQ(Navigations(), before + 1);
 }
 
@@ -764,4 +755,4 @@ TEST_F(DlgMainTrees, ServiceTreeNavigation)
     EXPECT_EQ(Navigations(), before + 4);
 }
 
-} // namespace
+}  // namespace

@@ -137,8 +137,7 @@ TEST(DlgProxy, FinishingTakesWhatWasTyped)
         const INT_PTR result = RunProxy(dlg, [&](HWND h) {
             platform::test::ClickControl(h, c.click);
             en = EnabledBoxes(h);
-            ::SendMessage(::GetDlgItem(h, CDlgProxy::IDC_PROXY_ADDRESS), IPM_SETADDRESS, 0,
-                          MAKEIPADDRESS(10, 1, 2, 3));
+            ::SendMessage(::GetDlgItem(h, CDlgProxy::IDC_PROXY_ADDRESS), IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 1, 2, 3));
             platform::test::TypeInto(::GetDlgItem(h, CDlgProxy::IDC_PROXY_PORT), "1081");
             if (c.type == 2) {
                 platform::test::TypeInto(::GetDlgItem(h, CDlgProxy::IDC_PROXY_USER), "玩家");

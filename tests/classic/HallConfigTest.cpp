@@ -99,10 +99,10 @@ TEST_F(HallConfigTest, ReadsEveryField)
     EXPECT_STREQ(cfg.HALL_ROOT_NAME, "根");
     EXPECT_STREQ(cfg.urlGameClient, "http://h/p?s=%d&p=%d&u=%d&k=%s");
     EXPECT_STREQ(cfg.defaultEName, "site.example");
-    const int pages[] = {cfg.URL_INDEX,    cfg.URL_FAQ,     cfg.URL_RULE,   cfg.URL_AD,      cfg.URL_MSG,
-                         cfg.URL_BBS,      cfg.URL_REG,     cfg.URL_AVATAR, cfg.URL_COFFER,  cfg.URL_PROP,
-                         cfg.URL_SERVICE,  cfg.URL_MANAGE,  cfg.URL_SEX,    cfg.URL_PSW,     cfg.URL_SAFEGUARD,
-                         cfg.URL_EPAY,     cfg.URL_SHOP,    cfg.URL_AVATARDL, cfg.URL_LOGINWEB};
+    const int pages[] = {cfg.URL_INDEX,   cfg.URL_FAQ,    cfg.URL_RULE,     cfg.URL_AD,      cfg.URL_MSG,
+                         cfg.URL_BBS,     cfg.URL_REG,    cfg.URL_AVATAR,   cfg.URL_COFFER,  cfg.URL_PROP,
+                         cfg.URL_SERVICE, cfg.URL_MANAGE, cfg.URL_SEX,      cfg.URL_PSW,     cfg.URL_SAFEGUARD,
+                         cfg.URL_EPAY,    cfg.URL_SHOP,   cfg.URL_AVATARDL, cfg.URL_LOGINWEB};
     for (int i = 0; i < HallConfig::PAGE_ID_COUNT; ++i)
         EXPECT_EQ(pages[i], i + 1) << "page id " << i;
     EXPECT_STREQ(cfg.LocalGamenodename, "特色游戏");
@@ -154,10 +154,9 @@ TEST_F(HallConfigTest, LongTextsAreCutToTheirFields)
 {
     const std::string longText(300, 'x');
     std::string ini = "[GeneralInfo]\nServerCount=1\nLocalGameCount=1\n";
-    const char *keys[] = {"CopyRight",      "SOFT_NAME",      "HALLDLG_NAME",      "GAMEDLG_NAME",
-                          "WELCOME",        "TRAY_INFO_NAME", "HALL_ROOT_NAME",    "urlGameClient",
-                          "defaultEName",   "LocalGamenodename", "URL_QVLOGIN",    "LOGIN_QVSERVER",
-                          "LocalGameitem0", "LocalGamenewitem0"};
+    const char *keys[] = {"CopyRight",      "SOFT_NAME",      "HALLDLG_NAME",   "GAMEDLG_NAME",     "WELCOME",
+                          "TRAY_INFO_NAME", "HALL_ROOT_NAME", "urlGameClient",  "defaultEName",     "LocalGamenodename",
+                          "URL_QVLOGIN",    "LOGIN_QVSERVER", "LocalGameitem0", "LocalGamenewitem0"};
     for (const char *key : keys)
         ini += std::string(key) + "=" + longText + "\n";
     ini += "[Server0]\nServerCName=" + longText + "\nServerEName=" + longText + "\nServerIP=" + longText + "\n";
@@ -237,7 +236,7 @@ TEST_F(HallConfigTest, SelectServerOverATableOfCases)
         int expected;
     };
     const Case cases[] = {
-        {0, 0, -1}, {0, 5, -1}, {0, -1, -1}, {3, 0, 0}, {3, 2, 2}, {3, 3, 0},
+        {0, 0, -1}, {0, 5, -1}, {0, -1, -1}, {3, 0, 0}, {3, 2, 2},   {3, 3, 0},
         {3, 7, 0},  {3, -1, 0}, {1, 1, 0},   {1, 0, 0}, {-2, 0, -1},
     };
     for (const Case &c : cases) {
@@ -268,12 +267,11 @@ bool StubResolver(const char *host, DWORD &ip)
 
 TEST_F(HallConfigTest, LoadServerListResolvesAndFallsBack)
 {
-    Write("ResList.ini",
-          "[GeneralInfo]\nServerCount=4\n"
-          "[Server0]\nServerEName=main.example\nServerIP=10.0.0.1\nServerPort=7100\n"
-          "[Server1]\nServerEName=10.0.0.9\nServerIP=10.0.0.2\nServerPort=7200\n"
-          "[Server2]\nServerEName=nowhere.invalid\nServerIP=10.0.0.3\nServerPort=7300\n"
-          "[Server3]\nServerEName=3d.example\nServerIP=10.0.0.4\nServerPort=7400\n");
+    Write("ResList.ini", "[GeneralInfo]\nServerCount=4\n"
+                         "[Server0]\nServerEName=main.example\nServerIP=10.0.0.1\nServerPort=7100\n"
+                         "[Server1]\nServerEName=10.0.0.9\nServerIP=10.0.0.2\nServerPort=7200\n"
+                         "[Server2]\nServerEName=nowhere.invalid\nServerIP=10.0.0.3\nServerPort=7300\n"
+                         "[Server3]\nServerEName=3d.example\nServerIP=10.0.0.4\nServerPort=7400\n");
     SetHallResolver(&StubResolver);
     HallConfig cfg("ResList.ini");
     struct Case {
@@ -315,9 +313,8 @@ TEST_F(HallConfigTest, LoadServerListResolvesAndFallsBack)
 
 TEST_F(HallConfigTest, LoadServerListFillsAComboBox)
 {
-    Write("ResList.ini",
-          "[GeneralInfo]\nServerCount=3\n[Server0]\nServerCName=一区\n[Server1]\nServerCName=二区\n"
-          "[Server2]\nServerCName=三区\n");
+    Write("ResList.ini", "[GeneralInfo]\nServerCount=3\n[Server0]\nServerCName=一区\n[Server1]\nServerCName=二区\n"
+                         "[Server2]\nServerCName=三区\n");
     HallConfig cfg("ResList.ini");
     cfg.SelectServer(2);
     CWnd parent;
@@ -381,9 +378,8 @@ TEST_F(HallConfigTest, PageUrlUsesTheSiteNumber)
 
 TEST_F(HallConfigTest, DownloadServers)
 {
-    Write("ResList.ini",
-          "[DlServer]\nCount=3\nitem0=本地 http://a.example/dl/\nitem1=http://b.example/\n"
-          "item2=二号 http://c.example/x y\n");
+    Write("ResList.ini", "[DlServer]\nCount=3\nitem0=本地 http://a.example/dl/\nitem1=http://b.example/\n"
+                         "item2=二号 http://c.example/x y\n");
     HallConfig cfg("ResList.ini");
     ASSERT_EQ(cfg.GetDlServerCount(), 3);
     HallDlServer item;

@@ -27,8 +27,8 @@ TEST_F(LoginFilesTest, LastUserRoundTrips)
         {"", 0, 1},
         {"bob", 0, 1},
         {"partner", 321, 2},
-        {"张三丰", 0, 1},                            // GBK, 6 bytes
-        {std::string(33, 'n'), 65535, 1},            // the longest name kept
+        {"张三丰", 0, 1},                                   // GBK, 6 bytes
+        {std::string(33, 'n'), 65535, 1},                   // the longest name kept
         {std::string(16, 'x') + "一二三四五六七八", 7, 2},  // 16 + 16 bytes
     };
     for (const Case &c : cases) {
@@ -202,21 +202,20 @@ TEST_F(LoginFilesTest, LastSiteOddAndOlderFiles)
         {"index only", Le16(6), 6, 0, 0, 0, "u0", "p0"},
         {"type 7 stops", Le16(1) + Le32(7) + Le32(0x01010101) + Le16(80), 1, 0, 0, 0, "u0", "p0"},
         {"type 0 stops", Le16(1) + Le32(0) + Le32(0x01010101) + Le16(80), 1, 0, 0, 0, "u0", "p0"},
-        {"type 1 stops after the port",
-         Le16(2) + Le32(1) + Le32(0x02020202) + Le16(81) + Le16(1) + "x" + Le16(1) + "y", 2, 1, 0x02020202, 81, "u0",
-         "p0"},
+        {"type 1 stops after the port", Le16(2) + Le32(1) + Le32(0x02020202) + Le16(81) + Le16(1) + "x" + Le16(1) + "y",
+         2, 1, 0x02020202, 81, "u0", "p0"},
         {"no port", Le16(2) + Le32(1) + Le32(0x02020202) + "\x01", 2, 1, 0x02020202, 0, "u0", "p0"},
-        {"plain password (older form)", head2 + Le16(4) + "user" + Le16(6) + "passwd", 4, 2, 0x01010101, 8080,
-         "user", "passwd"},
-        {"plain password with its zero", head2 + Le16(2) + "us" + Le16(3) + std::string("pw\0", 3), 4, 2,
-         0x01010101, 8080, "us", "pw"},
+        {"plain password (older form)", head2 + Le16(4) + "user" + Le16(6) + "passwd", 4, 2, 0x01010101, 8080, "user",
+         "passwd"},
+        {"plain password with its zero", head2 + Le16(2) + "us" + Le16(3) + std::string("pw\0", 3), 4, 2, 0x01010101,
+         8080, "us", "pw"},
         {"GBK", head2 + Le16(4) + "用户" + Le16(4) + "密码", 4, 2, 0x01010101, 8080, "用户", "密码"},
         {"user of 116 bytes ends the reading", head2 + Le16(116) + std::string(116, 'u') + Le16(1) + "p", 4, 2,
          0x01010101, 8080, "u0", "p0"},
         {"plain password of 116 bytes is not taken", head2 + Le16(1) + "u" + Le16(116) + std::string(116, 'p'), 4, 2,
          0x01010101, 8080, "u", "p0"},
-        {"field beyond the limit", head2 + Le16(1) + "u" + Le16(400) + std::string(400, 'p'), 4, 2, 0x01010101,
-         8080, "u", "p0"},
+        {"field beyond the limit", head2 + Le16(1) + "u" + Le16(400) + std::string(400, 'p'), 4, 2, 0x01010101, 8080,
+         "u", "p0"},
         {"user cut", head2 + Le16(9) + "abc", 4, 2, 0x01010101, 8080, "u0", "p0"},
         {"password cut", head2 + Le16(1) + "u" + Le16(9) + "abc", 4, 2, 0x01010101, 8080, "u", "p0"},
         {"empty password", head2 + Le16(1) + "u" + Le16(0), 4, 2, 0x01010101, 8080, "u", ""},
@@ -279,11 +278,8 @@ TEST_F(LoginFilesTest, UserFileRoundTripsProtected)
     ASSERT_TRUE(MakeFolder("user"));
     UserDirList accounts;
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"bob", "secret"},
-        {"张三", "密码密码密码密码"},  // 16 bytes
-        {std::string(33, 'a'), "x"},
-        {"kim", std::string(16, '9')},
-        {"empty", ""},
+        {"bob", "secret"},           {"张三", "密码密码密码密码"},  // 16 bytes
+        {std::string(33, 'a'), "x"}, {"kim", std::string(16, '9')}, {"empty", ""},
     };
     for (const auto &[name, password] : cases) {
         ASSERT_TRUE(accounts.Add(name.c_str())) << name;

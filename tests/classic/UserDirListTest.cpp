@@ -79,9 +79,9 @@ TEST_F(UserDirListTest, HostileNamesAreRefusedBeforeAnythingIsTouched)
     ASSERT_TRUE(MakeFolder("Chat"));
     Put("Chat/Face.txt", "faces");
     const std::string before = Tree();
-    const std::vector<std::string> names = {"", ".", "..", "...", "../Chat", "..\\Chat", "bob/..", "bob\\..\\..",
-                                            "a/b", "c:", "C:\\Chat", "\\Chat", "/tmp", "x\x01y", "x\x7fy", "a?b",
-                                            "a|b", "\xff\xff"};
+    const std::vector<std::string> names = {"",       ".",           "..",     "...", "../Chat",  "..\\Chat",
+                                            "bob/..", "bob\\..\\..", "a/b",    "c:",  "C:\\Chat", "\\Chat",
+                                            "/tmp",   "x\x01y",      "x\x7fy", "a?b", "a|b",      "\xff\xff"};
     UserDirList list;
     for (const std::string &name : names) {
         platform::test::ClearShown();

@@ -403,10 +403,10 @@ TEST(ClassicListScreenshot, AListWithItsSortableHeader)
         layout.Format("命令 ,70; ,20; 内容,%d;", client.Width() - 90);
         ASSERT_TRUE(list.InsertColumns(layout));
         const char *rows[][3] = {
-            {"/hi", "", "%s向大家问好"},       {"", "", "%s向%s问好"},         {"", "", "%s向自己问好"},
-            {"/bye", "", "%s向大家告别"},      {"", "", "%s挥手告别%s"},       {"", "", "%s独自离开了"},
-            {"/laugh", "", "%s哈哈大笑"},      {"", "", "%s对着%s哈哈大笑"},   {"", "", "%s笑得前仰后合"},
-            {"/thanks", "", "%s向大家致谢"},   {"", "", "%s感谢%s的帮助"},
+            {"/hi", "", "%s向大家问好"},     {"", "", "%s向%s问好"},       {"", "", "%s向自己问好"},
+            {"/bye", "", "%s向大家告别"},    {"", "", "%s挥手告别%s"},     {"", "", "%s独自离开了"},
+            {"/laugh", "", "%s哈哈大笑"},    {"", "", "%s对着%s哈哈大笑"}, {"", "", "%s笑得前仰后合"},
+            {"/thanks", "", "%s向大家致谢"}, {"", "", "%s感谢%s的帮助"},
         };
         for (const auto &row : rows)
             list.AddItem({row[0], row[1], row[2]});

@@ -31,8 +31,8 @@ class ZMaxDlgWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wnd = ::CreateWindow("HallMaxTest", "max", WS_POPUP | WS_VISIBLE, 120, 90, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
+        wnd = ::CreateWindow("HallMaxTest", "max", WS_POPUP | WS_VISIBLE, 120, 90, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
         ASSERT_NE(wnd, nullptr);
         platform::test::PumpFor(10);
     }

@@ -37,19 +37,17 @@ constexpr int kBoundMs = 40000;
 // The demo tree (server/Texts.cpp) as the game tree shows it: the games
 // under their folders, each server with its load, the featured folder
 // under its configured name; the service pages are in the service tree.
-const char kGameTree[] =
-    "游戏大厅\n"
-    "  棋牌游戏\n"
-    "    中国象棋\n"
-    "      象棋一区(有座)\n"
-    "      象棋二区(有座)\n"
-    "    斗地主\n"
-    "      斗地主一区(有座)\n"
-    "  特色游戏\n";
-const char kServiceTree[] =
-    "游戏大厅服务列表\n"
-    "  帮助中心\n"
-    "  官方网站\n";
+const char kGameTree[] = "游戏大厅\n"
+                         "  棋牌游戏\n"
+                         "    中国象棋\n"
+                         "      象棋一区(有座)\n"
+                         "      象棋二区(有座)\n"
+                         "    斗地主\n"
+                         "      斗地主一区(有座)\n"
+                         "  特色游戏\n";
+const char kServiceTree[] = "游戏大厅服务列表\n"
+                            "  帮助中心\n"
+                            "  官方网站\n";
 // The server's texts (server/Texts.cpp).
 const char kKicked[] = "您的帐号已在别处登录，您已被迫下线。";
 const char kLoginFail[] = "用户名或密码错误，请重新输入。";
@@ -204,16 +202,17 @@ TEST_F(ClassicMainRoad, AWrongPasswordShowsTheServersTextAndTheHallStaysConnecte
     std::string caption, text, softName;
     bool loggedIn = true, listsReady = false;
     int connectState = 0;
-    hall.When("the login notice", [](CDlgMain &) { return Notice() != nullptr; },
-              [&](CDlgMain &dlg) {
-                  caption = Text(Notice());
-                  text = Text(::GetDlgItem(Notice(), NTMESSAGE_TEXT_ID));
-                  softName = g_pHallConfig ? g_pHallConfig->SOFT_NAME : "";
-                  loggedIn = dlg.IsLoggedIn();
-                  listsReady = dlg.IsListsReady();
-                  connectState = dlg.GetConnectState();
-                  e2e::HallSession::Close(dlg);
-              });
+    hall.When(
+        "the login notice", [](CDlgMain &) { return Notice() != nullptr; },
+        [&](CDlgMain &dlg) {
+            caption = Text(Notice());
+            text = Text(::GetDlgItem(Notice(), NTMESSAGE_TEXT_ID));
+            softName = g_pHallConfig ? g_pHallConfig->SOFT_NAME : "";
+            loggedIn = dlg.IsLoggedIn();
+            listsReady = dlg.IsListsReady();
+            connectState = dlg.GetConnectState();
+            e2e::HallSession::Close(dlg);
+        });
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_EQ(text, kLoginFail);
@@ -273,8 +272,8 @@ TEST_F(ClassicMainRoad, TheHostProgramLogsInReachesTheGameTreeAndExits)
 {
     const std::string errors = m_folder->Path() + "/classic-host.err";
     halltest::ChildProcess host({m_folder->Path() + "/classic-host", "--offscreen", "--login", "player1", "-",
-                            "--until-ready", std::to_string(kBoundMs)},
-                           "123456\n", errors);
+                                 "--until-ready", std::to_string(kBoundMs)},
+                                "123456\n", errors);
     ASSERT_TRUE(host.Started());
     const int status = host.Wait(kBoundMs + 20000);
     const std::string diagnosis = host.Output() + "errors:\n" + ReadFile(errors) + "hall log:\n" + m_folder->HallLog();

@@ -122,11 +122,10 @@ void HallSession::Advance()
 std::string HallSession::Describe()
 {
     char line[256];
-    std::snprintf(line, sizeof line, "connect state %d, lists %s, %s, game tree %u items, exiting %d\n",
-                  m_dlg->GetConnectState(), m_dlg->IsListsReady() ? "ready" : "not ready",
-                  m_dlg->IsLoggedIn() ? "logged in" : "not logged in",
-                  m_dlg->GetGameTree().GetSafeHwnd() ? m_dlg->GetGameTree().GetCount() : 0u,
-                  m_dlg->IsExiting() ? 1 : 0);
+    std::snprintf(
+        line, sizeof line, "connect state %d, lists %s, %s, game tree %u items, exiting %d\n", m_dlg->GetConnectState(),
+        m_dlg->IsListsReady() ? "ready" : "not ready", m_dlg->IsLoggedIn() ? "logged in" : "not logged in",
+        m_dlg->GetGameTree().GetSafeHwnd() ? m_dlg->GetGameTree().GetCount() : 0u, m_dlg->IsExiting() ? 1 : 0);
     std::string s = line;
     s += "dialogs:";
     for (UINT id : platform::test::ShownDialogs())

@@ -118,17 +118,16 @@ TEST_P(Decode, LoadsThroughTheGraph)
     ZFile::DelFile(c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Decode,
-    ::testing::Values(
-        Case{"engine_decode.bmp", Bmp24, 1, rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 255, 0), rgb(255, 255, 255), false},
-        // The bitmap's name says nothing: the bytes decide.
-        Case{"engine_decode_bmp.orq", Bmp24, 17, rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 255, 0), rgb(255, 255, 255),
-             true},
-        // A keyed load turns the icon's transparent pixel into the key.
-        Case{"engine_decode.ico", Ico32, 17, ZCOLOR_KEY_DEFAULT, rgb(255, 0, 0), rgb(255, 255, 0), rgb(255, 255, 0),
-             true}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, Decode,
+                         ::testing::Values(Case{"engine_decode.bmp", Bmp24, 1, rgb(255, 0, 0), rgb(0, 0, 255),
+                                                rgb(0, 255, 0), rgb(255, 255, 255), false},
+                                           // The bitmap's name says nothing: the bytes decide.
+                                           Case{"engine_decode_bmp.orq", Bmp24, 17, rgb(255, 0, 0), rgb(0, 0, 255),
+                                                rgb(0, 255, 0), rgb(255, 255, 255), true},
+                                           // A keyed load turns the icon's transparent pixel into the key.
+                                           Case{"engine_decode.ico", Ico32, 17, ZCOLOR_KEY_DEFAULT, rgb(255, 0, 0),
+                                                rgb(255, 255, 0), rgb(255, 255, 0), true}),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::to_string(info.index); });
 
 TEST(Decode, TruncatedIconAndBitmapGiveNull)
 {

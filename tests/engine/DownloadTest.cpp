@@ -83,13 +83,12 @@ protected:
                                      });
         });
         server.Get("/slow", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content_provider(1000000, "application/octet-stream",
-                                     [](size_t, size_t, httplib::DataSink &sink) {
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                         char chunk[100] = {};
-                                         sink.write(chunk, sizeof chunk);
-                                         return true;
-                                     });
+            res.set_content_provider(1000000, "application/octet-stream", [](size_t, size_t, httplib::DataSink &sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                char chunk[100] = {};
+                sink.write(chunk, sizeof chunk);
+                return true;
+            });
         });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
@@ -121,8 +120,8 @@ protected:
 
     std::string body;
     // Tests of this file may run at once in one folder: each its own target.
-    const std::string file =
-        std::string("engine_dl_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    const std::string file = std::string("engine_dl_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
     const char *target = file.c_str();
     httplib::Server server;
     std::thread thread;

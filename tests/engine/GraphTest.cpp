@@ -24,8 +24,8 @@ TEST(Color, Packs565)
         int r, g, b;
         WORD packed;
     } cases[] = {
-        {255, 0, 255, 0xF81F}, {255, 255, 255, 0xFFFF}, {0, 0, 0, 0x0000},   {255, 251, 255, 0xFFDF},
-        {99, 101, 123, 0x632F}, {7, 3, 7, 0x0000},      {8, 4, 8, 0x0821}, {0, 255, 0, 0x07E0},
+        {255, 0, 255, 0xF81F},  {255, 255, 255, 0xFFFF}, {0, 0, 0, 0x0000}, {255, 251, 255, 0xFFDF},
+        {99, 101, 123, 0x632F}, {7, 3, 7, 0x0000},       {8, 4, 8, 0x0821}, {0, 255, 0, 0x07E0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rgb(c.r, c.g, c.b), c.packed) << c.r << "," << c.g << "," << c.b;
@@ -210,7 +210,7 @@ TEST(Graph, LoadsPicturesWithKeyOrPlain)
     EXPECT_TRUE(s->HasColorKey());
     EXPECT_EQ(s->GetColorKey(), ZCOLOR_KEY_DEFAULT);
     EXPECT_EQ(s->GetPixel(1, 0), ZCOLOR_KEY_DEFAULT);  // transparent became the key
-    EXPECT_FALSE(s->HasAlpha());                      // only full transparency: the key does it
+    EXPECT_FALSE(s->HasAlpha());                       // only full transparency: the key does it
     g.Clear(kWhite);
     s->Draw_ck(g.GetBackScreen(), 0, 0);
     EXPECT_EQ(Row(*g.GetBackScreen(), 0), (std::vector<WORD>{kWhite, kWhite, kRed, kWhite}));
@@ -248,8 +248,8 @@ TEST(Graph, LoadsPicturesWithKeyOrPlain)
 TEST(Graph, LoadsGifAndJpegAndSavesJpeg)
 {
     // The smallest GIF: one red pixel.
-    static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
-                                        ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+    static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0,  0,
+                                        0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 'D',  1, 0, ';'};
     ZGraph g;
     g.Init(nullptr, 16, 16);
     ZSprite *s = g.LoadFromMemory(gif, sizeof gif, 1);
@@ -334,10 +334,7 @@ TEST(Graph, Fonts)
     EXPECT_EQ(g.GetDefaultFont(), &bold);
 }
 
-RECT R(int l, int t, int r, int b)
-{
-    return RECT{l, t, r, b};
-}
+RECT R(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
 
 TEST(Area, Algebra)
 {

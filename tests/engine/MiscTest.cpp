@@ -44,10 +44,18 @@ TEST(Net, Str2IP)
         const char *text;
         DWORD ip;
     } cases[] = {
-        {"127.0.0.1", 0x7F000001u}, {"10.1.2.3", 0x0A010203u}, {"255.255.255.255", 0xFFFFFFFFu},
-        {"0.0.0.0", 0u},            {"256.1.1.1", 0u},         {"1.2.3", 0u},
-        {"1.2.3.4.5", 0u},          {"a.b.c.d", 0u},           {"www.example.com", 0u},
-        {"1..2.3", 0u},             {"", 0u},                  {nullptr, 0u},
+        {"127.0.0.1", 0x7F000001u},
+        {"10.1.2.3", 0x0A010203u},
+        {"255.255.255.255", 0xFFFFFFFFu},
+        {"0.0.0.0", 0u},
+        {"256.1.1.1", 0u},
+        {"1.2.3", 0u},
+        {"1.2.3.4.5", 0u},
+        {"a.b.c.d", 0u},
+        {"www.example.com", 0u},
+        {"1..2.3", 0u},
+        {"", 0u},
+        {nullptr, 0u},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ZNet2::Str2IP(c.text), c.ip) << (c.text ? c.text : "(null)");

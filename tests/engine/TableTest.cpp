@@ -45,22 +45,22 @@ TEST_P(TableParse, GivesRowsAndFirstBadLine)
 
 const std::string kGbkName = "用户名";  // GBK bytes in this test
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TableParse,
-    ::testing::Values(
-        TableCase{"empty", "", {}, 0},
-        TableCase{"one", "a\tb", {{"a", "b"}}, 0},
-        TableCase{"crlf", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, 0},
-        TableCase{"emptyCells", "a\t\tc\t\n", {{"a", "", "c", ""}}, 0},
-        TableCase{"skipped", "\n# note\n  \t \nx\n\r\n", {{"x"}}, 0},
-        TableCase{"bom", "\xEF\xBB\xBFkey\tv\n", {{"key", "v"}}, 0},
-        TableCase{"gbk", "name\t" + kGbkName + "\n" + kGbkName + "\t1\n", {{"name", kGbkName}, {kGbkName, "1"}}, 0},
-        TableCase{"gbkTrail5C", "p\t\xD5\x5C\n", {{"p", "\xD5\x5C"}}, 0},
-        TableCase{"badControl", "a\n\x01z\nb\n", {{"a"}, {"b"}}, 2},
-        TableCase{"badGbk", "a\nb\t\xD5\nc\t\xFF\xFF\nd\n", {{"a"}, {"d"}}, 2},
-        TableCase{"badNul", std::string("x\n\0y\nz", 6), {{"x"}, {"z"}}, 2},
-        TableCase{"strayCr", "a\rb\nc\n", {{"c"}}, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TableParse,
+                         ::testing::Values(TableCase{"empty", "", {}, 0}, TableCase{"one", "a\tb", {{"a", "b"}}, 0},
+                                           TableCase{"crlf", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, 0},
+                                           TableCase{"emptyCells", "a\t\tc\t\n", {{"a", "", "c", ""}}, 0},
+                                           TableCase{"skipped", "\n# note\n  \t \nx\n\r\n", {{"x"}}, 0},
+                                           TableCase{"bom", "\xEF\xBB\xBFkey\tv\n", {{"key", "v"}}, 0},
+                                           TableCase{"gbk",
+                                                     "name\t" + kGbkName + "\n" + kGbkName + "\t1\n",
+                                                     {{"name", kGbkName}, {kGbkName, "1"}},
+                                                     0},
+                                           TableCase{"gbkTrail5C", "p\t\xD5\x5C\n", {{"p", "\xD5\x5C"}}, 0},
+                                           TableCase{"badControl", "a\n\x01z\nb\n", {{"a"}, {"b"}}, 2},
+                                           TableCase{"badGbk", "a\nb\t\xD5\nc\t\xFF\xFF\nd\n", {{"a"}, {"d"}}, 2},
+                                           TableCase{"badNul", std::string("x\n\0y\nz", 6), {{"x"}, {"z"}}, 2},
+                                           TableCase{"strayCr", "a\rb\nc\n", {{"c"}}, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Table, FindAndMissingCells)
 {
@@ -110,9 +110,9 @@ struct WordCase {
 TEST(WordParser, Kinds)
 {
     const WordCase cases[] = {
-        {nullptr, 0, 0}, {"", 0, 0},       {"  \t", 0, 0},     {"12", 2, 12},       {" -7 ", 2, -7},
-        {"+3", 2, 3},    {"0x1F", 2, 31},  {"0xFFFFFFFF", 2, -1}, {"2.75", 2, 2},   {"12a", 1, 0},
-        {"abc", 1, 0},   {"-", 1, 0},      {"0x", 1, 0},       {"99999999999", 1, 0}, {"1 2", 1, 0},
+        {nullptr, 0, 0}, {"", 0, 0},      {"  \t", 0, 0},        {"12", 2, 12},         {" -7 ", 2, -7},
+        {"+3", 2, 3},    {"0x1F", 2, 31}, {"0xFFFFFFFF", 2, -1}, {"2.75", 2, 2},        {"12a", 1, 0},
+        {"abc", 1, 0},   {"-", 1, 0},     {"0x", 1, 0},          {"99999999999", 1, 0}, {"1 2", 1, 0},
         {"用户", 1, 0},
     };
     for (const WordCase &c : cases) {

@@ -30,11 +30,11 @@ public:
     {
         CZDialog::OnInitDialog();
         RECT r{20, 20, 0, 0};
-        tipped = LoadButton(&withTip, TipPicture(), GetGraph(), 17, true, "关闭", WS_CHILD | WS_VISIBLE, r,
-                            this, GetzWnd(), 1, WM_USER + 100);
+        tipped = LoadButton(&withTip, TipPicture(), GetGraph(), 17, true, "关闭", WS_CHILD | WS_VISIBLE, r, this,
+                            GetzWnd(), 1, WM_USER + 100);
         r = RECT{120, 20, 0, 0};
-        plain = LoadButton(&noTip, TipPicture(), GetGraph(), 17, true, nullptr, WS_CHILD | WS_VISIBLE, r,
-                           this, GetzWnd(), 2, WM_USER + 100);
+        plain = LoadButton(&noTip, TipPicture(), GetGraph(), 17, true, nullptr, WS_CHILD | WS_VISIBLE, r, this,
+                           GetzWnd(), 2, WM_USER + 100);
         return TRUE;
     }
     ZWndButton withTip, noTip;
@@ -43,10 +43,7 @@ public:
 
 // The mouse as the window hands it to its widgets (an offscreen window
 // never has the real cursor inside, so it would report a leave at once).
-void Move(TipDialog &d, int x, int y)
-{
-    d.GetzWnd()->MouseMove(x, y);
-}
+void Move(TipDialog &d, int x, int y) { d.GetzWnd()->MouseMove(x, y); }
 
 class ToolTip : public ::testing::Test {
 protected:

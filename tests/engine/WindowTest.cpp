@@ -60,7 +60,8 @@ public:
         back->Create(320, 200, OSTREL_COLOR_565, 17);
         const char *labels[3] = {"确定", "取消", "帮助"};
         for (int i = 0; i < 3; ++i) {
-            buttons[i].LoadEx(GetGraph(), Named("_btn.png").c_str(), 24 + i * 96, 150, 10 + i, GetzWnd(), WM_BTN_NOTIFY);
+            buttons[i].LoadEx(GetGraph(), Named("_btn.png").c_str(), 24 + i * 96, 150, 10 + i, GetzWnd(),
+                              WM_BTN_NOTIFY);
             buttons[i].SetText(labels[i]);
             buttons[i].SetTextColor(0xFFFF);
             buttons[i].AddState(OWS_CAPTION);

@@ -20,9 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Header(std::uint32_t len, std::uint16_t type, std::uint16_t reserved = 0)
 {
-    return {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len >> 16),
-            static_cast<std::uint8_t>(len >> 24), static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
-            static_cast<std::uint8_t>(reserved), static_cast<std::uint8_t>(reserved >> 8)};
+    return {static_cast<std::uint8_t>(len),       static_cast<std::uint8_t>(len >> 8),
+            static_cast<std::uint8_t>(len >> 16), static_cast<std::uint8_t>(len >> 24),
+            static_cast<std::uint8_t>(type),      static_cast<std::uint8_t>(type >> 8),
+            static_cast<std::uint8_t>(reserved),  static_cast<std::uint8_t>(reserved >> 8)};
 }
 
 TEST(FrameDecoder, ReassemblesFramesFedByteByByte)
@@ -143,7 +144,10 @@ TEST(PayloadDecoders, RefuseATableOfMalformedPayloads)
     EXPECT_TRUE(ValidatePayload(kLogin, goodLogin, why)) << (why ? why : "");
     // A lone 0x80 is a character of its own (the euro sign), as everywhere
     // else in the hall.
-    const Bytes euro = cat({u32z, u32z, u32z, str("a\x80" "b"), str("pw")});
+    const Bytes euro = cat({u32z, u32z, u32z,
+                            str("a\x80"
+                                "b"),
+                            str("pw")});
     EXPECT_TRUE(ValidatePayload(kLogin, euro, why)) << (why ? why : "");
 }
 

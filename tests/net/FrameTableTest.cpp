@@ -18,11 +18,31 @@ class FieldFiller {
 public:
     static constexpr bool kReading = true;
 
-    template <class T> FieldFiller &U8(T &) { return *this; }
-    template <class T> FieldFiller &U16(T &v) { v = static_cast<T>(Next()); return *this; }
-    template <class T> FieldFiller &U32(T &v) { v = static_cast<T>(Next() * 65599u); return *this; }
-    template <class T> FieldFiller &I32(T &v) { v = static_cast<T>(-static_cast<int>(Next())); return *this; }
-    template <class T> FieldFiller &I64(T &v)
+    template <class T>
+    FieldFiller &U8(T &)
+    {
+        return *this;
+    }
+    template <class T>
+    FieldFiller &U16(T &v)
+    {
+        v = static_cast<T>(Next());
+        return *this;
+    }
+    template <class T>
+    FieldFiller &U32(T &v)
+    {
+        v = static_cast<T>(Next() * 65599u);
+        return *this;
+    }
+    template <class T>
+    FieldFiller &I32(T &v)
+    {
+        v = static_cast<T>(-static_cast<int>(Next()));
+        return *this;
+    }
+    template <class T>
+    FieldFiller &I64(T &v)
     {
         v = static_cast<T>(-static_cast<long long>(Next()) * (1ll << 33));
         return *this;
@@ -32,12 +52,14 @@ public:
         s = ("s" + std::to_string(Next()) + "\xb0\xa1").substr(0, maxLen);
         return *this;
     }
-    template <std::size_t N> FieldFiller &Text(char (&field)[N])
+    template <std::size_t N>
+    FieldFiller &Text(char (&field)[N])
     {
         CopyText(field, N, "t" + std::to_string(Next()));
         return *this;
     }
-    template <class T, class Each> FieldFiller &List(std::vector<T> &v, std::size_t, std::size_t, Each each)
+    template <class T, class Each>
+    FieldFiller &List(std::vector<T> &v, std::size_t, std::size_t, Each each)
     {
         v.assign(2, T{});
         for (auto &e : v)
@@ -49,7 +71,8 @@ public:
         v = {1, 0, static_cast<std::uint8_t>(Next())};
         return *this;
     }
-    template <class C, class T, std::size_t N> FieldFiller &U32Array(C &count, T (&array)[N], std::size_t)
+    template <class C, class T, std::size_t N>
+    FieldFiller &U32Array(C &count, T (&array)[N], std::size_t)
     {
         count = 2;
         array[0] = Next();

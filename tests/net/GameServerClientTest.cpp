@@ -19,10 +19,10 @@ using nettest::Window;
 namespace {
 
 constexpr UINT kMsg = 0x0400 + 10;
-constexpr int kGame = 4;      // tables 5, seats 3, two players start
-constexpr int kTiny = 5;      // one user at most
-constexpr int kSilent = 6;    // no chat right for anybody
-constexpr int kStrict = 7;    // a score of 5000 needed
+constexpr int kGame = 4;    // tables 5, seats 3, two players start
+constexpr int kTiny = 5;    // one user at most
+constexpr int kSilent = 6;  // no chat right for anybody
+constexpr int kStrict = 7;  // a score of 5000 needed
 
 const char *kConfig =
     "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n"
@@ -324,14 +324,14 @@ TEST_F(GameServerTest, HallTableAndPrivateChatWithMuteEnforced)
     EXPECT_EQ(gm->GetMyUserData()->dwUserID, a->GetGMID());
     while (c->GetChatData(&line) == 0 || a->GetChatData(&line) == 0) {
     }
-    a->SendChatData("muted line", 0, 0, 0);   // sent anyway: the server refuses it
+    a->SendChatData("muted line", 0, 0, 0);  // sent anyway: the server refuses it
     ASSERT_TRUE(rec.WaitFor(Window(1), GSC_HALL_CHAT));
     ASSERT_EQ(0, a->GetChatData(&line));
-    EXPECT_EQ(0u, line.dwUserID);             // a system line back to me only
+    EXPECT_EQ(0u, line.dwUserID);  // a system line back to me only
     gm->SendChatData("after", 0, 0, 0);
     ASSERT_TRUE(rec.WaitFor(Window(3), GSC_HALL_CHAT));
     ASSERT_EQ(0, c->GetChatData(&line));
-    EXPECT_STREQ("after", line.szText);       // the muted line never came
+    EXPECT_STREQ("after", line.szText);  // the muted line never came
     EXPECT_NE(0, c->GetChatData(&line));
 
     // A server without the chat right refuses everybody's chat.
@@ -375,9 +375,9 @@ TEST_F(GameServerTest, ModerationIsForRightsHoldersOnly)
     ASSERT_TRUE(rec.WaitFor(Window(1), GSC_COMEINROOM_OK));
 
     // Refused by the server, whatever the client thinks.
-    for (auto act : {+[](GameServerClient &c, DWORD id) { c.KickUser(id); },
-                     +[](GameServerClient &c, DWORD id) { c.CutUser(id); },
-                     +[](GameServerClient &c, DWORD) { c.EndGame(1); }}) {
+    for (auto act :
+         {+[](GameServerClient &c, DWORD id) { c.KickUser(id); }, +[](GameServerClient &c, DWORD id) { c.CutUser(id); },
+          +[](GameServerClient &c, DWORD) { c.EndGame(1); }}) {
         act(*b, aId);
         EXPECT_TRUE(rec.WaitFor(Window(2), GSC_NO_RIGHT));
     }

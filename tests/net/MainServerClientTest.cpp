@@ -70,8 +70,8 @@ TEST_F(MainServerClientTest, VersionChecksAreAcceptedOrOfferTheNewVersion)
         DWORD key, version;
         bool ok;
     } cases[] = {
-        {0x10003, 701080, true},  {0x10003, 701079, false}, {0x20003, 701080, true}, {5, 1104220, true},
-        {5, 1104219, false},      {0x1000a, 0, false},      {0x1000a, 1010, true},   {0x17777, 0, true},
+        {0x10003, 701080, true}, {0x10003, 701079, false}, {0x20003, 701080, true}, {5, 1104220, true},
+        {5, 1104219, false},     {0x1000a, 0, false},      {0x1000a, 1010, true},   {0x17777, 0, true},
     };
     auto c = Connect(2);
     for (const auto &t : cases) {

@@ -74,8 +74,8 @@ TEST_F(ButtonFixture, DoubleClickNotifiesOnlyWhereWindowsDoes)
     CButton push;
     CButton notify;
     ASSERT_TRUE(push.Create("a", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &parent, 300));
-    ASSERT_TRUE(notify.Create("b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_NOTIFY, CRect(10, 50, 90, 80), &parent,
-                              kOk));
+    ASSERT_TRUE(
+        notify.Create("b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_NOTIFY, CRect(10, 50, 90, 80), &parent, kOk));
     for (CButton *b : {&push, &notify}) {
         ::SendMessage(*b, WM_LBUTTONDOWN, MK_LBUTTON, Pt(3, 3));
         ::SendMessage(*b, WM_LBUTTONUP, 0, Pt(3, 3));

@@ -296,7 +296,8 @@ TEST(ComboReflectTest, EditSelectionRestoredOnReflectedSetFocus)
     CNoteParent parent;
     ASSERT_TRUE(parent.Make());
     CRememberCombo combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 150, 120), &parent, 9));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 150, 120), &parent, 9));
     combo.SetWindowText("快捷短语");
     combo.SetEditSel(2, 6);
     ::SendMessage(combo, WM_LBUTTONUP, 0, Pt(3, 3));

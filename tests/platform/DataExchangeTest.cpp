@@ -10,7 +10,15 @@
 
 namespace {
 
-enum : UINT { IDC_COUNT = 200, IDC_PRICE = 201, IDC_NICK = 202, IDC_FLAG = 203, IDC_R1 = 210, IDC_R2 = 211, IDC_R3 = 212 };
+enum : UINT {
+    IDC_COUNT = 200,
+    IDC_PRICE = 201,
+    IDC_NICK = 202,
+    IDC_FLAG = 203,
+    IDC_R1 = 210,
+    IDC_R2 = 211,
+    IDC_R3 = 212
+};
 
 platform::DialogTemplate ExchangeTemplate()
 {

@@ -30,18 +30,12 @@ TEST(Dbcs, CutNeverSplitsACharacter)
         std::size_t max;
         std::size_t want;
     } cases[] = {
-        {"abc", 2, 2},
-        {"abc", 9, 3},
-        {"中文", 4, 4},
-        {"中文", 3, 2},  // the cut would fall inside 文
-        {"中文", 1, 0},
-        {"a中", 2, 1},
-        {"a中", 3, 3},
-        {"\xD5\x5C\\", 1, 0},  // the trail byte '\' is part of the character
-        {"\xD5\x5C\\", 2, 2},
-        {"ab\xD6", 3, 3},  // a lone lead byte at the end is one byte
-        {"", 5, 0},
-        {"abc", 0, 0},
+        {"abc", 2, 2},        {"abc", 9, 3},
+        {"中文", 4, 4},       {"中文", 3, 2},  // the cut would fall inside 文
+        {"中文", 1, 0},       {"a中", 2, 1},
+        {"a中", 3, 3},        {"\xD5\x5C\\", 1, 0},  // the trail byte '\' is part of the character
+        {"\xD5\x5C\\", 2, 2}, {"ab\xD6", 3, 3},      // a lone lead byte at the end is one byte
+        {"", 5, 0},           {"abc", 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::CutBytes(c.text, c.max), c.want) << c.text << " / " << c.max;
@@ -65,16 +59,24 @@ TEST(Dbcs, WellFormedGbk)
         {"", true, ""},
         {"abc", true, "abc"},
         {"a中文", true, "a中文"},
-        {"\xD5\x5C\\", true, "\xD5\x5C\\"},           // a trail byte of 0x5C
+        {"\xD5\x5C\\", true, "\xD5\x5C\\"},              // a trail byte of 0x5C
         {"\x81\x40\xFE\xFE", true, "\x81\x40\xFE\xFE"},  // the ends of both ranges
-        {"a\x80" "b", true, "a\x80" "b"},                  // 0x80 stands alone
+        {"a\x80"
+         "b",
+         true,
+         "a\x80"
+         "b"},  // 0x80 stands alone
         {std::string("a\0b", 3), true, std::string("a\0b", 3)},
-        {"ab\xB0", false, "ab?"},                         // lead byte at the end
-        {"\xB0\x7F", false, "?\x7F"},                    // 0x7F never trails
-        {"\xB0\x30" "a", false, "?0a"},                   // nor does a byte below 0x40
+        {"ab\xB0", false, "ab?"},      // lead byte at the end
+        {"\xB0\x7F", false, "?\x7F"},  // 0x7F never trails
+        {"\xB0\x30"
+         "a",
+         false, "?0a"},  // nor does a byte below 0x40
         {"\xB0\xFF", false, "??"},
-        {"\xFF" "a", false, "?a"},                        // 0xFF is no character
-        {"\xB0\xB0\xA1", false, "\xB0\xB0?"},           // a pair, then a lone lead byte
+        {"\xFF"
+         "a",
+         false, "?a"},                         // 0xFF is no character
+        {"\xB0\xB0\xA1", false, "\xB0\xB0?"},  // a pair, then a lone lead byte
     };
     for (const Case &c : cases) {
         EXPECT_EQ(platform::IsWellFormedGbk(c.text), c.wellFormed) << c.text;
@@ -86,7 +88,10 @@ TEST(Dbcs, WellFormedGbk)
     }
     EXPECT_EQ(platform::WellFormedLength("a中", 1), 2u);
     EXPECT_EQ(platform::WellFormedLength("a中", 0), 1u);
-    EXPECT_EQ(platform::WellFormedLength("\xB0" "0", 0), 0u);  // 0x30 cannot trail
+    EXPECT_EQ(platform::WellFormedLength("\xB0"
+                                         "0",
+                                         0),
+              0u);  // 0x30 cannot trail
 }
 
 // The form check agrees with the converter: every single byte is judged alike,
@@ -111,7 +116,9 @@ TEST(Dbcs, WellFormedGbkAgreesWithTheConverter)
 
 TEST(Dbcs, FindByteOutsideTrail)
 {
-    const std::string text = "\xD5\x5C" "a\\" "\xD5\x5C";
+    const std::string text = "\xD5\x5C"
+                             "a\\"
+                             "\xD5\x5C";
     EXPECT_EQ(platform::FindByteOutsideTrail(text, '\\'), 3u);
     EXPECT_EQ(platform::ReverseFindByteOutsideTrail(text, '\\'), 3u);
     EXPECT_EQ(platform::FindByteOutsideTrail("\xD5\x5C", '\\'), std::string::npos);
@@ -119,7 +126,8 @@ TEST(Dbcs, FindByteOutsideTrail)
 
 TEST(Dbcs, CharNextAndPrev)
 {
-    const char *text = "a中\xD5\x5C" "b";
+    const char *text = "a中\xD5\x5C"
+                       "b";
     const char *p = CharNextA(text);
     EXPECT_EQ(p, text + 1);
     p = CharNextA(p);
@@ -201,7 +209,11 @@ TEST(Dbcs, MultiByteToWideCharSizeQuery)
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "a\xFF", 2, wide, 8), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     // Without the flag a bad byte becomes one '?'.
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "a\xFF" "b", 3, wide, 8), 3);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0,
+                                  "a\xFF"
+                                  "b",
+                                  3, wide, 8),
+              3);
     EXPECT_EQ(wide[1], u'?');
 }
 
@@ -229,8 +241,10 @@ TEST(Dbcs, GbkUtf8RoundTrip)
     const std::string utf8 = platform::GbkToUtf8(gbk);
     EXPECT_EQ(utf8, "user\\\xE4\xB8\xAD\xE6\x96\x87\xE8\xAA\xA0.txt");
     EXPECT_EQ(platform::Utf8ToGbk(utf8), gbk);
-    EXPECT_EQ(platform::Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // no GBK form
-    EXPECT_EQ(platform::GbkToUtf8("a\xD6"), "a?");                    // cut character
+    EXPECT_EQ(platform::Utf8ToGbk("a\xF0\x9F\x98\x80"
+                                  "b"),
+              "a?b");                               // no GBK form
+    EXPECT_EQ(platform::GbkToUtf8("a\xD6"), "a?");  // cut character
     EXPECT_TRUE(platform::IsValidGbk(gbk));
     EXPECT_FALSE(platform::IsValidGbk("\xFF"));
 }

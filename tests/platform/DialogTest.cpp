@@ -185,9 +185,9 @@ TEST(DialogTest, DialogItemHelpersRoundTrip)
         BOOL ok;
         UINT value;
     } cases[] = {
-        {"123", TRUE, TRUE, 123},   {" -45 ", TRUE, TRUE, static_cast<UINT>(-45)},
-        {"12a", TRUE, FALSE, 0},    {"", TRUE, FALSE, 0},
-        {"-1", FALSE, FALSE, 0},    {"4294967295", FALSE, TRUE, 4294967295u},
+        {"123", TRUE, TRUE, 123},        {" -45 ", TRUE, TRUE, static_cast<UINT>(-45)},
+        {"12a", TRUE, FALSE, 0},         {"", TRUE, FALSE, 0},
+        {"-1", FALSE, FALSE, 0},         {"4294967295", FALSE, TRUE, 4294967295u},
         {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
     };
     for (const IntCase &c : cases) {

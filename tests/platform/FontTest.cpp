@@ -87,10 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, FontFace,
                                            FaceCase{"新宋体", "WenQuanYi Micro Hei"},
                                            FaceCase{"黑体", "WenQuanYi Micro Hei"},
                                            FaceCase{"微软雅黑", "WenQuanYi Micro Hei"},
-                                           FaceCase{"", "WenQuanYi Micro Hei"},
-                                           FaceCase{"tahoma", "DejaVu Sans"},
-                                           FaceCase{"MS Sans Serif", "DejaVu Sans"},
-                                           FaceCase{"Arial", "DejaVu Sans"},
+                                           FaceCase{"", "WenQuanYi Micro Hei"}, FaceCase{"tahoma", "DejaVu Sans"},
+                                           FaceCase{"MS Sans Serif", "DejaVu Sans"}, FaceCase{"Arial", "DejaVu Sans"},
                                            FaceCase{"No Such Face", "WenQuanYi Micro Hei"}));
 
 TEST(Font, LogFontRoundTripAndHeights)

@@ -150,16 +150,15 @@ TEST_P(GdiRop, CombinesKnownPixels)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GdiRop,
-    ::testing::Values(RopCase{"SRCCOPY", SRCCOPY, RGB(0x12, 0x34, 0x56), kWhite, RGB(0x12, 0x34, 0x56)},
-                      RopCase{"SRCAND", SRCAND, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0xFF, 0x81), RGB(0x30, 0x0F, 0x81)},
-                      RopCase{"SRCPAINT", SRCPAINT, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x30, 0x81),
-                              RGB(0xFC, 0x3F, 0x81)},
-                      RopCase{"SRCINVERT", SRCINVERT, RGB(0xFF, 0x0F, 0x00), RGB(0x0F, 0x0F, 0x81),
-                              RGB(0xF0, 0x00, 0x81)},
-                      RopCase{"NOTSRCCOPY", NOTSRCCOPY, RGB(0xFF, 0x0F, 0x00), kWhite, RGB(0x00, 0xF0, 0xFF)},
-                      RopCase{"BLACKNESS", BLACKNESS, kWhite, kWhite, kBlack},
-                      RopCase{"WHITENESS", WHITENESS, kBlack, kBlack, kWhite},
-                      RopCase{"DSTINVERT", DSTINVERT, kBlack, RGB(0x0F, 0xF0, 0x00), RGB(0xF0, 0x0F, 0xFF)}),
+    ::testing::Values(
+        RopCase{"SRCCOPY", SRCCOPY, RGB(0x12, 0x34, 0x56), kWhite, RGB(0x12, 0x34, 0x56)},
+        RopCase{"SRCAND", SRCAND, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0xFF, 0x81), RGB(0x30, 0x0F, 0x81)},
+        RopCase{"SRCPAINT", SRCPAINT, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x30, 0x81), RGB(0xFC, 0x3F, 0x81)},
+        RopCase{"SRCINVERT", SRCINVERT, RGB(0xFF, 0x0F, 0x00), RGB(0x0F, 0x0F, 0x81), RGB(0xF0, 0x00, 0x81)},
+        RopCase{"NOTSRCCOPY", NOTSRCCOPY, RGB(0xFF, 0x0F, 0x00), kWhite, RGB(0x00, 0xF0, 0xFF)},
+        RopCase{"BLACKNESS", BLACKNESS, kWhite, kWhite, kBlack},
+        RopCase{"WHITENESS", WHITENESS, kBlack, kBlack, kWhite},
+        RopCase{"DSTINVERT", DSTINVERT, kBlack, RGB(0x0F, 0xF0, 0x00), RGB(0xF0, 0x0F, 0xFF)}),
     [](const ::testing::TestParamInfo<RopCase> &i) { return std::string(i.param.name); });
 
 TEST(GdiBlit, MaskedTransparentBlitPattern)
@@ -386,8 +385,8 @@ TEST(GdiDraw, RectangleCoverage)
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HGDIOBJ oldBrush = SelectObject(m.dc, red);
     ASSERT_TRUE(Rectangle(m.dc, 1, 1, 6, 6));
-    EXPECT_EQ(m.At(1, 1), kBlack);   // outline
-    EXPECT_EQ(m.At(5, 5), kBlack);   // outline ends at right - 1
+    EXPECT_EQ(m.At(1, 1), kBlack);  // outline
+    EXPECT_EQ(m.At(5, 5), kBlack);  // outline ends at right - 1
     EXPECT_EQ(m.At(6, 6), kWhite);
     EXPECT_EQ(m.At(3, 3), RGB(255, 0, 0));
     // Without a pen the fill stops one pixel short of right and bottom.
@@ -535,8 +534,8 @@ TEST(GdiDraw, DrawStateDisabledBitmapIsEmbossed)
     SelectObject(pic.dc, pic.old);
     MemDC m(6, 6);
     m.Fill(0, 0, 6, 6, RGB(0, 0, 255));
-    ASSERT_TRUE(DrawState(m.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(pic.bmp), 0, 1, 1, 0, 0,
-                          DST_BITMAP | DSS_DISABLED));
+    ASSERT_TRUE(
+        DrawState(m.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(pic.bmp), 0, 1, 1, 0, 0, DST_BITMAP | DSS_DISABLED));
     EXPECT_EQ(m.At(1, 1), GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(m.At(3, 3), GetSysColor(COLOR_3DHILIGHT));
     EXPECT_EQ(m.At(4, 4), RGB(0, 0, 255));

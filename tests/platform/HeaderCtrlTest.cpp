@@ -105,7 +105,7 @@ struct HitCase {
     int item;
 };
 const HitCase kHits[] = {
-    {50, 10, HHT_ONHEADER, 0},   {130, 5, HHT_ONHEADER, 1},  {98, 10, HHT_ONDIVIDER, 0},
+    {50, 10, HHT_ONHEADER, 0},   {130, 5, HHT_ONHEADER, 1},   {98, 10, HHT_ONDIVIDER, 0},
     {102, 10, HHT_ONDIVIDER, 0}, {158, 10, HHT_ONDIVIDER, 1}, {270, 10, HHT_NOWHERE, -1},
     {-3, 10, HHT_TOLEFT, -1},    {50, 25, HHT_BELOW, -1},     {310, 10, HHT_TORIGHT, -1},
 };

@@ -64,10 +64,8 @@ TEST(HotKeyTest, APressPostsWmHotKeyWithIdAndPackedKeys)
         UINT modifiers;
         UINT vk;
     } cases[] = {
-        {1001, MOD_ALT, 'G'},
-        {7, MOD_CONTROL | MOD_SHIFT, VK_F5},
-        {8, MOD_WIN, 'Q'},
-        {9, MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN, '1'},
+        {1001, MOD_ALT, 'G'},  {7, MOD_CONTROL | MOD_SHIFT, VK_F5},
+        {8, MOD_WIN, 'Q'},     {9, MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN, '1'},
         {0xBFFF, 0, VK_PAUSE},
     };
     CHotKeyOwner owner;

@@ -124,7 +124,11 @@ const ListBoxActionCase kListBoxActions[] = {
     {"click on the selected item", LBS_NOTIFY, 2, WM_LBUTTONDOWN, 2, {Optional(LBN_SETFOCUS), LBN_SELCHANGE}},
     {"click below the items", LBS_NOTIFY, 0, WM_LBUTTONDOWN, -1, {Optional(LBN_SETFOCUS)}},
     {"double click", LBS_NOTIFY, 0, WM_LBUTTONDBLCLK, 1, {Optional(LBN_SETFOCUS), LBN_SELCHANGE, LBN_DBLCLK}},
-    {"double click in an extended list", LBS_NOTIFY | LBS_EXTENDEDSEL, 0, WM_LBUTTONDBLCLK, 1,
+    {"double click in an extended list",
+     LBS_NOTIFY | LBS_EXTENDEDSEL,
+     0,
+     WM_LBUTTONDBLCLK,
+     1,
      {Optional(LBN_SETFOCUS), LBN_DBLCLK}},
     {"click without LBS_NOTIFY", 0, -1, WM_LBUTTONDOWN, 2, {}},
     {"down key", LBS_NOTIFY, 0, WM_KEYDOWN, VK_DOWN, {LBN_SELCHANGE}},
@@ -330,8 +334,8 @@ TEST(ListOwnerDrawTest, VariableHeightsComeFromTheParentsMeasureItem)
     CMeasureParent parent;
     ASSERT_TRUE(parent.Make());
     CListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 120, 200),
-                            &parent, 40));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 120, 200), &parent, 40));
     // Without LBS_HASSTRINGS the "string" is the item data.
     list.AddString(reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(5)));
     list.AddString(reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(20)));
@@ -362,8 +366,8 @@ TEST(ListOwnerDrawTest, FixedOwnerDrawIsHandedBackToTheList)
     CNoteParent parent;
     ASSERT_TRUE(parent.Make());
     CSelfDrawList list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 120, 100),
-                            &parent, 41));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 120, 100), &parent, 41));
     list.AddString("甲");
     list.AddString("乙");
     EXPECT_EQ(list.GetItemHeight(0), 24);

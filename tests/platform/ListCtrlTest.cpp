@@ -48,7 +48,7 @@ struct ListNote {
 
 class CListParent : public CRecordingParent<ListNote> {
 public:
-    std::vector<DWORD> stages;  // custom-draw stages, in order
+    std::vector<DWORD> stages;         // custom-draw stages, in order
     std::map<DWORD, LRESULT> answers;  // answer per stage (item stages without the item)
     COLORREF subItemBack = CLR_DEFAULT;
     int skipRow = -1;
@@ -394,29 +394,43 @@ namespace {
 // gives the list reaches the parent only where the window can take it.
 struct ListActionCase {
     const char *name;
-    int selected;   // item selected and focused before the action, -1 none
-    UINT message;   // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN or WM_KEYDOWN
-    int row;        // the row clicked (-1: below the rows), or the key
+    int selected;  // item selected and focused before the action, -1 none
+    UINT message;  // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN or WM_KEYDOWN
+    int row;       // the row clicked (-1: below the rows), or the key
     Sequence expected;
 };
 
 void PrintTo(const ListActionCase &c, std::ostream *os) { *os << c.name; }
 
 const ListActionCase kListActions[] = {
-    {"click selects", -1, WM_LBUTTONDOWN, 2,
-     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},
-    {"click moves the selection", 1, WM_LBUTTONDOWN, 3,
-     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING,
-      LVN_ITEMCHANGED, LVN_ITEMCHANGED, NM_CLICK}},
+    {"click selects", -1, WM_LBUTTONDOWN, 2, {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},
+    {"click moves the selection",
+     1,
+     WM_LBUTTONDOWN,
+     3,
+     {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
+      LVN_ITEMCHANGED, NM_CLICK}},
     {"click on the selected item", 2, WM_LBUTTONDOWN, 2, {Optional(NM_SETFOCUS), NM_CLICK}},
-    {"click below the rows", 2, WM_LBUTTONDOWN, -1,
+    {"click below the rows",
+     2,
+     WM_LBUTTONDOWN,
+     -1,
      {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_CLICK}},
-    {"double click activates", -1, WM_LBUTTONDBLCLK, 2,
+    {"double click activates",
+     -1,
+     WM_LBUTTONDBLCLK,
+     2,
      {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_DBLCLK, LVN_ITEMACTIVATE}},
     {"double click below the rows", -1, WM_LBUTTONDBLCLK, -1, {Optional(NM_SETFOCUS), NM_DBLCLK}},
-    {"right click selects", -1, WM_RBUTTONDOWN, 4,
+    {"right click selects",
+     -1,
+     WM_RBUTTONDOWN,
+     4,
      {Optional(NM_SETFOCUS), LVN_ITEMCHANGING, LVN_ITEMCHANGED, NM_RCLICK}},
-    {"down key", 1, WM_KEYDOWN, VK_DOWN,
+    {"down key",
+     1,
+     WM_KEYDOWN,
+     VK_DOWN,
      {LVN_KEYDOWN, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
       LVN_ITEMCHANGED}},
     {"home key on the first item", 0, WM_KEYDOWN, VK_HOME, {LVN_KEYDOWN}},
@@ -584,9 +598,9 @@ TEST_F(ListViewFixture, CustomDrawStagesFollowTheAnswers)
     EXPECT_EQ(parent.stages.back(), static_cast<DWORD>(CDDS_POSTPAINT));
     EXPECT_EQ(std::count(parent.stages.begin(), parent.stages.end(), static_cast<DWORD>(CDDS_ITEMPREPAINT)), 3);
     // Rows 0 and 2 ask for their three sub-items; row 1 was skipped.
-    EXPECT_EQ(std::count(parent.stages.begin(), parent.stages.end(),
-                         static_cast<DWORD>(CDDS_ITEMPREPAINT | CDDS_SUBITEM)),
-              6);
+    EXPECT_EQ(
+        std::count(parent.stages.begin(), parent.stages.end(), static_cast<DWORD>(CDDS_ITEMPREPAINT | CDDS_SUBITEM)),
+        6);
     ASSERT_EQ(parent.probed.size(), 2u);
     EXPECT_EQ(parent.probed[0], RGB(183, 5, 5));
     EXPECT_EQ(parent.probed[1], RGB(255, 255, 255));
@@ -654,7 +668,8 @@ TEST(ListViewTemplateTest, DialogTemplatesMakeListsByClassName)
     CNoteParent parent;
     ASSERT_TRUE(parent.Make());
     CWnd wnd;
-    ASSERT_TRUE(wnd.Create(WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 100, 80), &parent, 12));
+    ASSERT_TRUE(
+        wnd.Create(WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 100, 80), &parent, 12));
     EXPECT_EQ(::SendMessage(wnd.m_hWnd, LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_NE(::SendMessage(wnd.m_hWnd, LVM_GETHEADER, 0, 0), 0);
     char name[32] = {};

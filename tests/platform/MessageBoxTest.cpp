@@ -15,8 +15,12 @@ TEST(MessageBoxTest, UnansweredBoxesReturnTheirDefaultAtOnceAndAreRecorded)
         UINT type;
         int expected;
     } cases[] = {
-        {MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO},
-        {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_OK | MB_ICONINFORMATION, IDOK},
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_OK | MB_ICONINFORMATION, IDOK},
     };
     for (const Case &c : cases)
         EXPECT_EQ(::MessageBox(nullptr, "内容", "标题", c.type), c.expected) << c.type;

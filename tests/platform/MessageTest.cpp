@@ -154,10 +154,7 @@ protected:
         log.push_back("base-overridden");
         return 2;
     }
-    afx_msg void OnSize(UINT, int cx, int)
-    {
-        log.push_back("base-size " + std::to_string(cx));
-    }
+    afx_msg void OnSize(UINT, int cx, int) { log.push_back("base-size " + std::to_string(cx)); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -243,10 +240,8 @@ TEST(MessageTest, CommandsRangesAndNotificationsRouteByIdAndCode)
         WPARAM wParam;
         const char *expect;  // null: nothing handles it
     } cases[] = {
-        {MAKEWPARAM(IDC_ONE, 0), "command one"},
-        {MAKEWPARAM(IDC_RANGE_FIRST, 0), "range 2000"},
-        {MAKEWPARAM(IDC_RANGE_LAST, 0), "range 2009"},
-        {MAKEWPARAM(IDC_RANGE_LAST + 1, 0), nullptr},
+        {MAKEWPARAM(IDC_ONE, 0), "command one"},       {MAKEWPARAM(IDC_RANGE_FIRST, 0), "range 2000"},
+        {MAKEWPARAM(IDC_RANGE_LAST, 0), "range 2009"}, {MAKEWPARAM(IDC_RANGE_LAST + 1, 0), nullptr},
         {MAKEWPARAM(IDC_RANGE_FIRST - 1, 0), nullptr},
     };
     for (const Case &c : cases) {

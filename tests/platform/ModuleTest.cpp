@@ -77,12 +77,9 @@ TEST(ModuleTest, MissingExportsFailWithProcNotFound)
         HMODULE module;
         LPCSTR name;
     } cases[] = {
-        {a.h, MAKEINTRESOURCE(4)},
-        {a.h, MAKEINTRESOURCE(0)},
-        {b.h, MAKEINTRESOURCE(3)},
-        {a.h, "NoSuchEntry"},
-        {b.h, "FixtureName"},  // another library's export
-        {b.h, "GetModuleHandle"},  // a dependency's symbol is not the module's export
+        {a.h, MAKEINTRESOURCE(4)}, {a.h, MAKEINTRESOURCE(0)}, {b.h, MAKEINTRESOURCE(3)},
+        {a.h, "NoSuchEntry"},      {b.h, "FixtureName"},  // another library's export
+        {b.h, "GetModuleHandle"},                         // a dependency's symbol is not the module's export
     };
     for (const auto &c : cases) {
         SetLastError(0);

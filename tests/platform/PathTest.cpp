@@ -84,8 +84,8 @@ TEST(PathSafety, IsSafeComponent)
     } cases[] = {
         {"player1", true},
         {"中文帐号", true},
-        {"\xD5\x5C", true},   // trail byte '\' inside a character
-        {"\xC4\x7C", true},   // trail byte '|' inside a character
+        {"\xD5\x5C", true},  // trail byte '\' inside a character
+        {"\xC4\x7C", true},  // trail byte '|' inside a character
         {"", false},
         {".", false},
         {"..", false},

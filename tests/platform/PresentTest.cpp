@@ -29,10 +29,7 @@ COLORREF Widened(std::uint16_t c)
     return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
 }
 
-COLORREF FromArgb(std::uint32_t p)
-{
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
+COLORREF FromArgb(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 struct Frame {
     std::vector<std::uint16_t> pixels = std::vector<std::uint16_t>(kSide * kSide);
@@ -75,8 +72,8 @@ protected:
     std::vector<COLORREF> Grab()
     {
         // One file per test process: ctest runs these side by side.
-        const std::string path =
-            std::string(::testing::TempDir()) + "present_grab_" + std::to_string(::getpid()) + ".png";
+        const std::string path = std::string(::testing::TempDir()) + "present_grab_" + std::to_string(::getpid()) +
+                                 ".png";
         platform::test::PumpFor(20);
         if (!platform::test::GrabWindow(m_wnd.GetSafeHwnd(), path.c_str()))
             return {};

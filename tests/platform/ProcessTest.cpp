@@ -114,10 +114,12 @@ TEST_F(ShellTest, ProgramsStartWithTheirParametersSplit)
     // A ".exe" of the original platform starts the program of that stem.
     ASSERT_TRUE(Ok(ShellExecute(nullptr, "open", "/bin/true.exe", nullptr, nullptr, SW_SHOW)));
     EXPECT_EQ(rec.launches.back(), (Args{"/bin/true"}));
-    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "/bin/no-such-program.exe", nullptr, nullptr, SW_SHOW)),
+    EXPECT_EQ(reinterpret_cast<intptr_t>(
+                  ShellExecute(nullptr, "open", "/bin/no-such-program.exe", nullptr, nullptr, SW_SHOW)),
               SE_ERR_FNF);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "/no/such/dir/x.exe", nullptr, nullptr, SW_SHOW)),
-              SE_ERR_PNF);
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "/no/such/dir/x.exe", nullptr, nullptr, SW_SHOW)),
+        SE_ERR_PNF);
     // A document opens with the desktop's opener.
     ASSERT_TRUE(Ok(ShellExecute(nullptr, "open", HALL_FIXTURE_SOURCE_DIR "/red.bmp", nullptr, nullptr, SW_SHOW)));
     EXPECT_EQ(rec.launches.back(), (Args{"xdg-open", HALL_FIXTURE_SOURCE_DIR "/red.bmp"}));
@@ -135,8 +137,9 @@ TEST(ShellLogTest, TheEnvironmentLogRecordsInsteadOfLaunching)
     close(fd);
     setenv("HALL_TEST_SHELL_LOG", path, 1);
     unsetenv("BROWSER");
-    EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "http://x.test/\"q\"", nullptr, nullptr, SW_SHOW)),
-              32);
+    EXPECT_GT(
+        reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", "http://x.test/\"q\"", nullptr, nullptr, SW_SHOW)),
+        32);
     unsetenv("HALL_TEST_SHELL_LOG");
     std::ifstream in(path);
     std::string line;
@@ -168,10 +171,7 @@ TEST(CreateProcessTest, ExitCodesAreRead)
         const char *line;
         DWORD code;
     } cases[] = {
-        {"/bin/true", 0},
-        {"/bin/false", 1},
-        {"/bin/sh -c \"exit 7\"", 7},
-        {"true", 0},  // a bare name: the search path
+        {"/bin/true", 0}, {"/bin/false", 1}, {"/bin/sh -c \"exit 7\"", 7}, {"true", 0},  // a bare name: the search path
     };
     for (const auto &c : cases)
         EXPECT_EQ(RunAndWait(c.line), c.code) << c.line;

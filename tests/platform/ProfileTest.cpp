@@ -19,25 +19,24 @@
 
 namespace {
 
-const char kIni[] =
-    "; site settings\r\n"
-    "[GeneralInfo]\r\n"
-    "ServerCount = 3\r\n"
-    "SOFT_NAME=  游戏大厅  \r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "Half=\"open\r\n"
-    "Empty=\r\n"
-    "Hex=0x1F\r\n"
-    "Neg=-12\r\n"
-    "Lead=42abc\r\n"
-    "Word=abc\r\n"
-    "Long=\xD6\xD0\xCE\xC4\xD6\xD0\r\n"
-    "\r\n"
-    "[ Server0 ]\r\n"
-    "ServerIP=10.0.0.1\r\n"
-    "ServerPort=5000\r\n"
-    "[Empty Section]\r\n";
+const char kIni[] = "; site settings\r\n"
+                    "[GeneralInfo]\r\n"
+                    "ServerCount = 3\r\n"
+                    "SOFT_NAME=  游戏大厅  \r\n"
+                    "Quoted=\"  spaced  \"\r\n"
+                    "Single='x'\r\n"
+                    "Half=\"open\r\n"
+                    "Empty=\r\n"
+                    "Hex=0x1F\r\n"
+                    "Neg=-12\r\n"
+                    "Lead=42abc\r\n"
+                    "Word=abc\r\n"
+                    "Long=\xD6\xD0\xCE\xC4\xD6\xD0\r\n"
+                    "\r\n"
+                    "[ Server0 ]\r\n"
+                    "ServerIP=10.0.0.1\r\n"
+                    "ServerPort=5000\r\n"
+                    "[Empty Section]\r\n";
 
 class ProfileTest : public TempFolderTest {
 protected:
@@ -69,19 +68,19 @@ TEST_F(ProfileTest, StringTable)
         DWORD ret;
     } cases[] = {
         {"GeneralInfo", "ServerCount", "", 64, "3", 1},
-        {"generalinfo", "servercount", "", 64, "3", 1},  // names ignore case
+        {"generalinfo", "servercount", "", 64, "3", 1},       // names ignore case
         {"GeneralInfo", "SOFT_NAME", "", 64, "游戏大厅", 8},  // trimmed around
         {"GeneralInfo", "Quoted", "", 64, "  spaced  ", 10},  // one pair of quotes stripped
         {"GeneralInfo", "Single", "", 64, "x", 1},
-        {"GeneralInfo", "Half", "", 64, "\"open", 5},  // no closing quote: kept
-        {"GeneralInfo", "Empty", "def", 64, "", 0},    // present but empty: not the default
+        {"GeneralInfo", "Half", "", 64, "\"open", 5},       // no closing quote: kept
+        {"GeneralInfo", "Empty", "def", 64, "", 0},         // present but empty: not the default
         {"GeneralInfo", "Missing", "def  ", 64, "def", 3},  // default without trailing blanks
         {"GeneralInfo", "Missing", nullptr, 64, "", 0},
         {"NoSection", "ServerCount", "d", 64, "d", 1},
         {"Server0", "ServerIP", "", 64, "10.0.0.1", 8},  // "[ Server0 ]" matches
         {"GeneralInfo", "ServerCount", "", 1, "", 0},
-        {"GeneralInfo", "Word", "", 3, "ab", 2},          // cut to size - 1
-        {"GeneralInfo", "Long", "", 4, "\xD6\xD0", 2},    // the cut would split 文: one byte less
+        {"GeneralInfo", "Word", "", 3, "ab", 2},        // cut to size - 1
+        {"GeneralInfo", "Long", "", 4, "\xD6\xD0", 2},  // the cut would split 文: one byte less
         {"GeneralInfo", "Long", "", 5, "\xD6\xD0\xCE\xC4", 4},
         {"GeneralInfo", "Missing", "\xD6\xD0\xCE\xC4", 4, "\xD6\xD0", 2},  // defaults are cut the same way
     };
@@ -142,9 +141,14 @@ TEST_F(ProfileTest, IntParsing)
         INT def;
         UINT want;
     } cases[] = {
-        {"ServerCount", 7, 3},   {"Hex", 0, 0x1F},         {"Neg", 0, static_cast<UINT>(-12)},
-        {"Lead", 0, 42},         {"Word", 9, 0},           {"Empty", 9, 9},
-        {"Missing", 9, 9},       {"Missing", -1, static_cast<UINT>(-1)},
+        {"ServerCount", 7, 3},
+        {"Hex", 0, 0x1F},
+        {"Neg", 0, static_cast<UINT>(-12)},
+        {"Lead", 0, 42},
+        {"Word", 9, 0},
+        {"Empty", 9, 9},
+        {"Missing", 9, 9},
+        {"Missing", -1, static_cast<UINT>(-1)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetPrivateProfileInt("GeneralInfo", c.key, c.def, "ResList.ini"), c.want) << c.key;

@@ -17,12 +17,9 @@ struct PosCase {
     int expected;
 };
 const PosCase kPosCases[] = {
-    {"inside", 0, 100, 40, 40},
-    {"below", 0, 100, -5, 0},
-    {"above", 0, 100, 250, 100},
-    {"at top", 0, 100, 100, 100},
-    {"negative range", -50, -10, 0, -10},
-    {"large range", 0, 1000000, 999999, 999999},
+    {"inside", 0, 100, 40, 40},           {"below", 0, 100, -5, 0},
+    {"above", 0, 100, 250, 100},          {"at top", 0, 100, 100, 100},
+    {"negative range", -50, -10, 0, -10}, {"large range", 0, 1000000, 999999, 999999},
 };
 
 struct ProgressFixture : ::testing::Test {

@@ -8,8 +8,8 @@ namespace {
 struct CombineCase {
     const char *name;
     int mode;
-    int expected;         // NULLREGION / SIMPLEREGION / COMPLEXREGION
-    RECT box;             // bounding box of the result
+    int expected;  // NULLREGION / SIMPLEREGION / COMPLEXREGION
+    RECT box;      // bounding box of the result
     POINT inside, outside;
 };
 

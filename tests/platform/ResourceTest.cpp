@@ -244,7 +244,8 @@ TEST(ResourceChainTest, RegisteredTemplatesOfTheProgramComeFirst)
 
 TEST(IconTest, StandardIconsAndCursors)
 {
-    const LPCSTR cursors[] = {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_HAND, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO};
+    const LPCSTR cursors[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,    IDC_CROSS, IDC_HAND,
+                              IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO};
     for (LPCSTR id : cursors) {
         HCURSOR c = LoadCursor(nullptr, id);
         EXPECT_NE(c, nullptr);
@@ -254,7 +255,8 @@ TEST(IconTest, StandardIconsAndCursors)
     EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
     HICON app = LoadIcon(nullptr, IDI_APPLICATION);
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(static_cast<HICON>(LoadImage(nullptr, IDI_APPLICATION, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED)), app);
+    EXPECT_EQ(static_cast<HICON>(LoadImage(nullptr, IDI_APPLICATION, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED)),
+              app);
 
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     SetCursor(arrow);
@@ -290,7 +292,8 @@ TEST(IconTest, FilesAndCopies)
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(FactsOf(big).size.cx, 32);
     DestroyIcon(big);
-    HBITMAP bmp = static_cast<HBITMAP>(LoadImage(nullptr, (kSource + "/strip.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP bmp = static_cast<HBITMAP>(
+        LoadImage(nullptr, (kSource + "/strip.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(BitmapSize(bmp).cx, 48);
     EXPECT_EQ(BitmapSize(bmp).cy, 16);

@@ -32,7 +32,7 @@ TEST(RuntimeClassTest, IsKindOfFollowsTheBaseChain)
         CRuntimeClass *cls;
         bool expected;
     } cases[] = {
-        {RUNTIME_CLASS(CCircle), true}, {RUNTIME_CLASS(CShape), true}, {RUNTIME_CLASS(CObject), true},
+        {RUNTIME_CLASS(CCircle), true},  {RUNTIME_CLASS(CShape), true}, {RUNTIME_CLASS(CObject), true},
         {RUNTIME_CLASS(CSquare), false}, {RUNTIME_CLASS(CWnd), false},  {nullptr, false},
     };
     for (const Case &c : cases)

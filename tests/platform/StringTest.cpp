@@ -116,10 +116,20 @@ TEST(String, Slicing)
         CString got;
         const char *want;
     } cases[] = {
-        {s.Left(2), "ab"},      {s.Left(-1), ""},        {s.Left(99), "abcdef"}, {s.Mid(4), "ef"},
-        {s.Mid(-3), "abcdef"},  {s.Mid(9), ""},          {s.Mid(1, 2), "bc"},    {s.Mid(4, 10), "ef"},
-        {s.Mid(1, -2), ""},     {s.Right(2), "ef"},      {s.Right(99), "abcdef"}, {s.Right(-1), ""},
-        {s.SpanIncluding("cba"), "abc"}, {s.SpanExcluding("dx"), "abc"},
+        {s.Left(2), "ab"},
+        {s.Left(-1), ""},
+        {s.Left(99), "abcdef"},
+        {s.Mid(4), "ef"},
+        {s.Mid(-3), "abcdef"},
+        {s.Mid(9), ""},
+        {s.Mid(1, 2), "bc"},
+        {s.Mid(4, 10), "ef"},
+        {s.Mid(1, -2), ""},
+        {s.Right(2), "ef"},
+        {s.Right(99), "abcdef"},
+        {s.Right(-1), ""},
+        {s.SpanIncluding("cba"), "abc"},
+        {s.SpanExcluding("dx"), "abc"},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(c.got, c.want);

@@ -143,10 +143,8 @@ TEST(TrayTest, ClicksPostTheCallbackMessageWithTheIdAndTheMouseMessage)
         TrayClick click;
         std::vector<LPARAM> expected;
     } cases[] = {
-        {TrayClick::Left, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        {TrayClick::DoubleLeft, {WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
-        {TrayClick::Right, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
-        {TrayClick::Middle, {WM_MBUTTONDOWN, WM_MBUTTONUP}},
+        {TrayClick::Left, {WM_LBUTTONDOWN, WM_LBUTTONUP}},  {TrayClick::DoubleLeft, {WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {TrayClick::Right, {WM_RBUTTONDOWN, WM_RBUTTONUP}}, {TrayClick::Middle, {WM_MBUTTONDOWN, WM_MBUTTONUP}},
         {TrayClick::Balloon, {NIN_BALLOONUSERCLICK}},
     };
     CTrayOwner owner;

@@ -245,7 +245,8 @@ TEST_F(TreeFixture, InsertOrdersIncludingSortedGbkTexts)
     Make();
     struct Case {
         const char *name;
-        std::vector<std::pair<const char *, int>> inserts;  // text, where: 0 last, 1 first, 2 sort, 3 after the first item
+        std::vector<std::pair<const char *, int>>
+            inserts;  // text, where: 0 last, 1 first, 2 sort, 3 after the first item
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
@@ -254,7 +255,9 @@ TEST_F(TreeFixture, InsertOrdersIncludingSortedGbkTexts)
         {"after", {{"甲", 0}, {"乙", 0}, {"丙", 3}}, {"甲", "丙", "乙"}},
         // GBK byte order: ASCII (letters without case) before two-byte
         // characters; 阿 B0A2 < 李 C0EE < 王 CDF5 < 张 D5C5.
-        {"sort", {{"张三", 2}, {"b", 2}, {"阿强", 2}, {"王五", 2}, {"A", 2}, {"李四", 2}}, {"A", "b", "阿强", "李四", "王五", "张三"}},
+        {"sort",
+         {{"张三", 2}, {"b", 2}, {"阿强", 2}, {"王五", 2}, {"A", 2}, {"李四", 2}},
+         {"A", "b", "阿强", "李四", "王五", "张三"}},
         // A sorted insert among unsorted items goes after the last item not above it.
         {"sort among", {{"张三", 0}, {"阿强", 0}, {"李四", 2}}, {"李四", "张三", "阿强"}},
     };

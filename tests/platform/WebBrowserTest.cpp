@@ -26,9 +26,8 @@ constexpr UINT kWebId = 4107;
 constexpr int kLoadMs = 20000;
 
 // "大厅" in UTF-8 as the server sends it.
-const char kPage[] =
-    "<html><head><meta charset=\"utf-8\"><title>Hall \xe5\xa4\xa7\xe5\x8e\x85</title></head>"
-    "<body style=\"background:#dfe8f5\"><h1>Welcome</h1><p id=\"p\">seven</p></body></html>";
+const char kPage[] = "<html><head><meta charset=\"utf-8\"><title>Hall \xe5\xa4\xa7\xe5\x8e\x85</title></head>"
+                     "<body style=\"background:#dfe8f5\"><h1>Welcome</h1><p id=\"p\">seven</p></body></html>";
 const char kOther[] = "<html><head><title>Other</title></head><body>other</body></html>";
 
 struct WebFixture : ::testing::Test {
@@ -44,9 +43,8 @@ struct WebFixture : ::testing::Test {
         server.Get("/page", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(kPage, "text/html; charset=utf-8");
         });
-        server.Get("/other", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(kOther, "text/html");
-        });
+        server.Get("/other",
+                   [](const httplib::Request &, httplib::Response &res) { res.set_content(kOther, "text/html"); });
         // One request per connection: stopping the server does not wait for idle ones.
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
@@ -99,10 +97,10 @@ TEST_F(WebFixture, LoadsAPageFromTheServerAndAnswersScripts)
 {
     const std::string url = Url("/page");
     ASSERT_TRUE(Load(url, "Hall 大厅"));
-    std::printf("[ web      ] page shown %lld ms after the control was created\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - created)
-                                           .count()));
+    std::printf(
+        "[ web      ] page shown %lld ms after the control was created\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created).count()));
     EXPECT_EQ(std::string(web.GetLocationURL()), url);
     EXPECT_EQ(web.GetNavigateCount(), 1);
     EXPECT_GE(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), 1);
@@ -132,9 +130,15 @@ TEST_F(WebFixture, RefusedAddressesLeaveThePageAlone)
     ASSERT_TRUE(Load(Url("/page"), "Hall 大厅"));
     const std::string url = Url("/page");
     const std::string outside = "file://" + platform::ProgramFolder() + "/../outside.html";
-    const char *refused[] = {"javascript:document.title='x'", "file:///etc/passwd", outside.c_str(),
-                             "ftp://127.0.0.1/x", "data:text/html,<title>x</title>", "about:config",
-                             "http://", "chrome://version", "not a url"};
+    const char *refused[] = {"javascript:document.title='x'",
+                             "file:///etc/passwd",
+                             outside.c_str(),
+                             "ftp://127.0.0.1/x",
+                             "data:text/html,<title>x</title>",
+                             "about:config",
+                             "http://",
+                             "chrome://version",
+                             "not a url"};
     int count = web.GetNavigateCount();
     for (const char *address : refused) {
         EXPECT_FALSE(CIe_main::IsNavigable(address)) << address;
@@ -150,8 +154,8 @@ TEST_F(WebFixture, RefusedAddressesLeaveThePageAlone)
 TEST(WebBrowser, AcceptedAddresses)
 {
     const std::string inside = "file://" + platform::ProgramFolder() + "/help/page.html";
-    const char *accepted[] = {"http://127.0.0.1:1/", "https://example.com/a?b=c", "HTTP://Example.COM",
-                              "about:blank", inside.c_str()};
+    const char *accepted[] = {"http://127.0.0.1:1/", "https://example.com/a?b=c", "HTTP://Example.COM", "about:blank",
+                              inside.c_str()};
     for (const char *address : accepted)
         EXPECT_TRUE(CIe_main::IsNavigable(address)) << address;
     EXPECT_FALSE(CIe_main::IsNavigable(nullptr));

@@ -13,20 +13,15 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
-        case BM_SETCHECK:
-            check = static_cast<int>(wParam);
-            return 0;
-        case BM_GETCHECK:
-            return check;
+        case BM_SETCHECK: check = static_cast<int>(wParam); return 0;
+        case BM_GETCHECK: return check;
         case BM_CLICK:
             check = check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
             ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED),
                           reinterpret_cast<LPARAM>(m_hWnd));
             return 0;
-        case WM_GETDLGCODE:
-            return DLGC_BUTTON;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+        case WM_GETDLGCODE: return DLGC_BUTTON;
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
         }
     }
 };
@@ -39,16 +34,10 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
-        case EM_LIMITTEXT:
-            limit = static_cast<int>(wParam);
-            return 0;
-        case EM_SETSEL:
-            selectedAll = wParam == 0 && lParam == -1;
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_HASSETSEL | DLGC_WANTCHARS;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+        case EM_LIMITTEXT: limit = static_cast<int>(wParam); return 0;
+        case EM_SETSEL: selectedAll = wParam == 0 && lParam == -1; return 0;
+        case WM_GETDLGCODE: return DLGC_HASSETSEL | DLGC_WANTCHARS;
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
         }
     }
 };

@@ -221,7 +221,8 @@ bool Gone(pid_t pid)
 
 TEST(ServerProcessTest, PasswordChecksRunInHelpersThatLeaveWithTheServer)
 {
-    nettest::ServerProcess server({"--quiet"}, "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\nhash_threads = 3\n");
+    nettest::ServerProcess server({"--quiet"},
+                                  "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\nhash_threads = 3\n");
     ASSERT_TRUE(server.Ok());
     struct Case {
         const char *name, *password;

@@ -64,12 +64,8 @@ TEST_F(StoreTest, TheBankMovesOnlyWhatIsThere)
         R result;
         std::int64_t coins, bank;  // after
     } cases[] = {
-        {2, 30, R::kOk, 70, 80},
-        {2, 71, R::kNoCoins, 70, 80},
-        {1, 80, R::kOk, 150, 0},
-        {1, 1, R::kNoBalance, 150, 0},
-        {2, 0, R::kBadAmount, 150, 0},
-        {1, -5, R::kBadAmount, 150, 0},
+        {2, 30, R::kOk, 70, 80},       {2, 71, R::kNoCoins, 70, 80},  {1, 80, R::kOk, 150, 0},
+        {1, 1, R::kNoBalance, 150, 0}, {2, 0, R::kBadAmount, 150, 0}, {1, -5, R::kBadAmount, 150, 0},
         {3, 5, R::kBadAmount, 150, 0},
     };
     for (const auto &c : cases) {

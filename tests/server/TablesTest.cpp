@@ -29,11 +29,16 @@ public:
         std::string s = "u" + std::to_string(rec.dwUserID) + " " + names[change < 8 ? change : 0];
         if (rec.wTableID)
             s += " @" + std::to_string(rec.wTableID) + ":" + std::to_string(rec.bStation);
-        if (rec.IsWatcher()) s += " watching";
-        if (rec.IsReady()) s += " ready";
-        if (rec.IsPlaying()) s += " playing";
-        if (rec.IsDropped()) s += " dropped";
-        if (came) s += " came";
+        if (rec.IsWatcher())
+            s += " watching";
+        if (rec.IsReady())
+            s += " ready";
+        if (rec.IsPlaying())
+            s += " playing";
+        if (rec.IsDropped())
+            s += " dropped";
+        if (came)
+            s += " came";
         lines.push_back(s);
     }
     void TableChanged(int table) override
@@ -137,18 +142,36 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
         {"any free seat", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, 1, 0, "", "u3 seat @1:2"},
         {"no such table", {}, {}, 4, 1, "", "u3 refused 255"},
         {"no such seat", {}, {}, 1, 3, "", "u3 refused 255"},
-        {"a taken seat of a table that does not play", {},
-         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, 1, 1, "", "u3 refused 16"},
-        {"a full table", {},
+        {"a taken seat of a table that does not play",
+         {},
+         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); },
+         1,
+         1,
+         "",
+         "u3 refused 16"},
+        {"a full table",
+         {},
          [](TablesTest &f) {
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
              f.m_tables->ComeIn(f.U(2), 1, 2, "");
          },
-         1, 0, "", "u3 refused 1"},
+         1,
+         0,
+         "",
+         "u3 refused 1"},
         {"watching a running game", {}, [](TablesTest &f) { f.StartGame(); }, 1, 2, "", "u3 seat @1:2 watching"},
-        {"watching a running game, any seat", {}, [](TablesTest &f) { f.StartGame(); }, 1, 0, "",
+        {"watching a running game, any seat",
+         {},
+         [](TablesTest &f) { f.StartGame(); },
+         1,
+         0,
+         "",
          "u3 seat @1:1 watching"},
-        {"sitting at a running game", [](GameSettings &g) { g.seats = 3; g.startCount = 2; },
+        {"sitting at a running game",
+         [](GameSettings &g) {
+             g.seats = 3;
+             g.startCount = 2;
+         },
          [](TablesTest &f) { f.StartGame(); }, 1, 3, "", "u3 refused 18"},
         {"watchers full", [](GameSettings &g) { g.maxWatchers = 1; },
          [](TablesTest &f) {
@@ -157,56 +180,92 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
              f.m_tables->ComeIn(f.U(4), 1, 1, "");
          },
          1, 1, "", "u3 refused 20"},
-        {"locked with another password", {},
+        {"locked with another password",
+         {},
          [](TablesTest &f) {
              std::strcpy(f.U(1).rec.szTablePass, "key");
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         1, 2, "wrong", "u3 refused 14"},
-        {"locked with this password", {},
+         1,
+         2,
+         "wrong",
+         "u3 refused 14"},
+        {"locked with this password",
+         {},
          [](TablesTest &f) {
              std::strcpy(f.U(1).rec.szTablePass, "key");
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         1, 2, "key", "u3 seat @1:2"},
+         1,
+         2,
+         "key",
+         "u3 seat @1:2"},
         {"maintenance", [](GameSettings &g) { g.maintenance = true; }, {}, 1, 1, "", "u3 refused 21"},
         {"no right to play", {}, [](TablesTest &f) { f.U(3).rec.dwRights = GSR_WATCH; }, 1, 1, "", "u3 no right"},
-        {"no right to watch", {},
+        {"no right to watch",
+         {},
          [](TablesTest &f) {
              f.StartGame();
              f.U(3).rec.dwRights = GSR_PLAY;
          },
-         1, 1, "", "u3 no right"},
+         1,
+         1,
+         "",
+         "u3 no right"},
         {"too few points", [](GameSettings &g) { g.minCoins = 5; }, {}, 1, 1, "", "u3 refused 17"},
-        {"too few coins", [](GameSettings &g) { g.minCoins = 5; g.currency = 2; }, {}, 1, 1, "", "u3 refused 15"},
-        {"the seated player's minimum score", {},
+        {"too few coins",
+         [](GameSettings &g) {
+             g.minCoins = 5;
+             g.currency = 2;
+         },
+         {},
+         1,
+         1,
+         "",
+         "u3 refused 15"},
+        {"the seated player's minimum score",
+         {},
          [](TablesTest &f) {
              f.U(1).rec.lMinScore = 100;
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         1, 2, "", "u3 refused 2"},
-        {"my minimum score", {},
+         1,
+         2,
+         "",
+         "u3 refused 2"},
+        {"my minimum score",
+         {},
          [](TablesTest &f) {
              f.U(3).rec.lMinScore = 100;
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         1, 2, "", "u3 refused 8"},
-        {"the seated player refuses my address", {},
+         1,
+         2,
+         "",
+         "u3 refused 8"},
+        {"the seated player refuses my address",
+         {},
          [](TablesTest &f) {
              f.U(1).rec.bFlag = 0x04;  // same /24
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         1, 2, "", "u3 refused 7"},
-        {"already there", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(3), 1, 1, ""); }, 1, 1, "",
-         "u3 refused 1"},
-        {"moving while playing", {},
+         1,
+         2,
+         "",
+         "u3 refused 7"},
+        {"already there", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(3), 1, 1, ""); }, 1, 1, "", "u3 refused 1"},
+        {"moving while playing",
+         {},
          [](TablesTest &f) {
              f.m_tables->ComeIn(f.U(3), 1, 1, "");
              f.m_tables->ComeIn(f.U(2), 1, 2, "");
              f.m_tables->SetReady(f.U(3), true);
              f.m_tables->SetReady(f.U(2), true);
          },
-         2, 1, "", "u3 refused 18"},
+         2,
+         1,
+         "",
+         "u3 refused 18"},
         {"a room that seats its players", [](GameSettings &g) { g.roomMode = 1; }, {}, 1, 1, "", "u3 refused 255"},
         {"a room that seats its players, with the rights to pick", [](GameSettings &g) { g.roomMode = 1; },
          [](TablesTest &f) { f.U(3).rec.dwRights |= GSR_ANY_SEAT_A | GSR_ANY_SEAT_B; }, 1, 1, "", "u3 seat @1:1"},
@@ -240,8 +299,8 @@ TEST_F(TablesTest, ReadyPlayersStartAndTheEndCountsForEach)
     m_tables->SetReady(U(1), true);
     EXPECT_EQ(Said(), (Lines{"u1 seat @1:1", "u2 seat @1:2", "u1 state @1:1 ready"}));
     m_tables->SetReady(U(2), true);
-    EXPECT_EQ(Said(), (Lines{"u2 state @1:2 ready", "u1 state @1:1 playing", "u2 state @1:2 playing",
-                             "t1 playing games 1"}));
+    EXPECT_EQ(Said(),
+              (Lines{"u2 state @1:2 ready", "u1 state @1:1 playing", "u2 state @1:2 playing", "t1 playing games 1"}));
     m_tables->SetReady(U(1), false);  // too late: the game runs
     EXPECT_EQ(Said(), Lines{});
     m_tables->ReportEnd(U(2), 2);
@@ -447,7 +506,8 @@ TEST_F(TablesTest, ADropWithoutASeatToHoldIsALeave)
     } cases[] = {
         {"at no table", {}, {}, false, {"u1 gone"}},
         {"leaving", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, true, {"u1 seat", "u1 gone"}},
-        {"watching", {},
+        {"watching",
+         {},
          [](TablesTest &f) {
              f.Arrive(3);
              f.m_tables->ComeIn(f.U(3), 1, 1, "");
@@ -456,11 +516,18 @@ TEST_F(TablesTest, ADropWithoutASeatToHoldIsALeave)
              f.m_tables->SetReady(f.U(2), true);
              f.m_tables->ComeIn(f.U(1), 1, 1, "");
          },
-         false, {"u1 seat", "u1 gone"}},
-        {"queued", [](GameSettings &g) { g.roomMode = 1; }, [](TablesTest &f) { f.m_tables->Queue(f.U(1), true); },
-         false, {"u1 queue 3 0", "u1 gone"}},
-        {"no grace", [](GameSettings &g) { g.seatGrace = 0; },
-         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, false, {"u1 seat", "u1 gone"}},
+         false,
+         {"u1 seat", "u1 gone"}},
+        {"queued",
+         [](GameSettings &g) { g.roomMode = 1; },
+         [](TablesTest &f) { f.m_tables->Queue(f.U(1), true); },
+         false,
+         {"u1 queue 3 0", "u1 gone"}},
+        {"no grace",
+         [](GameSettings &g) { g.seatGrace = 0; },
+         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); },
+         false,
+         {"u1 seat", "u1 gone"}},
     };
     for (const auto &c : cases) {
         m_game = GameSettings{};

@@ -48,8 +48,18 @@ bool Accepts(int port)
 ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configText)
 {
     trustFile = dir.path + "/trust.pem";
-    std::vector<std::string> args = {ServerPath(), "--demo", "--store", dir.path + "/store.db", "--port", "0",
-                                     "--web-port", "0", "--web-root", dir.path + "/web", "--trust-out", trustFile,
+    std::vector<std::string> args = {ServerPath(),
+                                     "--demo",
+                                     "--store",
+                                     dir.path + "/store.db",
+                                     "--port",
+                                     "0",
+                                     "--web-port",
+                                     "0",
+                                     "--web-root",
+                                     dir.path + "/web",
+                                     "--trust-out",
+                                     trustFile,
                                      "--ephemeral-game-ports"};
     bool plain = true;
     for (auto it = extra.begin(); it != extra.end();)
@@ -89,9 +99,12 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
             gamePorts[value] = port;
             continue;
         }
-        if (key == "main-port") mainPort = value;
-        else if (key == "web-port") webPort = value;
-        else if (key == "webs-port") websPort = value;
+        if (key == "main-port")
+            mainPort = value;
+        else if (key == "web-port")
+            webPort = value;
+        else if (key == "webs-port")
+            websPort = value;
     }
     // One bundle per test process: every server's certificate is trusted.
     static const std::string bundle = "/tmp/halltest-trust-" + std::to_string(getpid()) + ".pem";

@@ -48,7 +48,7 @@ public:
     sockaddr_in Address() const;  // the main port, network byte order
     // SIGTERM and wait (5 s at most); returns the exit status or -1.
     int Stop();
-    std::string Stderr() const;   // what the server logged so far
+    std::string Stderr() const;  // what the server logged so far
     pid_t Pid() const { return m_child ? m_child->Pid() : -1; }
 
     // The port of a game server of the tree (by node id), 0 when none.

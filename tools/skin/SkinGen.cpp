@@ -133,10 +133,7 @@ bool WriteBytes(const std::string &path, const void *data, std::size_t size)
     return f.Write(data, static_cast<DWORD>(size)) == size;
 }
 
-bool WriteText(const std::string &path, const std::string &text)
-{
-    return WriteBytes(path, text.data(), text.size());
-}
+bool WriteText(const std::string &path, const std::string &text) { return WriteBytes(path, text.data(), text.size()); }
 
 std::string Lower(std::string s)
 {
@@ -330,7 +327,8 @@ bool Button(const std::string &path, int w, int h, const std::string &label)
         Panel(s, f * w, 0, w, h, t.top, t.bottom, t.border, h >= 14 ? 3 : 1);
         const int dy = f == 2 ? 1 : 0;
         if (!Glyph(s, f * w + dy, dy, w, h, label, t.text))
-            Label(s, f * w + dy, dy, w, h, label, t.text, f == 3 ? t.text : t.border, TextWidth(label) > w - 2 ? 11 : 12);
+            Label(s, f * w + dy, dy, w, h, label, t.text, f == 3 ? t.text : t.border,
+                  TextWidth(label) > w - 2 ? 11 : 12);
     }
     return Save(s, path);
 }
@@ -338,8 +336,7 @@ bool Button(const std::string &path, int w, int h, const std::string &label)
 // A tab: rounded top, open bottom; the pressed frame is the front tab.
 // `looks` picks the frames drawn side by side (0 normal, 1 mouse over, 2
 // pressed and in front, 3 disabled and in front, 4 dark and in front).
-bool Tab(const std::string &path, int w, int h, const std::string &label,
-         const std::vector<int> &looks = {0, 1, 2, 3})
+bool Tab(const std::string &path, int w, int h, const std::string &label, const std::vector<int> &looks = {0, 1, 2, 3})
 {
     ZSprite s(w * static_cast<int>(looks.size()), h);
     s.Clear(kKey);
@@ -426,8 +423,8 @@ bool Band(const std::string &path, int w, int h, const std::string &label)
         const int kx = 27, ky = 18, kw = 20, kh = 21;
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 12 && row * 12 + col < 47; ++col)
-                Panel(s, kx + kw * col + 1, ky + kh * row + 1, kw - 2, kh - 2, rgb(255, 255, 255),
-                      rgb(222, 232, 246), rgb(140, 166, 204), 0);
+                Panel(s, kx + kw * col + 1, ky + kh * row + 1, kw - 2, kh - 2, rgb(255, 255, 255), rgb(222, 232, 246),
+                      rgb(140, 166, 204), 0);
         struct Wide {
             int first, count;
             const char *name;
@@ -595,8 +592,8 @@ bool WriteBack(const std::string &path, const BackLook &b)
 {
     const std::string picture = Stem(path) + ".orq";
     const std::string text = "# stretchable back\npicture\t" + picture + "\nleft\t" + std::to_string(b.left) +
-                             "\ntop\t" + std::to_string(b.top) + "\nright\t" + std::to_string(b.right) +
-                             "\nbottom\t" + std::to_string(b.bottom) + "\n";
+                             "\ntop\t" + std::to_string(b.top) + "\nright\t" + std::to_string(b.right) + "\nbottom\t" +
+                             std::to_string(b.bottom) + "\n";
     return BackPicture(path, b) && WriteText(path, text);
 }
 
@@ -662,8 +659,8 @@ bool Frame(const std::string &path, int width, int height, const std::string &la
         };
         int used = 0;
         if (std::sscanf(userPanel.c_str(), "%d,%d,%d,%d%n", &p.x, &p.y, &p.w, &p.h, &used) != 4 ||
-            used != static_cast<int>(userPanel.size()) ||
-            !fits(p.x, p.w, 2, 64, width) || !fits(p.y, p.h, title, 16, height)) {
+            used != static_cast<int>(userPanel.size()) || !fits(p.x, p.w, 2, 64, width) ||
+            !fits(p.y, p.h, title, 16, height)) {
             std::fprintf(stderr, "skin-gen: %s: user panel '%s' does not fit\n", path.c_str(), userPanel.c_str());
             return false;
         }
@@ -711,8 +708,9 @@ bool Frame(const std::string &path, int width, int height, const std::string &la
             for (int x = 0; x < 16; ++x) {
                 const int dx = 2 * x - 15, dy = 2 * y - 15;
                 if (dx * dx + dy * dy <= 14 * 14)
-                    icon.SetPixel(x, y, dx * dx + dy * dy >= 12 * 12 ? rgb(150, 80, 10)
-                                                                     : Mix(rgb(255, 226, 110), rgb(236, 140, 20), y, 15));
+                    icon.SetPixel(x, y,
+                                  dx * dx + dy * dy >= 12 * 12 ? rgb(150, 80, 10)
+                                                               : Mix(rgb(255, 226, 110), rgb(236, 140, 20), y, 15));
             }
         icon.Clear(7, 4, 2, 6, rgb(255, 255, 255));
         icon.Clear(7, 11, 2, 2, rgb(255, 255, 255));
@@ -758,7 +756,8 @@ bool Strip(const std::string &path, int w, int h, int frames)
 void Head(ZSprite &s, int ox, int oy, int w, int h, int seed, bool girl)
 {
     const WORD skin = Mix(rgb(255, 224, 180), rgb(246, 188, 130), seed % 5, 4);
-    const WORD hair = girl ? Mix(rgb(120, 50, 30), rgb(40, 20, 10), seed % 3, 2) : Mix(rgb(50, 40, 30), rgb(20, 20, 20), seed % 3, 2);
+    const WORD hair = girl ? Mix(rgb(120, 50, 30), rgb(40, 20, 10), seed % 3, 2)
+                           : Mix(rgb(50, 40, 30), rgb(20, 20, 20), seed % 3, 2);
     const int r = std::max(3, std::min(w, h) / 2 - 1);
     const int cx = ox + w / 2, cy = oy + h / 2;
     for (int y = -r; y <= r; ++y)
@@ -868,11 +867,10 @@ bool Cursor(const std::string &path, int w, int h)
 {
     ZSprite s(w, h);
     s.Clear(kKey);
-    static const char *const hand[] = {
-        "   ##           ", "  #..#          ", "  #..#          ", "  #..#          ", "  #..###        ",
-        "  #..#..###     ", "  #..#..#..##   ", "### #..#..#..#  ", "#..##........#  ", "#...#........#  ",
-        " #...........#  ", "  #..........#  ", "  #.........#   ", "   #........#   ", "   #.......#    ",
-        "    ########    "};
+    static const char *const hand[] = {"   ##           ", "  #..#          ", "  #..#          ", "  #..#          ",
+                                       "  #..###        ", "  #..#..###     ", "  #..#..#..##   ", "### #..#..#..#  ",
+                                       "#..##........#  ", "#...#........#  ", " #...........#  ", "  #..........#  ",
+                                       "  #.........#   ", "   #........#   ", "   #.......#    ", "    ########    "};
     for (int y = 0; y < 16 && y < h; ++y)
         for (int x = 0; x < 16 && x < w; ++x) {
             const char c = hand[y][x];
@@ -978,7 +976,8 @@ bool ItemIcons(const std::string &path, int w, int h, int count)
     count = std::clamp(count, 1, 32);
     ZSprite s(w * count, h);
     s.Clear(kKey);
-    const WORD colors[5] = {rgb(236, 180, 60), rgb(80, 150, 220), rgb(90, 180, 90), rgb(210, 90, 80), rgb(150, 110, 200)};
+    const WORD colors[5] = {rgb(236, 180, 60), rgb(80, 150, 220), rgb(90, 180, 90), rgb(210, 90, 80),
+                            rgb(150, 110, 200)};
     for (int k = 0; k < count; ++k) {
         const int x = k * w;
         const WORD c = colors[k % 5];

@@ -11,10 +11,7 @@ constexpr WORD rgb(int r, int g, int b)
     return static_cast<WORD>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xFF) >> 3));
 }
 
-constexpr WORD ZColor16(DWORD color)
-{
-    return static_cast<WORD>(color & 0xFFFF);
-}
+constexpr WORD ZColor16(DWORD color) { return static_cast<WORD>(color & 0xFFFF); }
 
 // 8-bit channels of a 5-6-5 colour (bit replication: 0x1F gives 0xFF).
 constexpr BYTE ZColorR(WORD c) { return static_cast<BYTE>((((c >> 11) & 0x1F) << 3) | (((c >> 11) & 0x1F) >> 2)); }

@@ -67,9 +67,8 @@ protected:
 // Loads `button` with its picture, text and place in one call: `autoSize`
 // takes the size from the picture's frame (else from `rect`); `style` with
 // WS_VISIBLE shows it; clicks go to `owner`'s window (null: the parent's).
-bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD loadFlags, bool autoSize,
-                const char *tip, DWORD style, const RECT &rect, CWnd *owner, OstrelWnd *parent, UINT id,
-                UINT message);
+bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD loadFlags, bool autoSize, const char *tip,
+                DWORD style, const RECT &rect, CWnd *owner, OstrelWnd *parent, UINT id, UINT message);
 
 namespace Ostrel3 {
 

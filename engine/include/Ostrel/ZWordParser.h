@@ -16,7 +16,7 @@ public:
     int Parse(const char *text);
 
     int GetKind() const { return m_kind; }
-    int GetInt() const { return m_int; }          // a fraction is cut towards 0
+    int GetInt() const { return m_int; }  // a fraction is cut towards 0
     double GetDouble() const { return m_double; }
     const char *GetText() const { return m_text.c_str(); }
 

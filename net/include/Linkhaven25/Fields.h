@@ -32,17 +32,43 @@ public:
     static constexpr bool kReading = false;
     explicit FieldWriter(Writer &w) : m_w(w) {}
 
-    template <class T> FieldWriter &U8(const T &v) { m_w.U8(static_cast<std::uint8_t>(v)); return *this; }
-    template <class T> FieldWriter &U16(const T &v) { m_w.U16(static_cast<std::uint16_t>(v)); return *this; }
-    template <class T> FieldWriter &U32(const T &v) { m_w.U32(static_cast<std::uint32_t>(v)); return *this; }
-    template <class T> FieldWriter &I32(const T &v) { m_w.I32(static_cast<std::int32_t>(v)); return *this; }
-    template <class T> FieldWriter &I64(const T &v) { m_w.I64(static_cast<std::int64_t>(v)); return *this; }
+    template <class T>
+    FieldWriter &U8(const T &v)
+    {
+        m_w.U8(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    template <class T>
+    FieldWriter &U16(const T &v)
+    {
+        m_w.U16(static_cast<std::uint16_t>(v));
+        return *this;
+    }
+    template <class T>
+    FieldWriter &U32(const T &v)
+    {
+        m_w.U32(static_cast<std::uint32_t>(v));
+        return *this;
+    }
+    template <class T>
+    FieldWriter &I32(const T &v)
+    {
+        m_w.I32(static_cast<std::int32_t>(v));
+        return *this;
+    }
+    template <class T>
+    FieldWriter &I64(const T &v)
+    {
+        m_w.I64(static_cast<std::int64_t>(v));
+        return *this;
+    }
     FieldWriter &Str(const std::string &s, std::size_t maxLen)
     {
         m_w.Str(s, maxLen);
         return *this;
     }
-    template <std::size_t N> FieldWriter &Text(const char (&field)[N])
+    template <std::size_t N>
+    FieldWriter &Text(const char (&field)[N])
     {
         PutText(m_w, field, N);
         return *this;
@@ -65,7 +91,8 @@ public:
     }
     // A fixed array of u32 with its count in a field of the record: at most
     // maxCount of them go out.
-    template <class C, class T, std::size_t N> FieldWriter &U32Array(C &count, T (&array)[N], std::size_t maxCount)
+    template <class C, class T, std::size_t N>
+    FieldWriter &U32Array(C &count, T (&array)[N], std::size_t maxCount)
     {
         const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(count), maxCount, N});
         m_w.U16(static_cast<std::uint16_t>(n));
@@ -91,17 +118,43 @@ public:
     static constexpr bool kReading = true;
     explicit FieldReader(Reader &r) : m_r(r) {}
 
-    template <class T> FieldReader &U8(T &v) { v = static_cast<T>(m_r.U8()); return *this; }
-    template <class T> FieldReader &U16(T &v) { v = static_cast<T>(m_r.U16()); return *this; }
-    template <class T> FieldReader &U32(T &v) { v = static_cast<T>(m_r.U32()); return *this; }
-    template <class T> FieldReader &I32(T &v) { v = static_cast<T>(m_r.I32()); return *this; }
-    template <class T> FieldReader &I64(T &v) { v = static_cast<T>(m_r.I64()); return *this; }
+    template <class T>
+    FieldReader &U8(T &v)
+    {
+        v = static_cast<T>(m_r.U8());
+        return *this;
+    }
+    template <class T>
+    FieldReader &U16(T &v)
+    {
+        v = static_cast<T>(m_r.U16());
+        return *this;
+    }
+    template <class T>
+    FieldReader &U32(T &v)
+    {
+        v = static_cast<T>(m_r.U32());
+        return *this;
+    }
+    template <class T>
+    FieldReader &I32(T &v)
+    {
+        v = static_cast<T>(m_r.I32());
+        return *this;
+    }
+    template <class T>
+    FieldReader &I64(T &v)
+    {
+        v = static_cast<T>(m_r.I64());
+        return *this;
+    }
     FieldReader &Str(std::string &s, std::size_t maxLen)
     {
         s = m_r.Str(maxLen);
         return *this;
     }
-    template <std::size_t N> FieldReader &Text(char (&field)[N])
+    template <std::size_t N>
+    FieldReader &Text(char (&field)[N])
     {
         GetText(m_r, field, N);
         return *this;
@@ -125,7 +178,8 @@ public:
             v[i] = m_r.U8();
         return *this;
     }
-    template <class C, class T, std::size_t N> FieldReader &U32Array(C &count, T (&array)[N], std::size_t maxCount)
+    template <class C, class T, std::size_t N>
+    FieldReader &U32Array(C &count, T (&array)[N], std::size_t maxCount)
     {
         const std::size_t n = m_r.Count(std::min(maxCount, N), 4);
         count = static_cast<C>(n);

@@ -17,7 +17,10 @@ namespace Wirefold2::wire {
 
 // What a payload of no fields at all decodes as.
 struct Heartbeat : Message<Heartbeat> {
-    template <class Io> void Fields(Io &) {}
+    template <class Io>
+    void Fields(Io &)
+    {
+    }
 };
 
 // A frame type as a type of its own, so that handlers overload on it.
@@ -73,77 +76,43 @@ struct RouteTable {
 
 using Frames = RouteTable<
     // transport
-    Route<kHello, Hello, "hello">,
-    Route<kHelloOk, HelloOk, "handshake answer">,
-    Route<kHelloRefused, HelloRefused, "handshake refusal">,
-    Route<kHeartbeat, Heartbeat, "heartbeat">,
+    Route<kHello, Hello, "hello">, Route<kHelloOk, HelloOk, "handshake answer">,
+    Route<kHelloRefused, HelloRefused, "handshake refusal">, Route<kHeartbeat, Heartbeat, "heartbeat">,
     // main server, client -> server
-    Route<kCheckVer, CheckVer, "version check">,
-    Route<kSetVer, SetVer, "hall version">,
-    Route<kLogin, Login, "login">,
-    Route<kRequestUsers, RequestUsers, "user count request">,
-    Route<kGetUserInfo, UserId, "user information request">,
-    Route<kAddFriend, UserId, "friend request">,
-    Route<kBankQuery, BankQuery, "bank query">,
-    Route<kBankFill, BankFill, "bank card">,
-    Route<kBankInOut, BankInOut, "bank transfer">,
+    Route<kCheckVer, CheckVer, "version check">, Route<kSetVer, SetVer, "hall version">, Route<kLogin, Login, "login">,
+    Route<kRequestUsers, RequestUsers, "user count request">, Route<kGetUserInfo, UserId, "user information request">,
+    Route<kAddFriend, UserId, "friend request">, Route<kBankQuery, BankQuery, "bank query">,
+    Route<kBankFill, BankFill, "bank card">, Route<kBankInOut, BankInOut, "bank transfer">,
     // main server, server -> client
-    Route<kVersionAnswer, VersionAnswer, "version answer">,
-    Route<kLoginAnswer, LoginAnswer, "login answer">,
-    Route<kServerTree, ServerTree, "server tree">,
-    Route<kUserCounts, UserCounts, "user counts">,
-    Route<kUserRecord, UserRecord, "user record">,
-    Route<kServerText, ServerText, "server text">,
-    Route<kBankAnswer, BankAnswer, "bank answer">,
-    Route<kNotice, Notice, "notice">,
+    Route<kVersionAnswer, VersionAnswer, "version answer">, Route<kLoginAnswer, LoginAnswer, "login answer">,
+    Route<kServerTree, ServerTree, "server tree">, Route<kUserCounts, UserCounts, "user counts">,
+    Route<kUserRecord, UserRecord, "user record">, Route<kServerText, ServerText, "server text">,
+    Route<kBankAnswer, BankAnswer, "bank answer">, Route<kNotice, Notice, "notice">,
     Route<kSessionEnded, SessionEnded, "session end">,
     // game-server report link
     Route<kReportUsers, ReportUsers, "user report">,
     // game server, client -> server
-    Route<kGsLogin, GsLogin, "game login">,
-    Route<kGsComeIn, GsComeIn, "seat request">,
-    Route<kGsLeave, GsNumber, "leave">,
-    Route<kGsAutoSit, GsNumber, "quick seat">,
-    Route<kGsQueue, GsNumber, "queue">,
-    Route<kGsConfig, GsConfig, "table rules">,
-    Route<kGsReady, GsNumber, "ready">,
-    Route<kGsChat, GsChat, "chat">,
-    Route<kGsPrivateChat, GsChat, "private chat">,
-    Route<kGsKick, GsNumber, "kick">,
-    Route<kGsCut, GsNumber, "cut">,
-    Route<kGsMute, GsMute, "mute">,
-    Route<kGsEndGame, GsNumber, "end of game">,
-    Route<kGsInvite, GsNumber, "invitation">,
-    Route<kGsInviteReply, GsInviteReply, "invitation reply">,
-    Route<kGsShow, GsNumber, "show">,
-    Route<kGsNotify, GsNotify, "notice request">,
-    Route<kGsGameData, GsGameData, "game data">,
-    Route<kGsGameEnd, GsNumber, "game end">,
-    Route<kGsSendGoods, GsSendGoods, "goods">,
-    Route<kGsBye, GsNumber, "goodbye">,
+    Route<kGsLogin, GsLogin, "game login">, Route<kGsComeIn, GsComeIn, "seat request">,
+    Route<kGsLeave, GsNumber, "leave">, Route<kGsAutoSit, GsNumber, "quick seat">, Route<kGsQueue, GsNumber, "queue">,
+    Route<kGsConfig, GsConfig, "table rules">, Route<kGsReady, GsNumber, "ready">, Route<kGsChat, GsChat, "chat">,
+    Route<kGsPrivateChat, GsChat, "private chat">, Route<kGsKick, GsNumber, "kick">, Route<kGsCut, GsNumber, "cut">,
+    Route<kGsMute, GsMute, "mute">, Route<kGsEndGame, GsNumber, "end of game">,
+    Route<kGsInvite, GsNumber, "invitation">, Route<kGsInviteReply, GsInviteReply, "invitation reply">,
+    Route<kGsShow, GsNumber, "show">, Route<kGsNotify, GsNotify, "notice request">,
+    Route<kGsGameData, GsGameData, "game data">, Route<kGsGameEnd, GsNumber, "game end">,
+    Route<kGsSendGoods, GsSendGoods, "goods">, Route<kGsBye, GsNumber, "goodbye">,
     // game server, server -> client
-    Route<kGsLoginAnswer, GsLoginAnswer, "login answer">,
-    Route<kGsServerInfo, GsServerInfo, "server information">,
-    Route<kGsUserList, GsUserList, "user list">,
-    Route<kGsTables, GsTables, "table state">,
-    Route<kGsUserCame, GsUserRecord, "user record">,
-    Route<kGsUserGone, GsNumber, "notice">,
-    Route<kGsUserState, GsUserRecord, "user record">,
-    Route<kGsTableState, GsTables, "table state">,
-    Route<kGsComeInFail, GsNumber, "notice">,
-    Route<kGsChatLine, GsChatLine, "chat line">,
-    Route<kGsPrivateLine, GsChatLine, "chat line">,
-    Route<kGsKicked, GsNumber, "notice">,
-    Route<kGsEnded, GsNotify, "session end">,
-    Route<kGsRefused, GsNumber, "notice">,
-    Route<kGsGmRemind, GsGmRemind, "game master message">,
-    Route<kGsInvited, GsNumber, "notice">,
-    Route<kGsInviteAnswer, GsInviteReply, "invitation answer">,
-    Route<kGsSysNotice, GsSysNotice, "system notice">,
-    Route<kGsMatchNotice, GsMatchNotice, "match notice">,
-    Route<kGsQueueState, GsNumber, "notice">,
-    Route<kGsGameDataRelay, GsGameData, "game data">,
-    Route<kGsGoods, GsGoods, "goods">,
+    Route<kGsLoginAnswer, GsLoginAnswer, "login answer">, Route<kGsServerInfo, GsServerInfo, "server information">,
+    Route<kGsUserList, GsUserList, "user list">, Route<kGsTables, GsTables, "table state">,
+    Route<kGsUserCame, GsUserRecord, "user record">, Route<kGsUserGone, GsNumber, "notice">,
+    Route<kGsUserState, GsUserRecord, "user record">, Route<kGsTableState, GsTables, "table state">,
+    Route<kGsComeInFail, GsNumber, "notice">, Route<kGsChatLine, GsChatLine, "chat line">,
+    Route<kGsPrivateLine, GsChatLine, "chat line">, Route<kGsKicked, GsNumber, "notice">,
+    Route<kGsEnded, GsNotify, "session end">, Route<kGsRefused, GsNumber, "notice">,
+    Route<kGsGmRemind, GsGmRemind, "game master message">, Route<kGsInvited, GsNumber, "notice">,
+    Route<kGsInviteAnswer, GsInviteReply, "invitation answer">, Route<kGsSysNotice, GsSysNotice, "system notice">,
+    Route<kGsMatchNotice, GsMatchNotice, "match notice">, Route<kGsQueueState, GsNumber, "notice">,
+    Route<kGsGameDataRelay, GsGameData, "game data">, Route<kGsGoods, GsGoods, "goods">,
     Route<kGsPropUsed, GsPropUsed, "prop">>;
 
 static_assert(Frames::TypesAreDistinct(), "a frame type has two lines in the table");

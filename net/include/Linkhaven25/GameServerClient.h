@@ -63,8 +63,8 @@ enum GSClientNotify : DWORD {
     GSC_GAME_END = 0x4004001e,           // the game of my table ended; the table
     GSC_SERVER_FULL = 0x4004001f,        // login refused: the server is full; 0
     GSC_INVITE_ANSWER = 0x40040020,      // the answer to my invitation (GetInviteAnswerUser); 1 accepted, 0 declined
-    GSC_NO_RIGHT = 0x40040021,           // the server refused a request for lack of the right (login, seat, moderation); 0
-    GSC_GOODS_CHANGED = 0x40040023,      // the shop or my goods changed; 0
+    GSC_NO_RIGHT = 0x40040021,       // the server refused a request for lack of the right (login, seat, moderation); 0
+    GSC_GOODS_CHANGED = 0x40040023,  // the shop or my goods changed; 0
     GSC_MYDATA_CHANGED_EX = 0x40040024,  // posted with GSC_MYDATA_CHANGED; 0
     GSC_ROOM_USERS = 0x4004002a,         // the users or flags of a table changed; the table
     GSC_ROOM_USERS_EX = 0x4004002b,      // posted with GSC_ROOM_USERS; the table
@@ -114,7 +114,7 @@ protected:
 class GSC_GameModule {
 public:
     virtual ~GSC_GameModule() = default;
-    void LeftRoom();                 // leave my table
+    void LeftRoom();  // leave my table
     void SendReady(BOOL ready = TRUE);
     // Game data to the others at my table (players and watchers); at most
     // GS_GAMEDATA_MAX bytes. False when not at a table or too long.
@@ -165,10 +165,7 @@ private:
     void Relink();
 };
 
-class GameServerClient : public ZNet2::TCPClient,
-                         public GSC_UserDataManage,
-                         public GSC_GameModule,
-                         public GoodsModule {
+class GameServerClient : public ZNet2::TCPClient, public GSC_UserDataManage, public GSC_GameModule, public GoodsModule {
 public:
     // Bound to the window and message that receive the notifications; `me`
     // is my account record from the main server (name and id for LoginEx).
@@ -212,11 +209,11 @@ public:
     // Server information (after GSC_GET_SRVINFO).
     int GetRoomNums() const;
     int GetRoomMaxUserNums() const;
-    int GetStartUserNums() const;   // players needed for a game to start
-    int GetRoomMode() const;        // 0 free seats; 3, 4 one-table rooms
+    int GetStartUserNums() const;  // players needed for a game to start
+    int GetRoomMode() const;       // 0 free seats; 3, 4 one-table rooms
     bool IsMatch() const;
     BYTE GetArenaTableNum() const;
-    int GetCurrencyKind() const;    // 0 score, 1 game coins, 2 E-coins
+    int GetCurrencyKind() const;  // 0 score, 1 game coins, 2 E-coins
     DWORD GetMatchServerID() const;
     bool HasSafeRoomManager() const;  // the tables exist
 
@@ -261,17 +258,33 @@ public:
 
     // Moderation (the server checks the rights; GSC_NO_RIGHT answers a refusal).
     void KickUser(DWORD userId);
-    void KickUser(const GS_UserData *user) { if (user) KickUser(user->dwUserID); }
+    void KickUser(const GS_UserData *user)
+    {
+        if (user)
+            KickUser(user->dwUserID);
+    }
     void CutUser(DWORD userId);
-    void CutUser(const GS_UserData *user) { if (user) CutUser(user->dwUserID); }
+    void CutUser(const GS_UserData *user)
+    {
+        if (user)
+            CutUser(user->dwUserID);
+    }
     void JinYan(DWORD userId, BOOL mute = TRUE);
-    void JinYan(const GS_UserData *user, BOOL mute = TRUE) { if (user) JinYan(user->dwUserID, mute); }
+    void JinYan(const GS_UserData *user, BOOL mute = TRUE)
+    {
+        if (user)
+            JinYan(user->dwUserID, mute);
+    }
     void EndGame(int table);
     DWORD GetGMID() const { return m_gmId; }
     const char *GetGMRemind() const { return m_gmRemind; }
 
     void SendMsg_Invite(DWORD userId);
-    void SendMsg_Invite(const GS_UserData *user) { if (user) SendMsg_Invite(user->dwUserID); }
+    void SendMsg_Invite(const GS_UserData *user)
+    {
+        if (user)
+            SendMsg_Invite(user->dwUserID);
+    }
     void SendMsg_InviteReply(DWORD inviterId, BOOL accept);
     DWORD GetInviteAnswerUser() const { return m_inviteAnswerUser; }
     void SendShow(int value);

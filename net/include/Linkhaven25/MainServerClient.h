@@ -25,33 +25,35 @@ namespace Wirefold2 {
 
 // Notification codes (WPARAM) and what LPARAM carries.
 enum MSClientNotify : DWORD {
-    MSC_CONNECTED = 1,                 // Init connected and the handshake passed; 0
-    MSC_SERVER_TREE = 0x10018,         // a server tree arrived (after the hall-pack or a refused hall check, and after every login); 0
-    MSC_USER_COUNTS = 0x10019,         // the user counts of the tree changed; 0
-    MSC_VERSION_OK = 0x40030000,       // CheckGameVer accepted; the key
-    MSC_LOGIN_FAIL = 0x40030001,       // wrong account or password; the message text (const char*)
-    MSC_LOGIN_RETRY = 0x40030002,      // the server cannot log the account in now (too many failures, busy); the message text
-    MSC_LOGIN_OK = 0x40030003,         // logged in, the account record is set; the user id
-    MSC_LISTS_READY = 0x40030004,      // the first server tree of this connection is in; 0
-    MSC_SYNC_DONE = 0x40030005,        // the connection dropped (not after Release and not after MSC_KICKED); 0
-    MSC_KICKED = 0x40030008,           // the server ended the session; the ended-session text (const char*)
-    MSC_MYINFO = 0x40030009,           // my account record changed; 1 when it answers GetUserInfo of my id, else 0
-    MSC_TEXT_BANKFILL = 0x4003000a,    // the answer text of BankFill (GetMsgText)
-    MSC_BANK = 0x4003000b,             // the answer to RequestBank; the bank balance
-    MSC_TEXT_BANKINOUT = 0x4003000c,   // the answer text of BankInOut
-    MSC_TEXT_SERVER = 0x4003000d,      // any other server text (AddFriend's answer, messages of the operators)
-    MSC_NOTICE = 0x4003000e,           // a notice (GetNotice); 0
-    MSC_NEW_VERSION = 0x4004001a,      // CheckGameVer refused; the key (GetNewVer, GetNewVerSha256)
-    MSC_SERVER_USERS = 0x40040022,     // same moment as MSC_USER_COUNTS, for the classic hall; 0
+    MSC_CONNECTED = 1,  // Init connected and the handshake passed; 0
+    MSC_SERVER_TREE =
+        0x10018,  // a server tree arrived (after the hall-pack or a refused hall check, and after every login); 0
+    MSC_USER_COUNTS = 0x10019,    // the user counts of the tree changed; 0
+    MSC_VERSION_OK = 0x40030000,  // CheckGameVer accepted; the key
+    MSC_LOGIN_FAIL = 0x40030001,  // wrong account or password; the message text (const char*)
+    MSC_LOGIN_RETRY =
+        0x40030002,             // the server cannot log the account in now (too many failures, busy); the message text
+    MSC_LOGIN_OK = 0x40030003,  // logged in, the account record is set; the user id
+    MSC_LISTS_READY = 0x40030004,     // the first server tree of this connection is in; 0
+    MSC_SYNC_DONE = 0x40030005,       // the connection dropped (not after Release and not after MSC_KICKED); 0
+    MSC_KICKED = 0x40030008,          // the server ended the session; the ended-session text (const char*)
+    MSC_MYINFO = 0x40030009,          // my account record changed; 1 when it answers GetUserInfo of my id, else 0
+    MSC_TEXT_BANKFILL = 0x4003000a,   // the answer text of BankFill (GetMsgText)
+    MSC_BANK = 0x4003000b,            // the answer to RequestBank; the bank balance
+    MSC_TEXT_BANKINOUT = 0x4003000c,  // the answer text of BankInOut
+    MSC_TEXT_SERVER = 0x4003000d,     // any other server text (AddFriend's answer, messages of the operators)
+    MSC_NOTICE = 0x4003000e,          // a notice (GetNotice); 0
+    MSC_NEW_VERSION = 0x4004001a,     // CheckGameVer refused; the key (GetNewVer, GetNewVerSha256)
+    MSC_SERVER_USERS = 0x40040022,    // same moment as MSC_USER_COUNTS, for the classic hall; 0
 };
 
 // Proxy types of Init.
 enum ProxyType : DWORD {
     PROXY_NONE = 0,
     PROXY_SOCKS4 = 1,
-    PROXY_SOCKS5 = 2,   // user and password optional
-    PROXY_HTTP = 3,     // HTTP CONNECT, Basic authorisation when a user is given
-    PROXY_SYSTEM = 4,   // the environment's all_proxy / https_proxy / http_proxy
+    PROXY_SOCKS5 = 2,  // user and password optional
+    PROXY_HTTP = 3,    // HTTP CONNECT, Basic authorisation when a user is given
+    PROXY_SYSTEM = 4,  // the environment's all_proxy / https_proxy / http_proxy
 };
 
 class MainServerClient;
@@ -81,8 +83,8 @@ public:
 
 protected:
     mutable std::recursive_mutex m_lock;
-    std::vector<std::unique_ptr<ServerData>> m_all;   // every node ever received
-    std::vector<ServerData *> m_nodes;                // the current tree, in server order
+    std::vector<std::unique_ptr<ServerData>> m_all;  // every node ever received
+    std::vector<ServerData *> m_nodes;               // the current tree, in server order
 };
 
 class MSClient_ServerTree : public ServerDataList {
@@ -124,7 +126,11 @@ public:
     const char *GetNewVerSha256() const { return m_newVerSha; }
     void RequestGameServerUsers();
     void AddFriend(DWORD userId);
-    void AddFriend(const BaseUserData *user) { if (user) AddFriend(user->dwUserID); }
+    void AddFriend(const BaseUserData *user)
+    {
+        if (user)
+            AddFriend(user->dwUserID);
+    }
     void GetUserInfo(DWORD userId);
     const BaseUserData *GetLastUserInfo() const { return &m_lastInfo; }
     void RequestBank();

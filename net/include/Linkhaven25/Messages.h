@@ -14,8 +14,8 @@
 
 namespace Wirefold2::wire {
 
-inline constexpr std::size_t kMaxNameLen = 32;       // account name, password
-inline constexpr std::size_t kMaxTextLen = 1024;     // texts shown to the player
+inline constexpr std::size_t kMaxNameLen = 32;    // account name, password
+inline constexpr std::size_t kMaxTextLen = 1024;  // texts shown to the player
 inline constexpr std::size_t kMaxUrlLen = 512;
 inline constexpr std::size_t kMaxTreeNodes = 4096;
 
@@ -55,7 +55,8 @@ struct Hello : Message<Hello> {
     std::uint16_t version = kProtocolVersion;
     std::uint16_t role = kRoleMainClient;
     std::string credential;  // only for the report link
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         std::uint32_t magic = kMagic;
         io.U32(magic).Check(magic == kMagic, "bad magic");
@@ -67,63 +68,102 @@ struct HelloOk : Message<HelloOk> {
     std::uint16_t version = kProtocolVersion;
     std::uint16_t heartbeatSeconds = kHeartbeatSeconds;
     std::uint32_t services = 0;  // bit 0 main server, bit 1 game server
-    template <class Io> void Fields(Io &io) { io.U16(version).U16(heartbeatSeconds).U32(services); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U16(version).U16(heartbeatSeconds).U32(services);
+    }
 };
 
 struct HelloRefused : Message<HelloRefused> {
     std::uint16_t version = kProtocolVersion;
     std::string reason;
-    template <class Io> void Fields(Io &io) { io.U16(version).Str(reason, kMaxTextLen); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U16(version).Str(reason, kMaxTextLen);
+    }
 };
 
 struct CheckVer : Message<CheckVer> {
     std::uint32_t key = 0, version = 0;
-    template <class Io> void Fields(Io &io) { io.U32(key).U32(version); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U32(key).U32(version);
+    }
 };
 
 struct SetVer : Message<SetVer> {
     std::uint32_t version = 0;
-    template <class Io> void Fields(Io &io) { io.U32(version); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U32(version);
+    }
 };
 
 struct Login : Message<Login> {
     std::uint32_t kind = 0, sort = 0, hallVersion = 0;
     std::string name, password;
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         io.U32(kind).U32(sort).U32(hallVersion).Str(name, kMaxNameLen).Str(password, kMaxNameLen);
     }
 };
 
 struct RequestUsers : Message<RequestUsers> {
-    template <class Io> void Fields(Io &) {}
+    template <class Io>
+    void Fields(Io &)
+    {
+    }
 };
 
 struct UserId : Message<UserId> {  // GetUserInfo, AddFriend
     std::uint32_t userId = 0;
-    template <class Io> void Fields(Io &io) { io.U32(userId); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U32(userId);
+    }
 };
 
 struct BankQuery : Message<BankQuery> {
-    template <class Io> void Fields(Io &) {}
+    template <class Io>
+    void Fields(Io &)
+    {
+    }
 };
 
 struct BankFill : Message<BankFill> {
     std::string card, password;
-    template <class Io> void Fields(Io &io) { io.Str(card, 64).Str(password, 64); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.Str(card, 64).Str(password, 64);
+    }
 };
 
 struct BankInOut : Message<BankInOut> {
     std::uint8_t kind = 0;  // 1 withdraw, 2 deposit
     std::int32_t amount = 0;
-    template <class Io> void Fields(Io &io) { io.U8(kind).I32(amount); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U8(kind).I32(amount);
+    }
 };
 
 struct VersionAnswer : Message<VersionAnswer> {
     std::uint32_t key = 0;
     std::uint8_t ok = 0;
     std::string url, sha256;  // set when ok is 0
-    template <class Io> void Fields(Io &io) { io.U32(key).U8(ok).Str(url, kMaxUrlLen).Str(sha256, 64); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.U32(key).U8(ok).Str(url, kMaxUrlLen).Str(sha256, 64);
+    }
 };
 
 enum LoginResult : std::uint8_t { kLoginOk = 0, kLoginFail = 1, kLoginRetry = 2 };
@@ -131,9 +171,10 @@ enum LoginResult : std::uint8_t { kLoginOk = 0, kLoginFail = 1, kLoginRetry = 2 
 struct LoginAnswer : Message<LoginAnswer> {
     std::uint8_t result = kLoginFail;
     std::string text;
-    BaseUserData user{};        // valid when result is kLoginOk
-    std::uint32_t gifts = 0;    // gift vouchers
-    template <class Io> void Fields(Io &io)
+    BaseUserData user{};      // valid when result is kLoginOk
+    std::uint32_t gifts = 0;  // gift vouchers
+    template <class Io>
+    void Fields(Io &io)
     {
         io.U8(result).Str(text, kMaxTextLen).Check(result <= kLoginRetry, "unknown login result");
         if (result == kLoginOk) {
@@ -145,7 +186,8 @@ struct LoginAnswer : Message<LoginAnswer> {
 
 struct ServerTree : Message<ServerTree> {
     std::vector<ServerData> nodes;
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         io.List(nodes, kMaxTreeNodes, kMinNodeSize, [&io](ServerData &n) { NodeFields(io, n); });
     }
@@ -164,14 +206,19 @@ void CountFields(Io &io, std::vector<UserCount> &counts)
 
 struct UserCounts : Message<UserCounts> {
     std::vector<UserCount> counts;
-    template <class Io> void Fields(Io &io) { CountFields(io, counts); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        CountFields(io, counts);
+    }
 };
 
 struct UserRecord : Message<UserRecord> {
     std::uint8_t requested = 0;  // 1: the answer to GetUserInfo, 0: a change the server pushes
     BaseUserData user{};
     std::uint32_t gifts = 0;
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         io.U8(requested);
         UserFields(io, user);
@@ -184,7 +231,8 @@ enum TextKind : std::uint8_t { kTextBankFill = 0x0a, kTextBankInOut = 0x0c, kTex
 struct ServerText : Message<ServerText> {
     std::uint8_t kind = kTextGeneral;
     std::string text;
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         io.U8(kind).Str(text, kMaxTextLen);
         io.Check(kind == kTextBankFill || kind == kTextBankInOut || kind == kTextGeneral, "unknown text kind");
@@ -193,14 +241,19 @@ struct ServerText : Message<ServerText> {
 
 struct BankAnswer : Message<BankAnswer> {
     std::int64_t balance = 0;
-    template <class Io> void Fields(Io &io) { io.I64(balance); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.I64(balance);
+    }
 };
 
 struct Notice : Message<Notice> {
     std::string text, link;
-    std::uint8_t length = 0;       // the length byte the corner notice takes
+    std::uint8_t length = 0;  // the length byte the corner notice takes
     std::uint8_t style[3] = {0, 0, 0};
-    template <class Io> void Fields(Io &io)
+    template <class Io>
+    void Fields(Io &io)
     {
         io.Str(text, 255).U8(length).Str(link, 255).U8(style[0]).U8(style[1]).U8(style[2]);
     }
@@ -208,12 +261,20 @@ struct Notice : Message<Notice> {
 
 struct SessionEnded : Message<SessionEnded> {
     std::string text;
-    template <class Io> void Fields(Io &io) { io.Str(text, kMaxTextLen); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        io.Str(text, kMaxTextLen);
+    }
 };
 
 struct ReportUsers : Message<ReportUsers> {
     std::vector<UserCount> counts;
-    template <class Io> void Fields(Io &io) { CountFields(io, counts); }
+    template <class Io>
+    void Fields(Io &io)
+    {
+        CountFields(io, counts);
+    }
 };
 
 // Decodes the payload of a frame of any type of the table of Frames.h

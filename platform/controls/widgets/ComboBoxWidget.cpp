@@ -28,10 +28,7 @@ using namespace platform::ctl;
 class ByteLimit : public QValidator {
 public:
     explicit ByteLimit(QObject *parent) : QValidator(parent) {}
-    State validate(QString &input, int &) const override
-    {
-        return GbkBytesOf(input) > m_limit ? Invalid : Acceptable;
-    }
+    State validate(QString &input, int &) const override { return GbkBytesOf(input) > m_limit ? Invalid : Acceptable; }
     int m_limit = 0x7FFFFFFE;
 };
 
@@ -76,8 +73,8 @@ QSize OwnerDrawDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     HWND hwnd = m_combo->Hwnd();
     if (m_combo->m_itemHeight < 0 && hwnd) {
-        MEASUREITEMSTRUCT mis{ODT_COMBOBOX, IdOf(hwnd), 0, static_cast<UINT>(s.width()),
-                              static_cast<UINT>(s.height()), 0};
+        MEASUREITEMSTRUCT mis{
+            ODT_COMBOBOX, IdOf(hwnd), 0, static_cast<UINT>(s.width()), static_cast<UINT>(s.height()), 0};
         SendMeasureItem(hwnd, mis);
         m_combo->m_itemHeight = static_cast<int>(mis.itemHeight);
     }
@@ -199,8 +196,7 @@ void ComboBoxWidget::paintEvent(QPaintEvent *e)
     dis.CtlID = IdOf(hwnd);
     dis.itemID = static_cast<UINT>(cur);
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = ODS_COMBOBOXEDIT | (hasFocus() ? (ODS_SELECTED | ODS_FOCUS) : 0) |
-                    (isEnabled() ? 0 : ODS_DISABLED);
+    dis.itemState = ODS_COMBOBOXEDIT | (hasFocus() ? (ODS_SELECTED | ODS_FOCUS) : 0) | (isEnabled() ? 0 : ODS_DISABLED);
     dis.hwndItem = hwnd;
     dis.rcItem = RECT{0, 0, field.width(), field.height()};
     dis.itemData = Valid(cur) ? m_items[static_cast<size_t>(cur)].data : 0;

@@ -35,12 +35,9 @@ bool TypedThroughChar(const QKeyEvent *e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
+    case Qt::Key_Backtab: return true;
+    case Qt::Key_Delete: return false;
+    default: break;
     }
     const QString t = e->text();
     return !t.isEmpty() && t[0].unicode() != 0x7F;
@@ -161,7 +158,7 @@ public:
     {
         setContextMenuPolicy(Qt::NoContextMenu);
         setLineWrapMode((style & ES_AUTOHSCROLL) || (style & WS_HSCROLL) ? QPlainTextEdit::NoWrap
-                                                                          : QPlainTextEdit::WidgetWidth);
+                                                                         : QPlainTextEdit::WidgetWidth);
         setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setTabChangesFocus(true);

@@ -18,7 +18,10 @@ namespace platform::lv {
 
 namespace {
 
-COLORREF Resolve(COLORREF c, int sysIndex) { return c == static_cast<COLORREF>(CLR_DEFAULT) ? ::GetSysColor(sysIndex) : c; }
+COLORREF Resolve(COLORREF c, int sysIndex)
+{
+    return c == static_cast<COLORREF>(CLR_DEFAULT) ? ::GetSysColor(sysIndex) : c;
+}
 
 HFONT ListFont(HWND hwnd)
 {
@@ -301,8 +304,7 @@ int ListView::CountPerPage() const
 QSize ListView::ContentSize() const
 {
     switch (View()) {
-    case LVS_REPORT:
-        return QSize(TotalColumnWidth(), Count() * RowHeight());
+    case LVS_REPORT: return QSize(TotalColumnWidth(), Count() * RowHeight());
     case LVS_LIST: {
         const int per = ListRowsPerColumn();
         const int cols = (Count() + per - 1) / per;
@@ -738,7 +740,8 @@ void ListView::DrawIconItem(HDC dc, int i, const QRect &r, NMLVCUSTOMDRAW &cd)
     UINT format = DT_NOPREFIX | DT_END_ELLIPSIS;
     if (big) {
         if (list && sub && sub->image >= 0)
-            ImageList_Draw(list, sub->image, dc, r.left() + (r.width() - icon.width()) / 2, r.top() + 4, ILD_TRANSPARENT);
+            ImageList_Draw(list, sub->image, dc, r.left() + (r.width() - icon.width()) / 2, r.top() + 4,
+                           ILD_TRANSPARENT);
         label = QRect(r.left() + 2, r.top() + 6 + std::max(icon.height(), 32), r.width() - 4,
                       r.height() - 8 - std::max(icon.height(), 32));
         format |= DT_CENTER | DT_WORDBREAK;

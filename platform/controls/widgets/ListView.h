@@ -65,7 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int CellWidth() const;   // icon and small-icon views
+    int CellWidth() const;  // icon and small-icon views
     int CellHeight() const;
     int CellsPerRow() const;
     int ListRowsPerColumn() const;

@@ -141,7 +141,10 @@ public:
     {
         return ::RoundRect(m_hDC, left, top, right, bottom, width, height);
     }
-    BOOL RoundRect(LPCRECT r, POINT corner) { return RoundRect(r->left, r->top, r->right, r->bottom, corner.x, corner.y); }
+    BOOL RoundRect(LPCRECT r, POINT corner)
+    {
+        return RoundRect(r->left, r->top, r->right, r->bottom, corner.x, corner.y);
+    }
 
     // ---- Rectangles and regions ----
     void FillRect(LPCRECT rect, CBrush *brush);
@@ -178,8 +181,8 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, DWORD rop);
     BOOL StretchBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth, int srcHeight,
                     DWORD rop);
-    BOOL TransparentBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth,
-                        int srcHeight, UINT transparent);
+    BOOL TransparentBlt(int x, int y, int width, int height, CDC *src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                        UINT transparent);
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF GetPixel(POINT pt) const { return GetPixel(pt.x, pt.y); }
     COLORREF SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
@@ -215,7 +218,10 @@ public:
     int GetTextFace(int count, LPTSTR faceName) const { return ::GetTextFace(m_hDC, count, faceName); }
     int GetTextFace(CString &faceName) const;
     UINT GetTextCharset() const { return ::GetTextCharset(m_hDC); }
-    BOOL GetCharWidth(UINT first, UINT last, LPINT widths) const { return ::GetCharWidth32(m_hDC, first, last, widths); }
+    BOOL GetCharWidth(UINT first, UINT last, LPINT widths) const
+    {
+        return ::GetCharWidth32(m_hDC, first, last, widths);
+    }
 
 protected:
     // A wrapper, owned by this DC, for an object handle it hands back.

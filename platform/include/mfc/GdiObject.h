@@ -89,9 +89,9 @@ public:
     static CFont *FromHandle(HFONT hFont) { return static_cast<CFont *>(CGdiObject::FromHandle(hFont)); }
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     BOOL CreateFontIndirect(const LOGFONT *font) { return Attach(::CreateFontIndirect(font)); }
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName)
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, LPCTSTR faceName)
     {
         return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut,
                                    charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
@@ -164,8 +164,8 @@ public:
     }
     int CopyRgn(const CRgn *src)
     {
-        return ::CombineRgn(static_cast<HRGN>(m_hObject), src ? static_cast<HRGN>(src->m_hObject) : nullptr,
-                            nullptr, RGN_COPY);
+        return ::CombineRgn(static_cast<HRGN>(m_hObject), src ? static_cast<HRGN>(src->m_hObject) : nullptr, nullptr,
+                            RGN_COPY);
     }
     BOOL EqualRgn(const CRgn *other) const
     {

@@ -25,8 +25,16 @@ public:
 
     bool operator==(POINT o) const { return x == o.x && y == o.y; }
     bool operator!=(POINT o) const { return !(*this == o); }
-    CPoint &operator+=(POINT o) { x += o.x, y += o.y; return *this; }
-    CPoint &operator-=(POINT o) { x -= o.x, y -= o.y; return *this; }
+    CPoint &operator+=(POINT o)
+    {
+        x += o.x, y += o.y;
+        return *this;
+    }
+    CPoint &operator-=(POINT o)
+    {
+        x -= o.x, y -= o.y;
+        return *this;
+    }
     inline CPoint &operator+=(SIZE s);
     inline CPoint &operator-=(SIZE s);
     CPoint operator+(POINT o) const { return CPoint(x + o.x, y + o.y); }
@@ -47,8 +55,16 @@ public:
 
     bool operator==(SIZE o) const { return cx == o.cx && cy == o.cy; }
     bool operator!=(SIZE o) const { return !(*this == o); }
-    CSize &operator+=(SIZE o) { cx += o.cx, cy += o.cy; return *this; }
-    CSize &operator-=(SIZE o) { cx -= o.cx, cy -= o.cy; return *this; }
+    CSize &operator+=(SIZE o)
+    {
+        cx += o.cx, cy += o.cy;
+        return *this;
+    }
+    CSize &operator-=(SIZE o)
+    {
+        cx -= o.cx, cy -= o.cy;
+        return *this;
+    }
     CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
     CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
@@ -57,8 +73,16 @@ public:
 
 inline CPoint::CPoint(SIZE sz) : POINT{sz.cx, sz.cy} {}
 inline void CPoint::Offset(SIZE sz) { Offset(sz.cx, sz.cy); }
-inline CPoint &CPoint::operator+=(SIZE s) { x += s.cx, y += s.cy; return *this; }
-inline CPoint &CPoint::operator-=(SIZE s) { x -= s.cx, y -= s.cy; return *this; }
+inline CPoint &CPoint::operator+=(SIZE s)
+{
+    x += s.cx, y += s.cy;
+    return *this;
+}
+inline CPoint &CPoint::operator-=(SIZE s)
+{
+    x -= s.cx, y -= s.cy;
+    return *this;
+}
 inline CSize CPoint::operator-(POINT o) const { return CSize(x - o.x, y - o.y); }
 inline CPoint CPoint::operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
 inline CPoint CPoint::operator-(SIZE s) const { return CPoint(x - s.cx, y - s.cy); }
@@ -90,7 +114,11 @@ public:
     void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     void SetRect(POINT tl, POINT br) { SetRect(tl.x, tl.y, br.x, br.y); }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void CopyRect(LPCRECT r) { if (r) *static_cast<RECT *>(this) = *r; }
+    void CopyRect(LPCRECT r)
+    {
+        if (r)
+            *static_cast<RECT *>(this) = *r;
+    }
 
     void OffsetRect(int dx, int dy) { ::OffsetRect(this, dx, dy); }
     void OffsetRect(POINT pt) { OffsetRect(pt.x, pt.y); }
@@ -102,11 +130,19 @@ public:
 
     void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
     void InflateRect(SIZE sz) { InflateRect(sz.cx, sz.cy); }
-    void InflateRect(LPCRECT r) { if (r) left -= r->left, top -= r->top, right += r->right, bottom += r->bottom; }
+    void InflateRect(LPCRECT r)
+    {
+        if (r)
+            left -= r->left, top -= r->top, right += r->right, bottom += r->bottom;
+    }
     void InflateRect(int l, int t, int r, int b) { left -= l, top -= t, right += r, bottom += b; }
     void DeflateRect(int dx, int dy) { ::InflateRect(this, -dx, -dy); }
     void DeflateRect(SIZE sz) { DeflateRect(sz.cx, sz.cy); }
-    void DeflateRect(LPCRECT r) { if (r) left += r->left, top += r->top, right -= r->right, bottom -= r->bottom; }
+    void DeflateRect(LPCRECT r)
+    {
+        if (r)
+            left += r->left, top += r->top, right -= r->right, bottom -= r->bottom;
+    }
     void DeflateRect(int l, int t, int r, int b) { left += l, top += t, right -= r, bottom -= b; }
 
     BOOL IntersectRect(LPCRECT a, LPCRECT b) { return ::IntersectRect(this, a, b); }
@@ -114,33 +150,127 @@ public:
     BOOL SubtractRect(LPCRECT a, LPCRECT b) { return ::SubtractRect(this, a, b); }
     void NormalizeRect()
     {
-        if (left > right) { LONG t = left; left = right; right = t; }
-        if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+        if (left > right) {
+            LONG t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom) {
+            LONG t = top;
+            top = bottom;
+            bottom = t;
+        }
     }
 
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
 
-    CRect &operator=(const RECT &r) { *static_cast<RECT *>(this) = r; return *this; }
+    CRect &operator=(const RECT &r)
+    {
+        *static_cast<RECT *>(this) = r;
+        return *this;
+    }
     bool operator==(const RECT &r) const { return ::EqualRect(this, &r) != FALSE; }
     bool operator!=(const RECT &r) const { return !(*this == r); }
-    CRect &operator+=(POINT pt) { OffsetRect(pt); return *this; }
-    CRect &operator-=(POINT pt) { OffsetRect(-pt.x, -pt.y); return *this; }
-    CRect &operator+=(SIZE sz) { OffsetRect(sz); return *this; }
-    CRect &operator-=(SIZE sz) { OffsetRect(-sz.cx, -sz.cy); return *this; }
-    CRect &operator+=(LPCRECT r) { InflateRect(r); return *this; }
-    CRect &operator-=(LPCRECT r) { DeflateRect(r); return *this; }
-    CRect &operator&=(const RECT &r) { ::IntersectRect(this, this, &r); return *this; }
-    CRect &operator|=(const RECT &r) { ::UnionRect(this, this, &r); return *this; }
-    CRect operator&(const RECT &r) const { CRect out; ::IntersectRect(&out, this, &r); return out; }
-    CRect operator|(const RECT &r) const { CRect out; ::UnionRect(&out, this, &r); return out; }
-    CRect operator+(POINT pt) const { CRect out(*this); out.OffsetRect(pt); return out; }
-    CRect operator-(POINT pt) const { CRect out(*this); out.OffsetRect(-pt.x, -pt.y); return out; }
-    CRect operator+(SIZE sz) const { CRect out(*this); out.OffsetRect(sz); return out; }
-    CRect operator-(SIZE sz) const { CRect out(*this); out.OffsetRect(-sz.cx, -sz.cy); return out; }
-    CRect operator+(LPCRECT r) const { CRect out(*this); out.InflateRect(r); return out; }
-    CRect operator-(LPCRECT r) const { CRect out(*this); out.DeflateRect(r); return out; }
+    CRect &operator+=(POINT pt)
+    {
+        OffsetRect(pt);
+        return *this;
+    }
+    CRect &operator-=(POINT pt)
+    {
+        OffsetRect(-pt.x, -pt.y);
+        return *this;
+    }
+    CRect &operator+=(SIZE sz)
+    {
+        OffsetRect(sz);
+        return *this;
+    }
+    CRect &operator-=(SIZE sz)
+    {
+        OffsetRect(-sz.cx, -sz.cy);
+        return *this;
+    }
+    CRect &operator+=(LPCRECT r)
+    {
+        InflateRect(r);
+        return *this;
+    }
+    CRect &operator-=(LPCRECT r)
+    {
+        DeflateRect(r);
+        return *this;
+    }
+    CRect &operator&=(const RECT &r)
+    {
+        ::IntersectRect(this, this, &r);
+        return *this;
+    }
+    CRect &operator|=(const RECT &r)
+    {
+        ::UnionRect(this, this, &r);
+        return *this;
+    }
+    CRect operator&(const RECT &r) const
+    {
+        CRect out;
+        ::IntersectRect(&out, this, &r);
+        return out;
+    }
+    CRect operator|(const RECT &r) const
+    {
+        CRect out;
+        ::UnionRect(&out, this, &r);
+        return out;
+    }
+    CRect operator+(POINT pt) const
+    {
+        CRect out(*this);
+        out.OffsetRect(pt);
+        return out;
+    }
+    CRect operator-(POINT pt) const
+    {
+        CRect out(*this);
+        out.OffsetRect(-pt.x, -pt.y);
+        return out;
+    }
+    CRect operator+(SIZE sz) const
+    {
+        CRect out(*this);
+        out.OffsetRect(sz);
+        return out;
+    }
+    CRect operator-(SIZE sz) const
+    {
+        CRect out(*this);
+        out.OffsetRect(-sz.cx, -sz.cy);
+        return out;
+    }
+    CRect operator+(LPCRECT r) const
+    {
+        CRect out(*this);
+        out.InflateRect(r);
+        return out;
+    }
+    CRect operator-(LPCRECT r) const
+    {
+        CRect out(*this);
+        out.DeflateRect(r);
+        return out;
+    }
 };
 
-inline CRect CPoint::operator+(const RECT &r) const { CRect out(r); out.OffsetRect(x, y); return out; }
-inline CRect CPoint::operator-(const RECT &r) const { CRect out(r); out.OffsetRect(-x, -y); return out; }
+inline CRect CPoint::operator+(const RECT &r) const
+{
+    CRect out(r);
+    out.OffsetRect(x, y);
+    return out;
+}
+inline CRect CPoint::operator-(const RECT &r) const
+{
+    CRect out(r);
+    out.OffsetRect(-x, -y);
+    return out;
+}

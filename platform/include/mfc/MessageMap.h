@@ -57,28 +57,27 @@ struct MemberOf<R (C::*)(A...)> {
 
 // Signature templates: Pmf<C> is the member type MFC's entry macro requires of the
 // handler (void (C::*)(UINT_PTR) for ON_WM_TIMER); Call invokes it.
-#define HALL_AFX_SIG(name, pmfType, body)                                                              \
-    struct name {                                                                                      \
-        template <class C>                                                                             \
-        using Pmf = pmfType;                                                                           \
-        template <class T, auto F>                                                                     \
-        static void Thunk(CCmdTarget *target, MsgCall &m)                                             \
-        {                                                                                              \
-            using Owner = typename MemberOf<decltype(F)>::type;                                        \
-            static_assert(std::is_same_v<decltype(F), Pmf<Owner>>,                                     \
-                          "message map handler does not have the signature this entry requires");      \
-            T *self = static_cast<T *>(target);                                                        \
-            (void)m;                                                                                   \
-            body;                                                                                      \
-        }                                                                                              \
+#define HALL_AFX_SIG(name, pmfType, body)                                                         \
+    struct name {                                                                                 \
+        template <class C>                                                                        \
+        using Pmf = pmfType;                                                                      \
+        template <class T, auto F>                                                                \
+        static void Thunk(CCmdTarget *target, MsgCall &m)                                         \
+        {                                                                                         \
+            using Owner = typename MemberOf<decltype(F)>::type;                                   \
+            static_assert(std::is_same_v<decltype(F), Pmf<Owner>>,                                \
+                          "message map handler does not have the signature this entry requires"); \
+            T *self = static_cast<T *>(target);                                                   \
+            (void)m;                                                                              \
+            body;                                                                                 \
+        }                                                                                         \
     }
 
 #define HALL_CALL (self->*F)
 HALL_AFX_SIG(Sig_v_v, void (C::*)(), HALL_CALL());
 HALL_AFX_SIG(Sig_b_v, BOOL (C::*)(), m.handled = HALL_CALL());
 HALL_AFX_SIG(Sig_l_wl, LRESULT (C::*)(WPARAM, LPARAM), m.result = HALL_CALL(m.wParam, m.lParam));
-HALL_AFX_SIG(Sig_i_cs, int (C::*)(LPCREATESTRUCT),
-             m.result = HALL_CALL(reinterpret_cast<LPCREATESTRUCT>(m.lParam)));
+HALL_AFX_SIG(Sig_i_cs, int (C::*)(LPCREATESTRUCT), m.result = HALL_CALL(reinterpret_cast<LPCREATESTRUCT>(m.lParam)));
 HALL_AFX_SIG(Sig_v_uii, void (C::*)(UINT, int, int),
              HALL_CALL(static_cast<UINT>(m.wParam), LOWORD(m.lParam), HIWORD(m.lParam)));
 HALL_AFX_SIG(Sig_v_ii, void (C::*)(int, int), HALL_CALL(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)));
@@ -90,31 +89,26 @@ HALL_AFX_SIG(Sig_b_wheel, BOOL (C::*)(UINT, short, CPoint),
 HALL_AFX_SIG(Sig_v_key, void (C::*)(UINT, UINT, UINT),
              HALL_CALL(static_cast<UINT>(m.wParam), LOWORD(m.lParam), HIWORD(m.lParam)));
 HALL_AFX_SIG(Sig_v_wnd, void (C::*)(CWnd *), HALL_CALL(WndFromHandle(reinterpret_cast<HWND>(m.wParam))));
-HALL_AFX_SIG(Sig_v_bu, void (C::*)(BOOL, UINT),
-             HALL_CALL(static_cast<BOOL>(m.wParam), static_cast<UINT>(m.lParam)));
+HALL_AFX_SIG(Sig_v_bu, void (C::*)(BOOL, UINT), HALL_CALL(static_cast<BOOL>(m.wParam), static_cast<UINT>(m.lParam)));
 HALL_AFX_SIG(Sig_v_uwb, void (C::*)(UINT, CWnd *, BOOL),
              HALL_CALL(LOWORD(m.wParam), WndFromHandle(reinterpret_cast<HWND>(m.lParam)), HIWORD(m.wParam)));
 HALL_AFX_SIG(Sig_v_mmi, void (C::*)(MINMAXINFO *), HALL_CALL(reinterpret_cast<MINMAXINFO *>(m.lParam)));
 HALL_AFX_SIG(Sig_l_pt, LRESULT (C::*)(CPoint), m.result = HALL_CALL(CPoint(m.lParam)));
 HALL_AFX_SIG(Sig_v_ul, void (C::*)(UINT, LPARAM), HALL_CALL(static_cast<UINT>(m.wParam), m.lParam));
 HALL_AFX_SIG(Sig_b_wuu, BOOL (C::*)(CWnd *, UINT, UINT),
-             m.result = HALL_CALL(WndFromHandle(reinterpret_cast<HWND>(m.wParam)), LOWORD(m.lParam),
-                                  HIWORD(m.lParam)));
+             m.result = HALL_CALL(WndFromHandle(reinterpret_cast<HWND>(m.wParam)), LOWORD(m.lParam), HIWORD(m.lParam)));
 HALL_AFX_SIG(Sig_hbr_ctl, HBRUSH (C::*)(CDC *, CWnd *, UINT),
              m.result = reinterpret_cast<LRESULT>(HALL_CALL(DCFromHandle(reinterpret_cast<HDC>(m.wParam)),
-                                                            WndFromHandle(reinterpret_cast<HWND>(m.lParam)),
-                                                            m.nCode)));
+                                                            WndFromHandle(reinterpret_cast<HWND>(m.lParam)), m.nCode)));
 HALL_AFX_SIG(Sig_hbr_ctlr, HBRUSH (C::*)(CDC *, UINT),
-             m.result = reinterpret_cast<LRESULT>(HALL_CALL(DCFromHandle(reinterpret_cast<HDC>(m.wParam)),
-                                                            m.nCode)));
+             m.result = reinterpret_cast<LRESULT>(HALL_CALL(DCFromHandle(reinterpret_cast<HDC>(m.wParam)), m.nCode)));
 HALL_AFX_SIG(Sig_v_scroll, void (C::*)(UINT, UINT, CScrollBar *),
              HALL_CALL(LOWORD(m.wParam), HIWORD(m.wParam), ScrollBarFromHandle(reinterpret_cast<HWND>(m.lParam))));
 HALL_AFX_SIG(Sig_v_uu, void (C::*)(UINT, UINT), HALL_CALL(LOWORD(m.wParam), HIWORD(m.wParam)));
 HALL_AFX_SIG(Sig_v_wpt, void (C::*)(CWnd *, CPoint),
              HALL_CALL(WndFromHandle(reinterpret_cast<HWND>(m.wParam)), CPoint(m.lParam)));
 HALL_AFX_SIG(Sig_v_b, void (C::*)(BOOL), HALL_CALL(static_cast<BOOL>(m.wParam)));
-HALL_AFX_SIG(Sig_v_bd, void (C::*)(BOOL, DWORD),
-             HALL_CALL(static_cast<BOOL>(m.wParam), static_cast<DWORD>(m.lParam)));
+HALL_AFX_SIG(Sig_v_bd, void (C::*)(BOOL, DWORD), HALL_CALL(static_cast<BOOL>(m.wParam), static_cast<DWORD>(m.lParam)));
 HALL_AFX_SIG(Sig_v_wp, void (C::*)(WINDOWPOS *), HALL_CALL(reinterpret_cast<WINDOWPOS *>(m.lParam)));
 HALL_AFX_SIG(Sig_b_copy, BOOL (C::*)(CWnd *, COPYDATASTRUCT *),
              m.result = HALL_CALL(WndFromHandle(reinterpret_cast<HWND>(m.wParam)),
@@ -123,8 +117,7 @@ HALL_AFX_SIG(Sig_b_b, BOOL (C::*)(BOOL), m.result = HALL_CALL(static_cast<BOOL>(
 // Commands and notifications.
 HALL_AFX_SIG(Sig_v_id, void (C::*)(UINT), HALL_CALL(m.nID));
 HALL_AFX_SIG(Sig_b_id, BOOL (C::*)(UINT), m.handled = HALL_CALL(m.nID));
-HALL_AFX_SIG(Sig_notify, void (C::*)(NMHDR *, LRESULT *),
-             HALL_CALL(reinterpret_cast<NMHDR *>(m.lParam), &m.result));
+HALL_AFX_SIG(Sig_notify, void (C::*)(NMHDR *, LRESULT *), HALL_CALL(reinterpret_cast<NMHDR *>(m.lParam), &m.result));
 HALL_AFX_SIG(Sig_b_notify, BOOL (C::*)(NMHDR *, LRESULT *),
              m.handled = HALL_CALL(reinterpret_cast<NMHDR *>(m.lParam), &m.result));
 HALL_AFX_SIG(Sig_notify_id, void (C::*)(UINT, NMHDR *, LRESULT *),
@@ -137,12 +130,12 @@ HALL_AFX_SIG(Sig_b_notify_id, BOOL (C::*)(UINT, NMHDR *, LRESULT *),
 }  // namespace afx
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;           // WM_*, WM_COMMAND, WM_NOTIFY, or WM_REFLECT_BASE + one of those
-    UINT nCode;              // notification code (WORD-truncated, as commands carry it)
-    UINT nID;                // first control / command id
-    UINT nLastID;            // last id of the range
+    UINT nMessage;             // WM_*, WM_COMMAND, WM_NOTIFY, or WM_REFLECT_BASE + one of those
+    UINT nCode;                // notification code (WORD-truncated, as commands carry it)
+    UINT nID;                  // first control / command id
+    UINT nLastID;              // last id of the range
     const UINT *pnRegistered;  // ON_REGISTERED_MESSAGE: the variable holding the number
-    afx::Thunk pfn;          // null ends the table
+    afx::Thunk pfn;            // null ends the table
 };
 
 struct AFX_MSGMAP {
@@ -164,9 +157,9 @@ struct AFX_MSGMAP {
 // Command ids and codes fit a WORD in WM_COMMAND; entries store them truncated the same way.
 #define HALL_W(x) static_cast<UINT>(static_cast<WORD>(static_cast<int>(x)))
 
-#define DECLARE_MESSAGE_MAP()                              \
-protected:                                                 \
-    static const AFX_MSGMAP *GetThisMessageMap();          \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP *GetThisMessageMap(); \
     virtual const AFX_MSGMAP *GetMessageMap() const;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
@@ -175,15 +168,17 @@ protected:                                                 \
     {                                                                                  \
         typedef theClass ThisClass;                                                    \
         typedef baseClass TheBaseClass;                                                \
-        static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "message map base");  \
+        static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "message map base"); \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                         \
-    {0, 0, 0, 0, nullptr, nullptr}                                                \
-    }                                                                             \
-    ;                                                                             \
+#define END_MESSAGE_MAP()                                                                         \
+    {                                                                                             \
+        0, 0, 0, 0, nullptr, nullptr                                                              \
+    }                                                                                             \
+    }                                                                                             \
+    ;                                                                                             \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                           \
+    return &messageMap;                                                                           \
     }
 
 #define HALL_ENTRY(msg, code, id, last, sig, fn) \
@@ -252,8 +247,7 @@ protected:                                                 \
 #define ON_COMMAND_EX(id, memberFxn) HALL_ENTRY(WM_COMMAND, 0, HALL_W(id), HALL_W(id), Sig_b_id, memberFxn)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
     HALL_ENTRY(WM_COMMAND, 0, HALL_W(id), HALL_W(idLast), Sig_v_id, memberFxn)
-#define ON_CONTROL(code, id, memberFxn) \
-    HALL_ENTRY(WM_COMMAND, HALL_W(code), HALL_W(id), HALL_W(id), Sig_v_v, memberFxn)
+#define ON_CONTROL(code, id, memberFxn) HALL_ENTRY(WM_COMMAND, HALL_W(code), HALL_W(id), HALL_W(id), Sig_v_v, memberFxn)
 #define ON_CONTROL_RANGE(code, id, idLast, memberFxn) \
     HALL_ENTRY(WM_COMMAND, HALL_W(code), HALL_W(id), HALL_W(idLast), Sig_v_id, memberFxn)
 // Menu state updates are not routed: menus here are built with their state set directly.

@@ -14,7 +14,7 @@ struct CRuntimeClass {
     UINT m_wSchema;
     CObject *(*m_pfnCreateObject)();  // null unless DYNCREATE
     CRuntimeClass *m_pBaseClass;
-    CRuntimeClass *m_pNextClass;      // registry link, set at registration
+    CRuntimeClass *m_pNextClass;  // registry link, set at registration
 
     CObject *CreateObject() const;
     BOOL IsDerivedFrom(const CRuntimeClass *base) const;
@@ -45,9 +45,9 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                    \
-public:                                                \
-    static CRuntimeClass class##class_name;            \
+#define DECLARE_DYNAMIC(class_name)         \
+public:                                     \
+    static CRuntimeClass class##class_name; \
     virtual CRuntimeClass *GetRuntimeClass() const;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -56,21 +56,21 @@ public:                                                \
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define HALL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                          \
-    CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),    \
-                                                   schema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr}; \
-    static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                              \
+#define HALL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                                \
+    CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), schema,   \
+                                                   pfnNew,      RUNTIME_CLASS(base_class_name),       nullptr}; \
+    static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                                    \
     CRuntimeClass *class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     HALL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                           \
-    CObject *class_name::CreateObject() { return new class_name; }                 \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)           \
+    CObject *class_name::CreateObject() { return new class_name; } \
     HALL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                      \
-    CObject *class_name::CreateObject() { return new class_name; }                 \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)     \
+    CObject *class_name::CreateObject() { return new class_name; } \
     HALL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
 
 // Null when the object is not of that class (or is null).

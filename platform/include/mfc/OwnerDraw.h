@@ -34,8 +34,7 @@ struct Sig_v_i_mis {
         using Owner = typename MemberOf<decltype(F)>::type;
         static_assert(std::is_same_v<decltype(F), Pmf<Owner>>,
                       "message map handler does not have the signature this entry requires");
-        (static_cast<T *>(target)->*F)(static_cast<int>(m.wParam),
-                                       reinterpret_cast<LPMEASUREITEMSTRUCT>(m.lParam));
+        (static_cast<T *>(target)->*F)(static_cast<int>(m.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(m.lParam));
         m.result = TRUE;
     }
 };

@@ -14,19 +14,19 @@ namespace platform {
 struct ControlTemplate {
     std::string className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", "SysListView32", ...
     UINT id = 0;
-    RECT rect{};            // pixels, relative to the dialog's client area
-    std::string text;       // GBK
-    DWORD style = 0;        // WS_* | class styles
+    RECT rect{};       // pixels, relative to the dialog's client area
+    std::string text;  // GBK
+    DWORD style = 0;   // WS_* | class styles
     DWORD exStyle = 0;
 };
 
 struct DialogTemplate {
     UINT id = 0;
-    RECT rect{};            // pixels; left/top as placement, right-left/bottom-top as client size
-    std::string caption;    // GBK
+    RECT rect{};          // pixels; left/top as placement, right-left/bottom-top as client size
+    std::string caption;  // GBK
     DWORD style = 0;
     DWORD exStyle = 0;
-    std::string fontName;   // GBK, empty for the default font
+    std::string fontName;  // GBK, empty for the default font
     int fontSize = 0;
     std::vector<ControlTemplate> controls;
 };

@@ -9,11 +9,11 @@
 namespace platform::test {
 
 struct HotKeyState {
-    HWND hwnd = nullptr;         // null: registered for a thread
+    HWND hwnd = nullptr;  // null: registered for a thread
     int id = 0;
-    UINT modifiers = 0;          // MOD_* as registered (MOD_NOREPEAT included)
+    UINT modifiers = 0;  // MOD_* as registered (MOD_NOREPEAT included)
     UINT vk = 0;
-    bool grabbed = false;        // grabbed on the X11 display
+    bool grabbed = false;  // grabbed on the X11 display
 };
 
 std::vector<HotKeyState> HotKeys();

@@ -66,8 +66,8 @@ struct HallOrdinalRegistrar {
 
 #define HALL_ORDINAL_CAT2(a, b) a##b
 #define HALL_ORDINAL_CAT(a, b) HALL_ORDINAL_CAT2(a, b)
-#define HALL_EXPORT_ORDINAL(ordinal, func)                                                              \
-    static HallOrdinalRegistrar HALL_ORDINAL_CAT(hall_ordinal_export_, ordinal)(                         \
+#define HALL_EXPORT_ORDINAL(ordinal, func)                                       \
+    static HallOrdinalRegistrar HALL_ORDINAL_CAT(hall_ordinal_export_, ordinal)( \
         static_cast<WORD>(ordinal), #func, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&func)))
 
 struct HallDllMainRunner {

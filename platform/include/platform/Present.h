@@ -17,8 +17,8 @@ namespace platform {
 bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect);
 // The same with the rectangle landing at (dstX, dstY) of the surface (a
 // child window showing its part of a shared back buffer).
-bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect,
-                   int dstX, int dstY);
+bool PresentRgb565(HWND hWnd, const std::uint16_t *pixels, int width, int height, int pitch, const RECT &rect, int dstX,
+                   int dstY);
 
 // The same conversion into 32-bit 0xFFRRGGBB pixels (`dstPitch` in pixels),
 // for callers that keep their own picture.

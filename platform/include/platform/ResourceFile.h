@@ -55,7 +55,7 @@ namespace platform {
 struct MenuItemTemplate {
     std::string text;  // GBK; empty with MF_SEPARATOR
     UINT id = 0;
-    UINT flags = 0;  // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_DISABLED
+    UINT flags = 0;                          // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_DISABLED
     std::vector<MenuItemTemplate> children;  // MF_POPUP
 };
 

@@ -12,12 +12,12 @@ namespace platform::test {
 struct TrayIconState {
     HWND hwnd = nullptr;
     UINT id = 0;
-    bool hasCallback = false;   // NIF_MESSAGE given
+    bool hasCallback = false;  // NIF_MESSAGE given
     UINT callbackMessage = 0;
     HICON icon = nullptr;
-    std::string tip;            // GBK
-    std::string info;           // balloon text, GBK (empty: none)
-    std::string infoTitle;      // GBK
+    std::string tip;        // GBK
+    std::string info;       // balloon text, GBK (empty: none)
+    std::string infoTitle;  // GBK
     DWORD infoFlags = 0;
     bool hidden = false;        // NIS_HIDDEN
     bool inSystemTray = false;  // shown in a real system tray

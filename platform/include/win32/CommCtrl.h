@@ -476,7 +476,7 @@ using LPNMLVKEYDOWN = NMLVKEYDOWN *;
 
 // The sort callback of LVM_SORTITEMS: the two items' data and the caller's
 // value; negative puts the first before the second.
-using PFNLVCOMPARE = int (CALLBACK *)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+using PFNLVCOMPARE = int(CALLBACK *)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
 // ---- Tree view ("SysTreeView32") --------------------------------------------
 // Items are named by HTREEITEM handles that stay valid until the item is
@@ -705,7 +705,7 @@ using LPNMTVKEYDOWN = NMTVKEYDOWN *;
 
 // The sort callback of TVM_SORTCHILDRENCB: the two items' data and the
 // caller's value; negative puts the first before the second.
-using PFNTVCOMPARE = int (CALLBACK *)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+using PFNTVCOMPARE = int(CALLBACK *)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
 struct TVSORTCB {
     HTREEITEM hParent;

@@ -564,9 +564,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH *brush);
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN *pen);
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR faceName);
 #define CreateFontA CreateFont
 HFONT CreateFontIndirect(const LOGFONTA *font);
 #define CreateFontIndirectA CreateFontIndirect
@@ -592,10 +592,10 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void *bits);
 // Device-independent pixels (1, 8 with a palette, 16 as 5-5-5 or with
 // BI_BITFIELDS masks, 24 or 32 bits; bottom-up unless biHeight < 0) drawn
 // into a DC.
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT scanLines, const void *bits, const BITMAPINFO *info, UINT usage);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void *bits, const BITMAPINFO *info, UINT usage);
 // A bitmap from the resource chain (the module first when not null).
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 #define LoadBitmapA LoadBitmap
@@ -686,8 +686,8 @@ BOOL RectVisible(HDC hdc, const RECT *rect);
 
 // ---- Drawing ---------------------------------------------------------------
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                DWORD rop);
 // Copies every source pixel except those of the transparent colour.
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, UINT transparent);
@@ -717,10 +717,9 @@ BOOL DrawFocusRect(HDC hdc, const RECT *rect);
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
 BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker,
-                UINT flags);
-BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM lData, WPARAM wData, int x, int y, int cx,
-               int cy, UINT flags);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
+BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
+               UINT flags);
 #define DrawStateA DrawState
 
 // ---- Text ------------------------------------------------------------------
@@ -730,8 +729,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 #define DrawTextA DrawText
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 #define TextOutA TextOut
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count,
-                const INT *dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx);
 #define ExtTextOutA ExtTextOut
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size);

@@ -64,4 +64,3 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, 
 // transparent. `type` must be IMAGE_BITMAP.
 HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask, UINT type, UINT flags);
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list);
-

@@ -63,9 +63,8 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION *;
 // ends; close them with CloseHandle. FALSE with ERROR_FILE_NOT_FOUND when
 // the program is missing.
 BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                   LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFO startupInfo,
-                   LPPROCESS_INFORMATION processInfo);
+                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                   LPCSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInfo);
 #define CreateProcessA CreateProcess
 
 // STILL_ACTIVE while it runs; afterwards its exit status (128 + signal for a

@@ -13,8 +13,7 @@
 
 #include "win32/WinTypes.h"
 
-HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                       INT showCommand);
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 #define ShellExecuteA ShellExecute
 
 #define SE_ERR_FNF 2

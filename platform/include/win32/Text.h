@@ -80,8 +80,7 @@ inline char *strlwr(char *text) { return _strlwr(text); }
 // the original, a cut output is always NUL-terminated (count > 0) and never
 // ends in half a character; so output of exactly `count` bytes also gives -1
 // (the original returned count and left the text unterminated).
-int _vsnprintf(char *dest, std::size_t count, const char *format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+int _vsnprintf(char *dest, std::size_t count, const char *format, va_list args) __attribute__((format(printf, 3, 0)));
 int _snprintf(char *dest, std::size_t count, const char *format, ...) __attribute__((format(printf, 3, 4)));
 int wsprintf(LPSTR dest, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 // At most 1024 bytes and the NUL, like the original.

@@ -58,16 +58,16 @@ struct NOTIFYICONDATA {
     UINT uFlags;
     UINT uCallbackMessage;
     HICON hIcon;
-    CHAR szTip[128];        // GBK, NUL-terminated (cut at 127 bytes, never inside a character)
-    DWORD dwState;          // NIS_HIDDEN under NIF_STATE
+    CHAR szTip[128];  // GBK, NUL-terminated (cut at 127 bytes, never inside a character)
+    DWORD dwState;    // NIS_HIDDEN under NIF_STATE
     DWORD dwStateMask;
-    CHAR szInfo[256];       // balloon text (GBK) under NIF_INFO; empty hides the balloon
+    CHAR szInfo[256];  // balloon text (GBK) under NIF_INFO; empty hides the balloon
     union {
-        UINT uTimeout;      // balloon milliseconds
-        UINT uVersion;      // NIM_SETVERSION
+        UINT uTimeout;  // balloon milliseconds
+        UINT uVersion;  // NIM_SETVERSION
     };
-    CHAR szInfoTitle[64];   // balloon title (GBK)
-    DWORD dwInfoFlags;      // NIIF_*
+    CHAR szInfoTitle[64];  // balloon title (GBK)
+    DWORD dwInfoFlags;     // NIIF_*
 };
 using NOTIFYICONDATAA = NOTIFYICONDATA;
 using PNOTIFYICONDATA = NOTIFYICONDATA *;

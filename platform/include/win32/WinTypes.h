@@ -79,9 +79,9 @@ using LPBOOL = BOOL *;
 // Handles are distinct opaque pointer types. Window handles are small integers
 // from the window registry cast to HWND (they fit a 32-bit "%d").
 #define HALL_DECLARE_HANDLE(name) \
-    struct name##__ {              \
-        int unused;                \
-    };                             \
+    struct name##__ {             \
+        int unused;               \
+    };                            \
     using name = name##__ *
 HALL_DECLARE_HANDLE(HWND);
 HALL_DECLARE_HANDLE(HINSTANCE);
@@ -140,7 +140,7 @@ using PROC = FARPROC;
 #define MAKEINTRESOURCEA MAKEINTRESOURCE
 #define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
-#define RGB(r, g, b) \
+#define RGB(r, g, b)                                                                                 \
     (static_cast<COLORREF>((static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8)) | \
                            (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
@@ -195,7 +195,10 @@ struct MSG {
 using LPMSG = MSG *;
 
 template <typename T, std::size_t N>
-constexpr std::size_t hall_countof(T (&)[N]) { return N; }
+constexpr std::size_t hall_countof(T (&)[N])
+{
+    return N;
+}
 #ifndef _countof
 #define _countof(a) hall_countof(a)
 #endif
