@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "FolderListing.h"
 #include "TempFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
@@ -74,18 +75,9 @@ protected:
         return ::lstat((m_cwd + "/" + rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     bool MakeFolder(const std::string &rel) { return ::mkdir((m_cwd + "/" + rel).c_str(), 0755) == 0; }
-    // Every entry below the test's root, one per line, sorted.
-    std::string Tree()
-    {
-        const std::string list = m_root + "/tree.txt";
-        std::system(("cd '" + m_root + "' && find . -path ./keys -prune -o -print | grep -v '^./tree.txt$' | sort > '" +
-                     list + "'")
-                        .c_str());
-        std::ifstream in(list);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    // Every entry below the test's root but the data-protection keys, one per
+    // line, sorted.
+    std::string Tree() { return halltest::FolderTree(m_root, {"keys"}); }
 
     std::string m_root;
     std::string m_cwd;

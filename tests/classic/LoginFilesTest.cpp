@@ -450,7 +450,8 @@ TEST_F(LoginFilesTest, SavesReportFilesThatCannotBeWritten)
     EXPECT_TRUE(IsFolder("lastuser.dat"));
     EXPECT_FALSE(LoginFiles::WriteWholeFile("missing\\folder\\file.dat", "x"));
     // No temporary file is left behind.
-    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + m_cwd + "' | grep tmp)\"").c_str()), 0);
+    for (const std::string &name : halltest::FolderEntries(m_cwd))
+        EXPECT_EQ(name.find("tmp"), std::string::npos) << name;
 }
 
 TEST_F(LoginFilesTest, SavesReplaceALinkInsteadOfWritingThroughIt)
@@ -468,7 +469,7 @@ TEST_F(LoginFilesTest, SavesReplaceALinkInsteadOfWritingThroughIt)
     struct stat st;
     ASSERT_EQ(::lstat("lastuser.dat", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(std::system(("test $(ls -A '" + m_cwd + "' | wc -l) -eq 1").c_str()), 0);
+    EXPECT_EQ(halltest::FolderEntries(m_cwd).size(), 1u);
 }
 
 TEST_F(LoginFilesTest, PasswordsThatCannotBeProtectedAreNotStored)

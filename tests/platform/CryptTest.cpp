@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FolderListing.h"
 #include "TempFolder.h"
 #include "win32/Crypt.h"
 #include "win32/Error.h"
@@ -179,7 +180,7 @@ TEST_F(CryptTest, KeyFileIsPrivateAndKeptAcrossRuns)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
     // Only the key file is left behind.
-    EXPECT_EQ(std::system(("test $(ls -A '" + m_keys + "' | wc -l) -eq 1").c_str()), 0);
+    EXPECT_EQ(halltest::FolderEntries(m_keys), std::vector<std::string>{"dataprotection.key"});
     // A fresh start (no cached key) reads the same key.
     platform::SetDataProtectionFolder(m_keys);
     std::vector<BYTE> back;
