@@ -16,23 +16,20 @@ std::size_t CutBytes(std::string_view text, std::size_t maxBytes)
     return pos;
 }
 
-std::size_t WellFormedLength(std::string_view text, std::size_t pos)
-{
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte <= 0x80)
-        return 1;
-    if (IsLeadByte(byte) && pos + 1 < text.size() && IsTrailByte(text[pos + 1]))
-        return 2;
-    return 0;
-}
-
 bool IsWellFormedGbk(std::string_view text)
 {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = WellFormedLength(text, pos);
-        if (len == 0)
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t pos = 0; pos < n;) {
+        // Runs of single-byte characters are the common case of every table
+        // and message: skip them without the two-byte checks.
+        if (p[pos] <= 0x80) {
+            ++pos;
+            continue;
+        }
+        if (!IsLeadByte(p[pos]) || pos + 1 >= n || !IsTrailByte(p[pos + 1]))
             return false;
-        pos += len;
+        pos += 2;
     }
     return true;
 }

@@ -40,7 +40,15 @@ std::size_t CutBytes(std::string_view text, std::size_t maxBytes);
 // Byte length of the well-formed character at text[pos]: 1 for a byte of
 // 0x00..0x80, 2 for a lead byte followed by a trail byte, 0 where no character
 // starts (0xFF, or a lead byte at the end or before a byte that cannot trail).
-std::size_t WellFormedLength(std::string_view text, std::size_t pos);
+inline std::size_t WellFormedLength(std::string_view text, std::size_t pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte <= 0x80)
+        return 1;
+    if (IsLeadByte(byte) && pos + 1 < text.size() && IsTrailByte(text[pos + 1]))
+        return 2;
+    return 0;
+}
 
 // True when all of `text` is well-formed GBK by the rule above. It checks the
 // form only: a pair in range passes even where GBK assigns it no character
