@@ -1,5 +1,6 @@
 #include "controls/widgets/CtlCommon.h"
 
+#include <QAbstractSlider>
 #include <QWidget>
 
 #include <cstring>
@@ -184,6 +185,20 @@ LRESULT CopyItemText(const std::string &text, DWORD_PTR data, bool hasStrings, c
         buf[text.size()] = '\0';
     }
     return static_cast<LRESULT>(text.size());
+}
+
+int ScrollCodeOfAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return -1;
+    }
 }
 
 QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }

@@ -126,6 +126,10 @@ QImage DrawWithDC(HWND control, const QImage &background, const std::function<vo
 // with a DC over a button-face background of `size`; returns what was drawn.
 QImage DrawWholeItem(HWND control, QSize size, UINT ctlType, UINT itemState);
 
+// The scroll code (SB_LINEDOWN ... SB_THUMBTRACK) of a Qt scroll bar's
+// action (QAbstractSlider::SliderAction); -1 for an action without one.
+int ScrollCodeOfAction(int action);
+
 QColor ColorOf(COLORREF c);
 QColor SysColor(int index);
 

@@ -472,17 +472,7 @@ void ListView::OnBarAction(bool vertical, int action)
 {
     HWND hwnd = Hwnd();
     QScrollBar *bar = vertical ? vbar : hbar;
-    int code = -1;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    default: break;
-    }
+    const int code = ctl::ScrollCodeOfAction(action);
     if (code < 0 || !hwnd)
         return;
     const int pos = bar->sliderPosition();

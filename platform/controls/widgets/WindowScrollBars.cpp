@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "controls/widgets/CtlCommon.h"
 #include "window/WindowSurface.h"
 #include "win32/WinUser.h"
 
@@ -26,17 +27,9 @@ public:
             bar->setFocusPolicy(Qt::NoFocus);
             const bool vertical = bar == m_vbar.data();
             QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [window, bar, vertical](int action) {
-                int code = -1;
-                switch (action) {
-                case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-                case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-                case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-                case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-                case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-                case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-                case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-                default: return;
-                }
+                const int code = ctl::ScrollCodeOfAction(action);
+                if (code < 0)
+                    return;
                 const int pos = std::clamp(bar->sliderPosition(), 0, 0xFFFF);
                 ::SendMessage(window, vertical ? WM_VSCROLL : WM_HSCROLL,
                               MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
