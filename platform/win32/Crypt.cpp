@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "win32/Error.h"
+#include "win32/FolderSync.h"
 
 namespace {
 
@@ -161,10 +162,7 @@ bool CreateKeyFile(const std::string &folder, const std::string &path, Key &key)
     if (linked) {
         key = fresh;
         sodium_memzero(fresh.data(), fresh.size());
-        if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        platform::SyncFolder(folder);
         return true;
     }
     sodium_memzero(fresh.data(), fresh.size());

@@ -15,6 +15,7 @@
 #include "platform/Dbcs.h"
 #include "platform/PathMap.h"
 #include "win32/Error.h"
+#include "win32/FolderSync.h"
 
 namespace {
 
@@ -64,16 +65,18 @@ bool IsComment(const std::string &line)
     return !t.empty() && t.front() == ';';
 }
 
-// Key and raw value of a "key=value" line (a line without '=' is a key
-// without a value).
+// Key and raw value of a "key=value" line. A line without '=' is no key:
+// lookups, key lists and section reads pass over it, writes leave it alone.
 bool KeyOf(const std::string &line, std::string_view &key, std::string_view &value)
 {
     if (IsComment(line) || SectionOf(line))
         return false;
     const std::string_view t(line);
     const std::size_t eq = platform::FindByteOutsideTrail(t, '=');
+    if (eq == std::string_view::npos)
+        return false;
     key = Trim(t.substr(0, eq));
-    value = eq == std::string_view::npos ? std::string_view() : Trim(t.substr(eq + 1));
+    value = Trim(t.substr(eq + 1));
     return !key.empty();
 }
 
@@ -160,6 +163,10 @@ bool Save(const std::string &path, const IniFile &file)
         }
         done += static_cast<std::size_t>(put);
     }
+    // The content reaches the disk before the rename and the folder's entry
+    // after it, so a crash leaves the old file or the new one, never an empty one.
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
     int e = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -172,8 +179,10 @@ bool Save(const std::string &path, const IniFile &file)
     if (!ok) {
         ::unlink(temp.c_str());
         platform::SetLastErrorFromErrno(e);
+        return false;
     }
-    return ok;
+    platform::SyncFolder(folder);
+    return true;
 }
 
 // Line index of the first section called `name`, or npos; `end` gets the

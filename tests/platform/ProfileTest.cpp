@@ -1,6 +1,6 @@
 // INI profile calls answering as Windows does: names ignore case, values lose their surrounding blanks
 // and one pair of quotes, a cut keeps size - 1 bytes (size - 2 and two NULs for a list) without splitting
-// a character, and integers are read from their leading digits.
+// a character, integers are read from their leading digits, and a line without '=' is no key.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,11 +31,13 @@ const char kIni[] = "; site settings\r\n"
                     "Neg=-12\r\n"
                     "Lead=42abc\r\n"
                     "Word=abc\r\n"
+                    "Bare\r\n"
                     "Long=\xD6\xD0\xCE\xC4\xD6\xD0\r\n"
                     "\r\n"
                     "[ Server0 ]\r\n"
                     "ServerIP=10.0.0.1\r\n"
                     "ServerPort=5000\r\n"
+                    "  NoEquals  \r\n"
                     "[Empty Section]\r\n";
 
 class ProfileTest : public TempFolderTest {
@@ -83,6 +85,8 @@ TEST_F(ProfileTest, StringTable)
         {"GeneralInfo", "Long", "", 4, "\xD6\xD0", 2},  // the cut would split 文: one byte less
         {"GeneralInfo", "Long", "", 5, "\xD6\xD0\xCE\xC4", 4},
         {"GeneralInfo", "Missing", "\xD6\xD0\xCE\xC4", 4, "\xD6\xD0", 2},  // defaults are cut the same way
+        {"GeneralInfo", "Bare", "d", 64, "d", 1},                          // a line without '=' is no key
+        {"Server0", "NoEquals", "d", 64, "d", 1},
     };
     for (const Case &c : cases) {
         char buffer[64];
@@ -110,6 +114,7 @@ TEST_F(ProfileTest, ListForms)
     EXPECT_EQ(buffer[r], '\0');  // the extra NUL
     EXPECT_EQ(GetPrivateProfileSectionNames(buffer, sizeof buffer, "ResList.ini"), r);
 
+    // The section's line without '=' is neither listed nor read as a line of the section.
     r = GetPrivateProfileString("server0", nullptr, nullptr, buffer, sizeof buffer, "ResList.ini");
     EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"ServerIP", "ServerPort"}));
     EXPECT_EQ(r, 20u);
@@ -169,6 +174,9 @@ TEST_F(ProfileTest, WritePreservesAndEdits)
     // Deleting what is not there succeeds.
     ASSERT_TRUE(WritePrivateProfileString("Nope", "k", nullptr, "ResList.ini"));
     ASSERT_TRUE(WritePrivateProfileString("Nope", nullptr, nullptr, "ResList.ini"));
+    // A line without '=' is not the key of its name: writing adds the key, deleting leaves the line.
+    ASSERT_TRUE(WritePrivateProfileString("Server0", "NoEquals", "1", "ResList.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("GeneralInfo", "Bare", nullptr, "ResList.ini"));
 
     std::string want = kIni;
     auto replace = [&](const std::string &from, const std::string &to) {
@@ -179,6 +187,7 @@ TEST_F(ProfileTest, WritePreservesAndEdits)
     replace("ServerCount = 3\r\n", "ServerCount=4\r\n");
     replace("Long=\xD6\xD0\xCE\xC4\xD6\xD0\r\n", "Long=\xD6\xD0\xCE\xC4\xD6\xD0\r\ndefaultFace=2\r\n");
     replace("Word=abc\r\n", "");
+    replace("  NoEquals  \r\n", "  NoEquals  \r\nNoEquals=1\r\n");
     replace("[Empty Section]\r\n", "");
     want += "[New]\r\nk=v\r\n";
     EXPECT_EQ(Read("ResList.ini"), want);
