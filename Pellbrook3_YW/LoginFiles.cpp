@@ -298,7 +298,7 @@ bool SaveSiteInfo(const SiteData &site)
 
 // ---------------------------------------------------------------- user.dat
 
-CString UserFilePath(const char *account)
+CString UserFilePath(const CString &account)
 {
     const CString folder = UserDirList::AccountFolder(account);
     if (folder.IsEmpty())
@@ -306,7 +306,7 @@ CString UserFilePath(const char *account)
     return folder + "\\user.dat";
 }
 
-UserFileState LoadUserFile(const char *account, CString &password, CString &name)
+UserFileState LoadUserFile(const CString &account, CString &password, CString &name)
 {
     const CString path = UserFilePath(account);
     std::string bytes;
@@ -332,7 +332,7 @@ UserFileState LoadUserFile(const char *account, CString &password, CString &name
     return UserFileState::Loaded;
 }
 
-bool SaveUserFile(const char *account, const CString &password)
+bool SaveUserFile(const CString &account, const CString &password)
 {
     const CString path = UserFilePath(account);
     if (path.IsEmpty())
@@ -343,7 +343,7 @@ bool SaveUserFile(const char *account, const CString &password)
     std::string bytes;
     PutNumber<DWORD>(bytes, static_cast<DWORD>(field.size()));
     bytes += field;
-    const std::string name(account);
+    const std::string name(account.View());
     PutNumber<DWORD>(bytes, static_cast<DWORD>(name.size() + 1));
     bytes += name;
     bytes.push_back('\0');
@@ -353,6 +353,6 @@ bool SaveUserFile(const char *account, const CString &password)
     return written;
 }
 
-bool SavePSW(const char *account) { return WriteWholeFile(UserFilePath(account), std::string()); }
+bool SavePSW(const CString &account) { return WriteWholeFile(UserFilePath(account), std::string()); }
 
 }  // namespace LoginFiles

@@ -66,15 +66,15 @@ enum class UserFileState {
 };
 // `name` is the name stored in the file; when the file ends before it, the
 // account name itself.
-UserFileState LoadUserFile(const char *account, CString &password, CString &name);
+UserFileState LoadUserFile(const CString &account, CString &password, CString &name);
 // Writes the account's user.dat with the password protected. False when the
 // name cannot be a folder name, the account folder is missing, the password
 // cannot be protected or the file cannot be written.
-bool SaveUserFile(const char *account, const CString &password);
+bool SaveUserFile(const CString &account, const CString &password);
 // Creates the account's user.dat anew and empty (forgets its password).
-bool SavePSW(const char *account);
+bool SavePSW(const CString &account);
 // "user\<account>\user.dat", or the empty text for an unusable name.
-CString UserFilePath(const char *account);
+CString UserFilePath(const CString &account);
 
 // Password fields -----------------------------------------------------------
 // The protected form of `password`; false when it cannot be protected.

@@ -45,18 +45,18 @@ bool DeleteTree(const CString &path, int depth)
 
 }  // namespace
 
-bool UserDirList::IsValidName(const char *name)
+bool UserDirList::IsValidName(const CString &name)
 {
-    return name != nullptr && platform::IsSafeComponent(std::string_view(name));
+    // The whole text is checked: a NUL inside it would end the folder name
+    // early and give the account another account's folder.
+    return platform::IsSafeFolderName(name.View());
 }
 
-CString UserDirList::AccountFolder(const char *name)
+CString UserDirList::AccountFolder(const CString &name)
 {
     if (!IsValidName(name))
         return CString();
-    CString folder;
-    folder.Format("%s\\%s", kUserFolder, name);
-    return folder;
+    return CString(kUserFolder) + "\\" + name;
 }
 
 void UserDirList::Reload()
@@ -78,7 +78,7 @@ void UserDirList::Reload()
     FindClose(find);
 }
 
-bool UserDirList::Add(const char *name)
+bool UserDirList::Add(const CString &name)
 {
     const CString folder = AccountFolder(name);
     bool there = false;
@@ -91,7 +91,7 @@ bool UserDirList::Add(const char *name)
     return there;
 }
 
-bool UserDirList::Remove(const char *name)
+bool UserDirList::Remove(const CString &name)
 {
     const CString folder = AccountFolder(name);
     const bool removed = !folder.IsEmpty() && DeleteTree(folder, 0);

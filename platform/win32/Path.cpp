@@ -102,6 +102,19 @@ std::string Resolve(std::string base, const std::vector<std::string> &parts, boo
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9: Windows opens the device for
+// any name whose part before the first dot is one of these, in any case.
+bool IsDeviceName(std::string_view name)
+{
+    const std::string_view stem = name.substr(0, name.find('.'));
+    for (const char *device : {"con", "prn", "aux", "nul"})
+        if (SameNameIgnoringCase(stem, device))
+            return true;
+    if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9')
+        return false;
+    return SameNameIgnoringCase(stem.substr(0, 3), "com") || SameNameIgnoringCase(stem.substr(0, 3), "lpt");
+}
+
 }  // namespace
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b)
@@ -196,6 +209,17 @@ bool IsSafeComponent(std::string_view name)
         pos += len;
     }
     return true;
+}
+
+bool IsSafeFolderName(std::string_view name)
+{
+    if (!IsSafeComponent(name))
+        return false;
+    // Windows drops a trailing dot or space from a name (two names would
+    // share one folder) and a leading space is lost to most of its tools.
+    if (name.front() == ' ' || name.back() == ' ' || name.back() == '.')
+        return false;
+    return !IsDeviceName(name);
 }
 
 }  // namespace platform

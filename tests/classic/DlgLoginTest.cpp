@@ -386,19 +386,27 @@ TEST_F(DlgLoginTest, NamesAndPasswordsAreChecked)
 
 TEST_F(DlgLoginTest, AHostileNameLogsInWithoutAFolderAndTellsWhyNothingIsRemembered)
 {
-    CDlgLoginEx dlg("", 1, &m_accounts, nullptr);
-    const INT_PTR result = RunLogin(dlg, [&](HWND h) {
-        ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_USER), "../evil");
-        ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_PASSWORD), "pw");
-        ::SendMessage(::GetDlgItem(h, CDlgLoginEx::IDC_REMEMBER), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessage(h, WM_BTN_NOTIFY, CDlgLoginEx::BTN_LOGIN, ZBTN_CLICK);
-    });
-    EXPECT_EQ(result, IDOK);
+    const std::string before = Tree();
+    for (const char *hostile : {"../evil", "con", "com1.txt", " bob", "bob ", "bob."}) {
+        platform::test::ClearShown();
+        CDlgLoginEx dlg("", 1, &m_accounts, nullptr);
+        const INT_PTR result = RunLogin(dlg, [&](HWND h) {
+            ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_USER), hostile);
+            ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_PASSWORD), "pw");
+            ::SendMessage(::GetDlgItem(h, CDlgLoginEx::IDC_REMEMBER), BM_SETCHECK, BST_CHECKED, 0);
+            ::SendMessage(h, WM_BTN_NOTIFY, CDlgLoginEx::BTN_LOGIN, ZBTN_CLICK);
+        });
+        EXPECT_EQ(result, IDOK) << hostile;
+        UserData out;
+        dlg.GetLoginData(out);
+        EXPECT_EQ(std::string(out.name), hostile);
+        EXPECT_EQ(m_accounts.GetCount(), 0) << hostile;
+        const auto shown = platform::test::ShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u) << hostile;
+        EXPECT_NE(shown[0].text.find("保存密码"), std::string::npos);
+    }
     EXPECT_FALSE(OnDisk("evil"));
-    EXPECT_EQ(m_accounts.GetCount(), 0);
-    const auto shown = platform::test::ShownMessageBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find("保存密码"), std::string::npos);
+    EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(DlgLoginTest, RememberSavesThePasswordProtected)

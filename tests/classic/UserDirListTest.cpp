@@ -79,20 +79,37 @@ TEST_F(UserDirListTest, HostileNamesAreRefusedBeforeAnythingIsTouched)
     ASSERT_TRUE(MakeFolder("Chat"));
     Put("Chat/Face.txt", "faces");
     const std::string before = Tree();
-    const std::vector<std::string> names = {"",       ".",           "..",     "...", "../Chat",  "..\\Chat",
-                                            "bob/..", "bob\\..\\..", "a/b",    "c:",  "C:\\Chat", "\\Chat",
-                                            "/tmp",   "x\x01y",      "x\x7fy", "a?b", "a|b",      "\xff\xff"};
+    const std::vector<std::string> names = {"", ".", "..", "...", "../Chat", "..\\Chat", "bob/..", "bob\\..\\..", "a/b",
+                                            "c:", "C:\\Chat", "\\Chat", "/tmp", "x\x01y", "x\x7fy", "a?b", "a|b",
+                                            "\xff\xff",
+                                            // Names a Windows copy of the program folder cannot hold as typed.
+                                            " bob", "bob ", "bob.", "bob. ", "con", "CON", "nul", "Aux", "prn", "com1",
+                                            "COM9", "lpt1", "com1.txt", "nul.tar.gz", "LPT9.log",
+                                            // A C string of this would be "bob", another account's folder.
+                                            std::string("bob\0x", 5), std::string("bob\0", 4)};
     UserDirList list;
     for (const std::string &name : names) {
         platform::test::ClearShown();
-        EXPECT_FALSE(list.Add(name.c_str())) << name;
-        EXPECT_FALSE(list.Remove(name.c_str())) << name;
+        EXPECT_FALSE(list.Add(CString(name))) << name;
+        EXPECT_FALSE(list.Remove(CString(name))) << name;
         EXPECT_EQ(DeletionFailures(), 1) << name;
-        EXPECT_TRUE(UserDirList::AccountFolder(name.c_str()).IsEmpty()) << name;
+        EXPECT_TRUE(UserDirList::AccountFolder(CString(name)).IsEmpty()) << name;
     }
-    EXPECT_FALSE(list.Add(nullptr));
+    EXPECT_FALSE(list.Add(static_cast<const char *>(nullptr)));
     EXPECT_EQ(Tree(), before);
     EXPECT_EQ(Names(list), std::vector<std::string>{"bob"});
+}
+
+TEST_F(UserDirListTest, NamesThatOnlyLookLikeDevicesAreAccounts)
+{
+    ASSERT_TRUE(MakeFolder("user"));
+    UserDirList list;
+    for (const char *name : {"icon", "console", "con1", "nul_", "com10", "com0", "lpt0", "lptx", "a.con", "b.b", ".bob",
+                             "bo b", "张三", "\xD5\x5C"}) {
+        EXPECT_TRUE(list.Add(name)) << name;
+        EXPECT_FALSE(UserDirList::AccountFolder(name).IsEmpty()) << name;
+    }
+    EXPECT_EQ(list.GetCount(), 14);
 }
 
 TEST_F(UserDirListTest, RemoveDeletesTheAccountWithEverythingInIt)

@@ -111,4 +111,56 @@ TEST(PathSafety, IsSafeComponent)
         EXPECT_EQ(platform::IsSafeComponent(c.name), c.safe) << '"' << c.name << '"';
 }
 
+TEST(PathSafety, IsSafeFolderName)
+{
+    struct Case {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"player1", true},
+        {"中文帐号", true},
+        {"\xD5\x5C", true},
+        {"icon", true},
+        {"console", true},
+        {"con1", true},
+        {"com10", true},
+        {"com0", true},
+        {"lpt0", true},
+        {"a.con", true},
+        {"nul_", true},
+        {"bo b", true},
+        {".hidden", true},
+        {"a.b", true},
+        // What IsSafeComponent refuses stays refused.
+        {"", false},
+        {"..", false},
+        {"a\\b", false},
+        {"a:b", false},
+        // Windows drops a trailing dot or space; a leading space is refused too.
+        {" bob", false},
+        {"bob ", false},
+        {"bob.", false},
+        {"bob. ", false},
+        {" ", false},
+        // Device names, in any case, with any extension.
+        {"con", false},
+        {"CON", false},
+        {"Prn", false},
+        {"aux", false},
+        {"nul", false},
+        {"com1", false},
+        {"COM9", false},
+        {"lpt1", false},
+        {"Lpt9", false},
+        {"com1.txt", false},
+        {"nul.tar.gz", false},
+        {"con.", false},
+        // A NUL inside the name.
+        {std::string("bob\0x", 5), false},
+        {std::string("bob\0", 4), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::IsSafeFolderName(c.name), c.safe) << '"' << c.name << '"';
+}
+
 }  // namespace

@@ -38,6 +38,12 @@ inline std::string MapPath(const std::string &windowsPath) { return MapPath(wind
 // (* ? " < > |), no control characters, and well-formed GBK.
 bool IsSafeComponent(std::string_view name);
 
+// True when `name` (GBK) may become a folder or file name that a Windows
+// copy of the program folder can hold as well: IsSafeComponent, no leading
+// or trailing space, no trailing dot, and no device name (CON, PRN, AUX,
+// NUL, COM1..COM9, LPT1..LPT9 in any case, with or without an extension).
+bool IsSafeFolderName(std::string_view name);
+
 // A UTF-8 POSIX path (or name) in the hall's form: GBK, '/' as '\'. Names
 // that are not valid UTF-8 keep their bytes.
 std::string ToWindowsPath(std::string_view posixPath);
