@@ -75,25 +75,42 @@ void Wipe(std::string &bytes)
     bytes.clear();
 }
 
+// A field written protected that no longer unprotects (another user's key,
+// a lost key file) holds no password: it is never read in the older forms.
+bool IsProtected(const std::string &field)
+{
+    return platform::IsProtectedData(reinterpret_cast<const BYTE *>(field.data()), static_cast<DWORD>(field.size()));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- files
 
 bool ReadWholeFile(const CString &path, std::string &bytes, std::size_t limit)
 {
-    bytes.clear();
+    Wipe(bytes);
     HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    char buffer[4096];
+    // The files hold passwords: the read buffer and every block the text
+    // outgrows are wiped before they are given back.
+    std::string buffer(4096, '\0');
     while (bytes.size() < limit) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof(buffer), limit - bytes.size()));
-        if (!ReadFile(file, buffer, want, &got, nullptr) || got == 0)
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), limit - bytes.size()));
+        if (!ReadFile(file, buffer.data(), want, &got, nullptr) || got == 0)
             break;
-        bytes.append(buffer, got);
+        if (bytes.size() + got > bytes.capacity()) {
+            std::string larger;
+            larger.reserve(std::max(bytes.capacity() * 2, bytes.size() + got));
+            larger = bytes;
+            Wipe(bytes);
+            bytes.swap(larger);
+        }
+        bytes.append(buffer.data(), got);
     }
+    Wipe(buffer);
     CloseHandle(file);
     return true;
 }
@@ -151,7 +168,10 @@ bool UnprotectPassword(const std::string &field, CString &password)
     std::string copy = field;
     DATA_BLOB in{static_cast<DWORD>(copy.size()), reinterpret_cast<BYTE *>(copy.data())};
     DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    const BOOL ok = CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    // An older field is the password itself, barely disguised.
+    Wipe(copy);
+    if (!ok)
         return false;
     std::string plain(reinterpret_cast<const char *>(out.pbData), out.cbData);
     LocalFree(out.pbData);
@@ -222,51 +242,60 @@ bool LoadLastUserInfo(UserData &user)
 
 // ---------------------------------------------------------------- lastsite.dat
 
-bool LoadSiteInfo(SiteData &site, const std::function<void(int index)> &selectServer)
+namespace {
+
+void ReadSiteInfo(const std::string &bytes, SiteData &site, const std::function<void(int index)> &selectServer)
 {
-    std::string bytes;
-    if (!ReadWholeFile(kLastSiteFile, bytes))
-        return true;
     FieldReader in(bytes);
     WORD index = 0;
     if (!in.Number(index))
-        return true;
+        return;
     site.index = index;
     if (selectServer)
         selectServer(index);
     DWORD type = 0;
     if (!in.Number(type) || (type != 1 && type != 2))
-        return true;
+        return;
     site.proxyType = type;
     DWORD address = 0;
     if (!in.Number(address))
-        return true;
+        return;
     site.proxyIp = address;
     WORD port = 0;
     if (!in.Number(port))
-        return true;
+        return;
     site.proxyPort = port;
     if (type != 2)
-        return true;
+        return;
     WORD userLength = 0;
     std::string user;
     if (!in.Number(userLength) || userLength > kMaxProxyText || !in.Bytes(userLength, user))
-        return true;
+        return;
     site.proxyUser = TextOf(user);
     // The protected form of a password of 115 bytes is longer than 115.
     WORD fieldSize = 0;
     std::string field;
     if (!in.Number(fieldSize) || fieldSize > kMaxProxyText + platform::kDataProtectionOverhead ||
         !in.Bytes(fieldSize, field))
-        return true;
+        return;
     CString password;
     if (UnprotectPassword(field, password)) {
         if (password.GetLength() <= kMaxProxyText)
             site.proxyPassword = password;
-    } else if (fieldSize <= kMaxProxyText) {
+    } else if (fieldSize <= kMaxProxyText && !IsProtected(field)) {
         site.proxyPassword = TextOf(field);
     }
     Wipe(field);
+}
+
+}  // namespace
+
+bool LoadSiteInfo(SiteData &site, const std::function<void(int index)> &selectServer)
+{
+    std::string bytes;
+    if (ReadWholeFile(kLastSiteFile, bytes))
+        ReadSiteInfo(bytes, site, selectServer);
+    Wipe(bytes);
     return true;
 }
 
@@ -306,12 +335,10 @@ CString UserFilePath(const CString &account)
     return folder + "\\user.dat";
 }
 
-UserFileState LoadUserFile(const CString &account, CString &password, CString &name)
+namespace {
+
+UserFileState ReadUserFile(const std::string &bytes, const CString &account, CString &password, CString &name)
 {
-    const CString path = UserFilePath(account);
-    std::string bytes;
-    if (path.IsEmpty() || !ReadWholeFile(path, bytes))
-        return UserFileState::Missing;
     if (bytes.size() < 4)
         return UserFileState::Empty;
     FieldReader in(bytes);
@@ -319,17 +346,34 @@ UserFileState LoadUserFile(const CString &account, CString &password, CString &n
     std::string field;
     if (!in.Number(fieldSize) || !in.Bytes(fieldSize, field))
         return UserFileState::Damaged;
-    if (!UnprotectPassword(field, password))
+    bool remembered = UnprotectPassword(field, password);
+    if (!remembered && !IsProtected(field)) {
         password = FromInvertedPassword(field);
+        remembered = true;
+    }
     Wipe(field);
+    if (!remembered)
+        return UserFileState::Empty;
     DWORD nameSize = 0;
     std::string stored;
     if (in.Number(nameSize) && in.Bytes(nameSize, stored))
         name = TextOf(stored);
     else
         name = account;
-    Wipe(bytes);
     return UserFileState::Loaded;
+}
+
+}  // namespace
+
+UserFileState LoadUserFile(const CString &account, CString &password, CString &name)
+{
+    const CString path = UserFilePath(account);
+    std::string bytes;
+    if (path.IsEmpty() || !ReadWholeFile(path, bytes))
+        return UserFileState::Missing;
+    const UserFileState state = ReadUserFile(bytes, account, password, name);
+    Wipe(bytes);
+    return state;
 }
 
 bool SaveUserFile(const CString &account, const CString &password)

@@ -11,9 +11,10 @@
 //
 // Passwords are written protected with the per-user data protection
 // (CryptProtectData). Older files are still read: a user.dat password field
-// that does not unprotect is the bit-inverted password up to its zero byte,
-// a lastsite.dat password field that does not unprotect is the plain
-// password. Every file is written to a temporary file first and renamed
+// without the protection's mark is the bit-inverted password up to its zero
+// byte, a lastsite.dat password field without the mark is the plain
+// password. A field with the mark that does not unprotect (another user's
+// key, a lost key file) is no remembered password. Every file is written to a temporary file first and renamed
 // over the old one, so a failed save never leaves half a file; a save
 // reports whether the file was written.
 #pragma once
@@ -60,7 +61,8 @@ bool SaveSiteInfo(const SiteData &site);
 // user\%s\user.dat --------------------------------------------------------
 enum class UserFileState {
     Missing,  // no file (or a name that cannot be an account folder)
-    Empty,    // fewer than 4 bytes: no remembered password
+    Empty,    // fewer than 4 bytes, or a protected password field that no
+              // longer unprotects: no remembered password
     Damaged,  // too short for its password field
     Loaded,   // `password` and `name` are set
 };

@@ -319,8 +319,7 @@ BOOL CryptUnprotectData(DATA_BLOB *dataIn, LPWSTR *dataDescription, DATA_BLOB *o
     }
     dataOut->cbData = 0;
     dataOut->pbData = nullptr;
-    if (dataIn->cbData < platform::kDataProtectionOverhead ||
-        std::memcmp(dataIn->pbData, kMagic, sizeof(kMagic)) != 0 || !SodiumReady()) {
+    if (!platform::IsProtectedData(dataIn->pbData, dataIn->cbData) || !SodiumReady()) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
@@ -386,6 +385,11 @@ std::string DataProtectionFolder()
 {
     std::lock_guard<std::mutex> guard(g_lock);
     return FolderLocked();
+}
+
+bool IsProtectedData(const BYTE *data, DWORD size)
+{
+    return data != nullptr && size >= kDataProtectionOverhead && std::memcmp(data, kMagic, sizeof(kMagic)) == 0;
 }
 
 }  // namespace platform

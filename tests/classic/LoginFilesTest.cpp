@@ -339,26 +339,60 @@ TEST_F(LoginFilesTest, OlderInvertedFormReadsAndIsRewrittenProtected)
     EXPECT_EQ(std::string(loaded.GetString()), "ab");
 }
 
-TEST_F(LoginFilesTest, UnprotectFailsThenFallsBack)
+TEST_F(LoginFilesTest, AProtectedFieldThatDoesNotUnprotectIsNoPassword)
 {
     ASSERT_TRUE(MakeFolder("user"));
     ASSERT_TRUE(MakeFolder("user/bob"));
     ASSERT_TRUE(LoginFiles::SaveUserFile("bob", "secret"));
-    // Another user's key: the field no longer unprotects and is read in the
-    // older form, which gives some other text and never the password.
-    platform::SetDataProtectionFolder(m_root + "/someone-else");
-    CString loaded;
-    CString name;
-    ASSERT_EQ(LoginFiles::LoadUserFile("bob", loaded, name), UserFileState::Loaded);
-    EXPECT_NE(std::string(loaded.GetString()), "secret");
-    EXPECT_EQ(std::string(name.GetString()), "bob");
-    // Back with the right key, a damaged field falls back the same way.
+    ASSERT_TRUE(LoginFiles::SaveSiteInfo(Site(4, 2, 0x01010101, 8080, "user", "proxypw")));
+    const std::string userDat = Get("user/bob/user.dat");
+    const std::string siteDat = Get("lastsite.dat");
+    // Offsets into the fields' nonces, after the protection's mark.
+    const std::size_t userField = 4 + 6;
+    const std::size_t siteField = 16 + 4 + 6;
+    struct Case {
+        const char *what;
+        const char *keys;
+        bool damaged;
+    };
+    for (const Case &c :
+         std::vector<Case>{{"another user's key", "/someone-else", false}, {"a damaged field", "/keys", true}}) {
+        platform::SetDataProtectionFolder(m_root + c.keys);
+        std::string user = userDat;
+        std::string site = siteDat;
+        if (c.damaged) {
+            user[userField] ^= 0x40;
+            site[siteField] ^= 0x40;
+        }
+        Put("user/bob/user.dat", user);
+        Put("lastsite.dat", site);
+
+        CString password = "before";
+        CString name;
+        EXPECT_EQ(LoginFiles::LoadUserFile("bob", password, name), UserFileState::Empty) << c.what;
+        EXPECT_EQ(std::string(password.GetString()), "before") << c.what;
+
+        SiteData loaded;
+        loaded.proxyPassword = "p0";
+        EXPECT_TRUE(LoginFiles::LoadSiteInfo(loaded, nullptr)) << c.what;
+        EXPECT_EQ(std::string(loaded.proxyUser.GetString()), "user") << c.what;
+        EXPECT_EQ(std::string(loaded.proxyPassword.GetString()), "p0") << c.what;
+    }
+    // Older fields of the same size, without the mark, are still read.
     platform::SetDataProtectionFolder(m_root + "/keys");
-    std::string bytes = Get("user/bob/user.dat");
-    bytes[10] ^= 0x40;
-    Put("user/bob/user.dat", bytes);
-    ASSERT_EQ(LoginFiles::LoadUserFile("bob", loaded, name), UserFileState::Loaded);
-    EXPECT_NE(std::string(loaded.GetString()), "secret");
+    const std::string plain(siteDat.size() - 16 - 4, 'p');
+    std::string inverted;
+    for (char ch : plain)
+        inverted.push_back(static_cast<char>(~static_cast<unsigned char>(ch)));
+    Put("user/bob/user.dat", UserDat(inverted, "bob"));
+    CString password;
+    CString name;
+    ASSERT_EQ(LoginFiles::LoadUserFile("bob", password, name), UserFileState::Loaded);
+    EXPECT_EQ(std::string(password.GetString()), plain);
+    Put("lastsite.dat", siteDat.substr(0, 16 + 4) + plain);
+    SiteData loaded;
+    EXPECT_TRUE(LoginFiles::LoadSiteInfo(loaded, nullptr));
+    EXPECT_EQ(std::string(loaded.proxyPassword.GetString()), plain);
 }
 
 TEST_F(LoginFilesTest, UserFileShortAndOddForms)

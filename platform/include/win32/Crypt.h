@@ -74,4 +74,7 @@ void SetDataProtectionFolder(const std::string &posixFolder);
 std::string DataProtectionFolder();
 // Bytes a protected block adds to the data it holds (without description).
 constexpr DWORD kDataProtectionOverhead = 48;
+// Whether the bytes have the form CryptProtectData writes (its mark and at
+// least the overhead), whether or not they still unprotect with this key.
+bool IsProtectedData(const BYTE *data, DWORD size);
 }  // namespace platform
