@@ -34,22 +34,27 @@ void Inspect(void *block)
 
 }  // namespace
 
+// Every form but the aligned ones, so that no block is taken by one
+// allocator and given back to another.
 void *operator new(std::size_t size)
 {
     if (void *block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
 }
+void *operator new[](std::size_t size) { return ::operator new(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return std::malloc(size ? size : 1); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void *block) noexcept
 {
     Inspect(block);
     std::free(block);
 }
-void operator delete(void *block, std::size_t) noexcept
-{
-    Inspect(block);
-    std::free(block);
-}
+void operator delete[](void *block) noexcept { ::operator delete(block); }
+void operator delete(void *block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete[](void *block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { ::operator delete(block); }
+void operator delete[](void *block, const std::nothrow_t &) noexcept { ::operator delete(block); }
 
 namespace {
 
