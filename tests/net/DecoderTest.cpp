@@ -206,7 +206,22 @@ TEST(FuzzTarget, ReplaysTheCorpusAndRandomStreams)
         }
         closedir(d);
     }
-    EXPECT_FALSE(inputs.empty());
+    ASSERT_FALSE(inputs.empty());
+    // Every seed is a well-formed stream (after its piece-size byte): at
+    // least one whole frame whose payload decodes, so the mutations below
+    // start from inputs that reach the payload decoders.
+    for (const Bytes &seed : inputs) {
+        FrameDecoder decoder(4096);
+        Frame frame;
+        int valid = 0;
+        if (!seed.empty())
+            decoder.Feed(seed.data() + 1, seed.size() - 1);
+        while (decoder.Next(frame) == FrameDecoder::Result::kFrame) {
+            const char *why = nullptr;
+            valid += ValidatePayload(frame.type, frame.payload, why) ? 1 : 0;
+        }
+        EXPECT_GT(valid, 0) << "a seed of " << seed.size() << " bytes";
+    }
     std::mt19937 rng(1234);
     for (int i = 0; i < 3000; ++i) {
         Bytes b = inputs.empty() ? Bytes{} : inputs[rng() % inputs.size()];
@@ -217,9 +232,10 @@ TEST(FuzzTarget, ReplaysTheCorpusAndRandomStreams)
             b.resize(rng() % b.size());
         inputs.push_back(std::move(b));
     }
+    // Whatever the bytes, the decoders refuse them without a crash (the
+    // sanitizer build reports any fault).
     for (const auto &b : inputs)
-        LLVMFuzzerTestOneInput(b.data(), b.size());
-    SUCCEED();
+        EXPECT_EQ(LLVMFuzzerTestOneInput(b.data(), b.size()), 0);
 }
 
 }  // namespace
