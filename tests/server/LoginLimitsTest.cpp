@@ -119,20 +119,20 @@ TEST(LoginLimitsTest, WrongPasswordsOnAnyPortLockTheAccountOnEveryPort)
         for (int i = 1; i <= kFailures; ++i) {
             if (t.onGamePort) {
                 const auto a = GameLogin(game, t.account, "wrong");
-                EXPECT_EQ(kGsLoginRefused, a.result) << t.account << " " << i;
+                EXPECT_EQ(kGsLoginRefused, int(a.result)) << t.account << " " << i;
                 EXPECT_EQ(i < kFailures ? text::kGsLoginFail : text::kLoginRetry, a.text) << t.account << " " << i;
             } else {
-                EXPECT_EQ(i < kFailures ? kLoginFail : kLoginRetry, MainLogin(server.mainPort, t.account, "wrong"))
+                EXPECT_EQ(i < kFailures ? kLoginFail : kLoginRetry, int(MainLogin(server.mainPort, t.account, "wrong")))
                     << t.account << " " << i;
             }
         }
         const auto a = GameLogin(game, t.account, "123456");
-        EXPECT_EQ(kGsLoginRefused, a.result) << t.account;
+        EXPECT_EQ(kGsLoginRefused, int(a.result)) << t.account;
         EXPECT_EQ(text::kLoginRetry, a.text) << t.account;
-        EXPECT_EQ(kLoginRetry, MainLogin(server.mainPort, t.account, "123456")) << t.account;
+        EXPECT_EQ(kLoginRetry, int(MainLogin(server.mainPort, t.account, "123456"))) << t.account;
     }
-    EXPECT_EQ(kGsLoginOk, GameLogin(game, "player3", "123456").result);
-    EXPECT_EQ(kLoginOk, MainLogin(server.mainPort, "player3", "123456"));
+    EXPECT_EQ(kGsLoginOk, int(GameLogin(game, "player3", "123456").result));
+    EXPECT_EQ(kLoginOk, int(MainLogin(server.mainPort, "player3", "123456")));
 }
 
 // A flood of wrong card passwords in one write: one card is checked at a
