@@ -27,12 +27,12 @@ bool LoginLocks::Failed(const std::string &key, const Rule &rule, Clock::time_po
     return true;
 }
 
-LoginLocks::Rule LockRule(const Config &cfg) { return {cfg.loginMaxFailures, std::chrono::seconds(cfg.loginLockout)}; }
-
 void LoginLocks::Succeeded(const std::string &key)
 {
     std::lock_guard<std::mutex> l(m_lock);
     m_failures.erase(key);
 }
+
+LoginLocks::Rule LockRule(const Config &cfg) { return {cfg.loginMaxFailures, std::chrono::seconds(cfg.loginLockout)}; }
 
 }  // namespace platform_server
