@@ -208,6 +208,16 @@ void GameService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
 
 void GameService::Login(Connection &p, wire::GsLogin m)
 {
+    // The store keeps one count of wrong passwords per account for every
+    // port: an account locked here is locked on the main port too.
+    if (m_store.Logins().Locked(m.name, LockRule(m_cfg), std::chrono::steady_clock::now())) {
+        wire::GsLoginAnswer a;
+        a.result = wire::kGsLoginRefused;
+        a.text = text::kLoginRetry;
+        p.Send(wire::kGsLoginAnswer, a.Encode());
+        p.bye = true;
+        return p.CloseAfterFlush();
+    }
     std::optional<Account> acc = m_store.FindByName(m.name);
     if (acc && m.userId && acc->id != m.userId)
         acc.reset();  // the id the hall holds must be the account's
@@ -218,14 +228,14 @@ void GameService::Login(Connection &p, wire::GsLogin m)
     p.loginPending = true;
     const std::string hash = acc ? acc->hash : m_dummyHash;
     const std::uint32_t version = m.version;
-    asio::post(m_hashPool, [this, weak, hash, acc, version, pw = std::move(m.password)]() mutable {
+    asio::post(m_hashPool, [this, weak, hash, acc, version, name = m.name, pw = std::move(m.password)]() mutable {
         const bool ok = VerifyPassword(hash, pw) && acc.has_value();
-        asio::post(m_io, [this, weak, acc, ok, version] { FinishLogin(weak.lock(), acc, ok, version); });
+        asio::post(m_io, [this, weak, name, acc, ok, version] { FinishLogin(weak.lock(), name, acc, ok, version); });
     });
 }
 
-void GameService::FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok,
-                              std::uint32_t version)
+void GameService::FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc,
+                              bool ok, std::uint32_t version)
 {
     if (!p || p->Closed() || m_stopping)
         return;
@@ -238,8 +248,11 @@ void GameService::FinishLogin(const std::shared_ptr<Connection> &p, std::optiona
         p->bye = true;
         p->CloseAfterFlush();
     };
-    if (!ok)
-        return refuse(wire::kGsLoginRefused, text::kGsLoginFail);
+    if (!ok) {
+        const bool locked = m_store.Logins().Failed(name, LockRule(m_cfg), std::chrono::steady_clock::now());
+        return refuse(wire::kGsLoginRefused, locked ? text::kLoginRetry : text::kGsLoginFail);
+    }
+    m_store.Logins().Succeeded(name);
     const GameSettings &game = Game();
     const DWORD rights = acc->record.dwRights | game.userRights;
     if (!(rights & (Wirefold2::GSR_PLAY | Wirefold2::GSR_WATCH)))

@@ -95,7 +95,8 @@ private:
     void NotServed(Connection &p, const Wirefold2::wire::Frame &f);
 
     void Login(Connection &p, Wirefold2::wire::GsLogin m);
-    void FinishLogin(const std::shared_ptr<Connection> &p, std::optional<Account> acc, bool ok, std::uint32_t version);
+    void FinishLogin(const std::shared_ptr<Connection> &p, const std::string &name, std::optional<Account> acc, bool ok,
+                     std::uint32_t version);
 
     // Sending.
     const GameSettings &Game() const { return m_tables.Game(); }

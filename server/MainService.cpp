@@ -326,20 +326,38 @@ void MainService::On(Connection &p, Tag<wire::kBankFill>, const wire::BankFill &
 {
     if (!LoggedIn(p))
         return;
-    // The card password is an argon2id hash too: check it off this thread.
-    std::weak_ptr<Connection> weak;
-    for (auto &sp : m_peers)
-        if (sp.get() == &p)
-            weak = sp;
+    // One card at a time per connection, so that a flood of requests is
+    // not a flood of password checks; each request still gets its answer.
+    if (p.fillPending)
+        return Text(p, wire::kTextBankFill, text::kCardBusy);
     const std::uint32_t uid = p.userId;
-    asio::post(m_hashPool, [this, weak, uid, m]() {
+    const std::string key = std::to_string(uid);
+    const LoginLocks::Rule rule = LockRule(m_cfg);
+    if (m_store.CardUses().Locked(key, rule, Clock::now()))
+        return Text(p, wire::kTextBankFill, text::kCardLocked);
+    // The card password is an argon2id hash too: check it off this thread.
+    const std::weak_ptr<Connection> weak = std::static_pointer_cast<Connection>(p.shared_from_this());
+    p.fillPending = true;
+    asio::post(m_hashPool, [this, weak, uid, key, rule, m]() {
         std::int64_t value = 0;
-        const auto r = m_store.UseCard(uid, m.card, &VerifyPassword, m.password, value);
-        asio::post(m_io, [this, weak, r, value] {
+        // Another connection of the account may have locked it meanwhile.
+        bool locked = m_store.CardUses().Locked(key, rule, Clock::now());
+        auto r = Store::CardResult::kBad;
+        if (!locked) {
+            r = m_store.UseCard(uid, m.card, &VerifyPassword, m.password, value);
+            if (r == Store::CardResult::kBad)
+                locked = m_store.CardUses().Failed(key, rule, Clock::now());
+            else
+                m_store.CardUses().Succeeded(key);
+        }
+        asio::post(m_io, [this, weak, r, locked, value] {
             auto sp = weak.lock();
             if (!sp || sp->Closed())
                 return;
-            if (r == Store::CardResult::kOk) {
+            sp->fillPending = false;
+            if (locked) {
+                Text(*sp, wire::kTextBankFill, text::kCardLocked);
+            } else if (r == Store::CardResult::kOk) {
                 Text(*sp, wire::kTextBankFill, Fill(text::kCardFilled, value));
                 PushRecord(*sp, false);
             } else {
@@ -361,12 +379,9 @@ void MainService::Login(Connection &p, wire::Login m)
         return reply(wire::kLoginRetry, text::kLoginBusy);
     if (m_stopping)
         return reply(wire::kLoginRetry, text::kServerShutdown);
-    auto it = m_failures.find(m.name);
-    if (it != m_failures.end() && it->second.count >= m_cfg.loginMaxFailures) {
-        if (Clock::now() < it->second.until)
-            return reply(wire::kLoginRetry, text::kLoginRetry);
-        m_failures.erase(it);
-    }
+    // The count is the store's: wrong passwords on the game ports count too.
+    if (m_store.Logins().Locked(m.name, LockRule(m_cfg), Clock::now()))
+        return reply(wire::kLoginRetry, text::kLoginRetry);
     std::optional<Account> acc = m_store.FindByName(m.name);
     const std::weak_ptr<Connection> weak = std::static_pointer_cast<Connection>(p.shared_from_this());
     p.loginPending = true;
@@ -385,10 +400,7 @@ void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::s
     p->loginPending = false;
     wire::LoginAnswer a;
     if (!ok) {
-        auto &f = m_failures[name];
-        ++f.count;
-        if (f.count >= m_cfg.loginMaxFailures) {
-            f.until = Clock::now() + std::chrono::seconds(m_cfg.loginLockout);
+        if (m_store.Logins().Failed(name, LockRule(m_cfg), Clock::now())) {
             a.result = wire::kLoginRetry;
             a.text = text::kLoginRetry;
         } else {
@@ -399,7 +411,7 @@ void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::s
         p->Send(wire::kLoginAnswer, a.Encode());
         return;
     }
-    m_failures.erase(name);
+    m_store.Logins().Succeeded(name);
     // A second login of the account ends the first session.
     if (auto it = m_sessions.find(acc->id); it != m_sessions.end()) {
         if (auto old = it->second.lock(); old && old != p && !old->Closed()) {

@@ -52,6 +52,7 @@ private:
         std::string userName;
         bool loggedIn = false;
         bool loginPending = false;
+        bool fillPending = false;  // a card being checked: one at a time
         bool treeSent = false;
         std::uint32_t hallVersion = 0;
 
@@ -105,11 +106,6 @@ private:
     bool m_stopping = false;
     std::set<std::shared_ptr<Connection>> m_peers;
     std::map<std::uint32_t, std::weak_ptr<Connection>> m_sessions;
-    struct Failures {
-        unsigned count = 0;
-        std::chrono::steady_clock::time_point until;
-    };
-    std::map<std::string, Failures> m_failures;
     std::string m_dummyHash;
 };
 

@@ -177,21 +177,24 @@ Store::BankResult Store::Move(std::uint32_t id, std::uint8_t kind, std::int32_t 
     return BankResult::kOk;
 }
 
-Store::CardResult Store::UseCard(std::uint32_t id, const std::string &number,
-                                 bool (*verify)(const std::string &, const std::string &), const std::string &password,
-                                 std::int64_t &value)
+Store::CardResult Store::UseCard(std::uint32_t id, const std::string &number, const Verify &verify,
+                                 const std::string &password, std::int64_t &value)
 {
-    std::lock_guard<std::recursive_mutex> l(m_lock);
-    Stmt q(m_db, "SELECT hash, value, used_by FROM cards WHERE number = ?");
-    q.Bind(1, number);
-    if (!q.Row())
-        return CardResult::kBad;
-    const std::string hash = q.Text(0);
-    value = q.Int(1);
+    std::string hash;
+    {
+        std::lock_guard<std::recursive_mutex> l(m_lock);
+        Stmt q(m_db, "SELECT hash, value FROM cards WHERE number = ?");
+        q.Bind(1, number);
+        if (!q.Row())
+            return CardResult::kBad;
+        hash = q.Text(0);
+        value = q.Int(1);
+    }
     if (!verify(hash, password))
         return CardResult::kBad;
-    if (q.Int(2) != 0)
-        return CardResult::kUsed;
+    // Whether the card is still unused is asked only now, by the update: it
+    // may have been used while its password was checked.
+    std::lock_guard<std::recursive_mutex> l(m_lock);
     Exec("BEGIN IMMEDIATE");
     Stmt u(m_db, "UPDATE cards SET used_by = ? WHERE number = ? AND used_by = 0");
     u.Bind(1, id).Bind(2, number);

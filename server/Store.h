@@ -1,17 +1,21 @@
 // The SQLite store: accounts (argon2id password hashes), the parts of the
 // account record the server keeps, friends, the bank and prepaid cards.
 // Serialised by one lock; every call is one statement or one transaction.
+// Beside the database it holds, in memory, the counts of wrong login and
+// card passwords that every service of the process consults.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Linkhaven25/BaseUserData.h"
+#include "LoginLocks.h"
 
 namespace platform_server {
 
@@ -38,9 +42,10 @@ public:
                        std::uint8_t sex, std::int64_t coins, std::int64_t bank);
     std::int64_t Balance(std::uint32_t id);
     BankResult Move(std::uint32_t id, std::uint8_t kind, std::int32_t amount);
-    // The card's stored hash is checked by `verify` (argon2id).
-    CardResult UseCard(std::uint32_t id, const std::string &number,
-                       bool (*verify)(const std::string &hash, const std::string &pw), const std::string &password,
+    using Verify = std::function<bool(const std::string &hash, const std::string &password)>;
+    // The card's stored hash is checked by `verify` (argon2id), outside the
+    // store's lock: a slow check holds up no other call.
+    CardResult UseCard(std::uint32_t id, const std::string &number, const Verify &verify, const std::string &password,
                        std::int64_t &value);
     bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
     FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
@@ -55,10 +60,16 @@ public:
     GoodsResult GiveGoods(std::uint32_t from, std::uint32_t to, std::uint16_t goodsId, std::uint32_t count,
                           std::uint32_t price, bool buy);
 
+    // Wrong passwords by account name, on every port.
+    LoginLocks &Logins() { return m_logins; }
+    // Wrong card passwords (or card numbers) by account id.
+    LoginLocks &CardUses() { return m_cardUses; }
+
 private:
     bool Exec(const char *sql);
     sqlite3 *m_db = nullptr;
     std::recursive_mutex m_lock;
+    LoginLocks m_logins, m_cardUses;
 };
 
 }  // namespace platform_server

@@ -21,6 +21,8 @@ extern const char *const kBankWithdrawn;
 extern const char *const kCardBad;
 extern const char *const kCardUsed;
 extern const char *const kCardFilled;
+extern const char *const kCardBusy;
+extern const char *const kCardLocked;
 extern const char *const kFriendSelf;
 extern const char *const kFriendUnknown;
 extern const char *const kFriendAlready;

@@ -2,6 +2,9 @@
 // and a store file that two stores hold at once.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "Linkhaven25/BaseUserData.h"
 #include "TempFolder.h"
 #include "Store.h"
@@ -87,6 +90,38 @@ TEST_F(StoreTest, ACardIsUsedOnceWithItsPassword)
     EXPECT_EQ(Coins(m_bob), 25);
     EXPECT_EQ(m_store.UseCard(m_alice, "C1", SamePassword, "pw", value), Store::CardResult::kUsed);
     EXPECT_EQ(Coins(m_alice), 100);
+}
+
+// The card password's check runs outside the store's lock: while one is in
+// progress another user logs in and uses the same card, and the card is
+// still used only once.
+TEST_F(StoreTest, ACardCheckHoldsUpNoOtherCallOfTheStore)
+{
+    ASSERT_TRUE(m_store.CreateCard("C1", "hash:pw", 25));
+    std::promise<Store::CardResult> alicePaid;
+    std::future<Store::CardResult> aliceDone = alicePaid.get_future();
+    std::thread alice;
+    bool aliceLoggedIn = false;
+    const auto checkWhileAliceLogsIn = [&](const std::string &hash, const std::string &password) {
+        alice = std::thread([&] {
+            const auto a = m_store.FindByName("alice");
+            aliceLoggedIn = a && m_store.Load(a->id);
+            std::int64_t value = 0;
+            alicePaid.set_value(m_store.UseCard(m_alice, "C1", SamePassword, "pw", value));
+        });
+        // Bob's check stays in progress until Alice is through. Were it run
+        // under the store's lock she would never be: the wait gives up then.
+        EXPECT_EQ(aliceDone.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "a login waited for the card check";
+        return SamePassword(hash, password);
+    };
+    std::int64_t value = 0;
+    EXPECT_EQ(m_store.UseCard(m_bob, "C1", checkWhileAliceLogsIn, "pw", value), Store::CardResult::kUsed);
+    alice.join();
+    EXPECT_TRUE(aliceLoggedIn);
+    EXPECT_EQ(aliceDone.get(), Store::CardResult::kOk);
+    EXPECT_EQ(Coins(m_alice), 125);
+    EXPECT_EQ(Coins(m_bob), 0);
 }
 
 TEST_F(StoreTest, FriendsAreKnownAccountsOnce)
