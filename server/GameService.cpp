@@ -397,10 +397,10 @@ void GameService::QueueState(std::uint32_t user, std::uint32_t state, std::uint3
 
 void GameService::ClaimIgnored(std::uint32_t user, int table, int winner)
 {
-    LogLine(1,
-            "game server %u: table %d: the result user %u reported (winner seat %d) did not count: not every player "
-            "reported it",
-            m_node.wNodeID, table, user, winner);
+    LogLine(
+        1,
+        "game server %u, table %d: user %u reported winner seat %d, which no other player confirmed; it did not count",
+        m_node.wNodeID, table, user, winner);
 }
 
 void GameService::Kicked(std::uint32_t user, int table, unsigned seconds)

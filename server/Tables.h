@@ -114,10 +114,10 @@ public:
     void Mute(User &u, bool on);
 
     // Invitations (the right is the game service's check): true when `from`
-    // may invite `to` to his table now, which then waits for the answer; the
-    // answer of `from` to
-    // `inviter` is passed on (true) only when `inviter` invited him, waits
-    // for the answer, and still sits at that table.
+    // may invite `to` to his table now, and `from` then waits for the
+    // answer. The answer of `from` to `inviter` is passed on (true) only
+    // when `inviter` invited him, still waits for it, and still sits at that
+    // table.
     bool Invite(User &from, User &to);
     bool AnswerInvite(User &from, std::uint32_t inviter);
 
