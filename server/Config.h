@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct GameSettings {
     std::uint32_t matchServerId = 0;
     std::uint32_t userRights = 0x4002;   // rights everyone has here besides the account's (chat, invite)
     long long minScore = -2147483648LL;  // login needs at least this score
-    long long minCoins = 0;              // playing needs this much of the currency
+    std::optional<long long> minCoins;   // playing needs this much of the currency; unset: no minimum
     std::uint32_t minVersion = 0;        // modules below this version are refused
     int maxWatchers = 4;                 // per seat
     unsigned seatGrace = 60;             // s a dropped player's seat is held

@@ -408,6 +408,14 @@ void GameService::QueueState(std::uint32_t user, std::uint32_t state, std::uint3
         Number(*u, wire::kGsQueueState, state, value);
 }
 
+void GameService::ClaimIgnored(std::uint32_t user, int table, int winner)
+{
+    LogLine(
+        1,
+        "game server %u, table %d: user %u reported winner seat %d, which no other player confirmed; it did not count",
+        m_node.wNodeID, table, user, winner);
+}
+
 void GameService::Kicked(std::uint32_t user, int table, unsigned seconds)
 {
     if (User *u = Find(user))
@@ -526,12 +534,15 @@ void GameService::On(User &u, Tag<wire::kGsKick>, const GsNumber &m)
     if (!gm && !HasRight(u.rec, Wirefold2::GSR_KICK))
         return Number(u, wire::kGsRefused, 1);
     User *t = Find(m.a);
-    if (!t || t == &u || (HasRight(t->rec, Wirefold2::GSR_GM) && !gm))
+    if (!t || t == &u)
         return;
-    LogLine(1, "game server %u: user %u kicks user %u", m_node.wNodeID, u.rec.dwUserID, m.a);
+    if (HasRight(t->rec, Wirefold2::GSR_GM) && !gm)
+        return Number(u, wire::kGsRefused, 1);  // only a game master moves a game master
+    // A user at no table: nothing happens, and the protocol has no answer for that.
     const int table = m_tables.Kick(*t);
     if (!table)
         return;
+    LogLine(1, "game server %u: user %u kicks user %u from table %d", m_node.wNodeID, u.rec.dwUserID, m.a, table);
     Remind(*t, u.rec.dwUserID, FillN(text::kGsKickedRemind, table));
 }
 
@@ -541,8 +552,10 @@ void GameService::On(User &u, Tag<wire::kGsCut>, const GsNumber &m)
     if (!gm && !HasRight(u.rec, Wirefold2::GSR_CUT))
         return Number(u, wire::kGsRefused, 1);
     User *t = Find(m.a);
-    if (!t || t == &u || (HasRight(t->rec, Wirefold2::GSR_GM) && !gm))
+    if (!t || t == &u)
         return;
+    if (HasRight(t->rec, Wirefold2::GSR_GM) && !gm)
+        return Number(u, wire::kGsRefused, 1);
     LogLine(1, "game server %u: user %u cuts user %u", m_node.wNodeID, u.rec.dwUserID, m.a);
     wire::GsNotify e;
     e.text = text::kGsCut;
@@ -563,8 +576,7 @@ void GameService::On(User &u, Tag<wire::kGsMute>, const wire::GsMute &m)
     User *t = Find(m.userId);
     if (!t || t == &u)
         return;
-    t->rec.bMuted = m.on ? 1 : 0;
-    BroadcastUser(*t, wire::kGsChData);
+    m_tables.Mute(*t, m.on != 0);
     Remind(*t, u.rec.dwUserID, m.on ? text::kGsMutedRemind : text::kGsUnmutedRemind);
 }
 
@@ -585,18 +597,15 @@ void GameService::On(User &u, Tag<wire::kGsInvite>, const GsNumber &m)
 {
     if (!HasRight(u.rec, Wirefold2::GSR_INVITE))
         return Number(u, wire::kGsRefused, 1);
-    User *t = Find(m.a);
-    if (!t || t == &u || !t->online || !u.rec.wTableID || t->rec.wTableID == u.rec.wTableID)
-        return;
-    if (m_tables.Playing(u.rec.wTableID) || t->rec.IsPlaying())
-        return;
-    Number(*t, wire::kGsInvited, u.rec.dwUserID);
+    if (User *t = Find(m.a); t && m_tables.Invite(u, *t))
+        Number(*t, wire::kGsInvited, u.rec.dwUserID);
 }
 
 void GameService::On(User &u, Tag<wire::kGsInviteReply>, const wire::GsInviteReply &m)
 {
+    // Only to the player who invited this one and waits for the answer.
     User *t = Find(m.inviterId);
-    if (!t || t == &u)
+    if (!t || t == &u || !m_tables.AnswerInvite(u, m.inviterId))
         return;
     wire::GsInviteReply a;
     a.inviterId = u.rec.dwUserID;  // who answers

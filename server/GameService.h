@@ -122,6 +122,7 @@ private:
     void NoRight(std::uint32_t user) override;
     void QueueState(std::uint32_t user, std::uint32_t state, std::uint32_t value) override;
     void Kicked(std::uint32_t user, int table, unsigned seconds) override;
+    void ClaimIgnored(std::uint32_t user, int table, int winner) override;
 
     asio::io_context &m_io;
     Config &m_cfg;

@@ -79,6 +79,8 @@ Tables::User &Tables::Arrive(const Wirefold2::BaseUserData &record, DWORD rights
         m_users[record.dwUserID] = std::move(fresh);
     }
     u->rec.dwRights = rights;
+    if (auto a = m_sanctions.find(record.dwUserID); a != m_sanctions.end() && a->second.muted)
+        u->rec.bMuted = 1;
     u->online = true;
     u->address = address;
     return *u;
@@ -115,6 +117,12 @@ void Tables::Tick()
             RemoveUser(id);
         }
     }
+    for (auto a = m_sanctions.begin(); a != m_sanctions.end();) {
+        auto &kicked = a->second.kicked;
+        for (auto k = kicked.begin(); k != kicked.end();)
+            k = now >= k->second ? kicked.erase(k) : std::next(k);
+        a = !a->second.muted && kicked.empty() ? m_sanctions.erase(a) : std::next(a);
+    }
     std::vector<std::uint32_t> late;
     for (auto id : m_queue)
         if (User *u = Find(id); u && now - u->queuedAt >= std::chrono::seconds(m_game.pairTimeout))
@@ -137,6 +145,8 @@ void Tables::RemoveUser(std::uint32_t id)
             break;
         }
     m_users.erase(it);
+    for (auto &[other, o] : m_users)
+        o->invited.erase(id);
     m_news.UserGone(id);
 }
 
@@ -150,11 +160,9 @@ std::uint8_t Tables::CheckSeat(User &u, int table, int seat, const std::string &
         return GSCF_MAINTENANCE;
     if (table < 1 || table > Count() || seat < 0 || seat > m_game.seats)
         return GSCF_UNDEFINED;
-    if (auto k = u.kicked.find(table); k != u.kicked.end()) {
-        if (m_now() < k->second)
+    if (auto a = m_sanctions.find(u.rec.dwUserID); a != m_sanctions.end())
+        if (auto k = a->second.kicked.find(table); k != a->second.kicked.end() && m_now() < k->second)
             return GSCF_UNDEFINED;
-        u.kicked.erase(k);
-    }
     Table &t = TableAt(table);
     pick = seat;
     if (pick == 0) {
@@ -174,6 +182,8 @@ std::uint8_t Tables::CheckSeat(User &u, int table, int seat, const std::string &
             return GSCF_NOT_PLAYING;
         if (!HasRight(u.rec, GSR_WATCH))
             return 0xfe;  // no right
+        if (!t.password.empty() && t.password != password)
+            return GSCF_PASSWORD;  // a locked table is locked to watchers too
         int watchers = 0;
         for (auto &[id, o] : m_users)
             if (o->rec.wTableID == table && o->rec.bStation == pick && o->rec.IsWatcher() && o.get() != &u)
@@ -187,7 +197,7 @@ std::uint8_t Tables::CheckSeat(User &u, int table, int seat, const std::string &
     if (!HasRight(u.rec, GSR_PLAY))
         return 0xfe;
     const long long have = m_game.currency == 1 ? u.rec.lSilver : m_game.currency == 2 ? u.rec.lMoney : u.rec.lScore;
-    if (have < m_game.minCoins)
+    if (m_game.minCoins && have < *m_game.minCoins)
         return m_game.currency == 0 ? GSCF_NO_POINTS : GSCF_NO_COINS;
     if (!t.password.empty() && t.password != password)
         return GSCF_PASSWORD;
@@ -392,9 +402,26 @@ void Tables::ReportEnd(User &u, int winner)
     const int table = u.rec.wTableID;
     if (!table || u.rec.IsWatcher() || !TableAt(table).playing)
         return;
-    if (winner < 0 || winner > m_game.seats || (winner && !TableAt(table).seat[winner]))
+    Table &t = TableAt(table);
+    if (winner < 0 || winner > m_game.seats || (winner && !t.seat[winner]))
         winner = 0;
-    EndGameAt(table, winner);
+    t.claims[u.rec.dwUserID] = winner;  // a later report of the same player replaces his first
+    // Every seated player's module reports the end; one player alone cannot
+    // decide the others' scores.
+    bool agree = true;
+    for (int s = 1; s <= m_game.seats; ++s) {
+        if (!t.seat[s])
+            continue;
+        const auto c = t.claims.find(t.seat[s]);
+        if (c == t.claims.end())
+            return;  // still waiting for this seat
+        agree = agree && c->second == winner;
+    }
+    if (agree) {
+        t.claims.clear();
+        return EndGameAt(table, winner);
+    }
+    EndGameAt(table, std::nullopt);
 }
 
 void Tables::EndGame(int table)
@@ -403,12 +430,21 @@ void Tables::EndGame(int table)
         EndGameAt(table, 0);
 }
 
-void Tables::EndGameAt(int table, int winner)
+void Tables::IgnoreClaims(int table)
+{
+    Table &t = TableAt(table);
+    for (const auto &[user, winner] : t.claims)
+        m_news.ClaimIgnored(user, table, winner);
+    t.claims.clear();
+}
+
+void Tables::EndGameAt(int table, std::optional<int> winner)
 {
     using namespace Wirefold2;
     Table &t = TableAt(table);
     if (!t.playing)
         return;
+    IgnoreClaims(table);
     t.playing = false;
     t.started = 0;
     std::vector<User *> seated;
@@ -416,7 +452,12 @@ void Tables::EndGameAt(int table, int winner)
         if (User *o = t.seat[s] ? Find(t.seat[s]) : nullptr)
             seated.push_back(o);
     for (User *o : seated) {
-        const int result = winner == 0 ? 0 : (o->rec.bStation == winner ? 1 : -1);
+        o->rec.bStatus &= GSUS_DROPPED;
+        if (!winner) {
+            m_news.UserChanged(o->rec, wire::kGsChState, false);
+            continue;
+        }
+        const int result = *winner == 0 ? 0 : (o->rec.bStation == *winner ? 1 : -1);
         const int score = result * m_game.winScore;
         m_store.AddResult(o->rec.dwUserID, result, score);
         if (result > 0)
@@ -429,13 +470,12 @@ void Tables::EndGameAt(int table, int winner)
         ++o->rec.dwSessionGames;
         o->rec.lScore += score;
         o->rec.lGameScore += score;
-        o->rec.bStatus &= GSUS_DROPPED;
         m_news.UserChanged(o->rec, wire::kGsChData, false);
         m_news.UserChanged(o->rec, wire::kGsChState, false);
     }
     m_news.TableChanged(table);
     for (User *o : seated) {
-        if (m_game.match && m_game.roundGames > 0 && ++o->roundGames >= m_game.roundGames) {
+        if (winner && m_game.match && m_game.roundGames > 0 && ++o->roundGames >= m_game.roundGames) {
             o->roundGames = 0;
             m_news.QueueState(o->rec.dwUserID, wire::kGsQueueRoundDone);
         }
@@ -453,10 +493,50 @@ int Tables::Kick(User &u)
     if (!table)
         return 0;
     // The kick is told first, so that the leave that follows is known as one.
-    u.kicked[table] = m_now() + std::chrono::seconds(m_game.kickBlock);
+    m_sanctions[u.rec.dwUserID].kicked[table] = m_now() + std::chrono::seconds(m_game.kickBlock);
     m_news.Kicked(u.rec.dwUserID, table, m_game.kickBlock);
     LeaveTable(u, false);
     return table;
+}
+
+void Tables::Mute(User &u, bool on)
+{
+    u.rec.bMuted = on ? 1 : 0;
+    auto a = m_sanctions.find(u.rec.dwUserID);
+    if (on)
+        m_sanctions[u.rec.dwUserID].muted = true;
+    else if (a != m_sanctions.end()) {
+        a->second.muted = false;
+        if (a->second.kicked.empty())
+            m_sanctions.erase(a);
+    }
+    m_news.UserChanged(u.rec, wire::kGsChData, false);
+}
+
+// ---- invitations ----------------------------------------------------------------------
+
+bool Tables::Invite(User &from, User &to)
+{
+    const int table = from.rec.wTableID;
+    if (&to == &from || !to.online || !table || to.rec.wTableID == table)
+        return false;
+    if (Playing(table) || to.rec.IsPlaying())
+        return false;
+    from.invited[to.rec.dwUserID] = table;
+    return true;
+}
+
+bool Tables::AnswerInvite(User &from, std::uint32_t inviter)
+{
+    User *i = Find(inviter);
+    if (!i)
+        return false;
+    const auto it = i->invited.find(from.rec.dwUserID);
+    if (it == i->invited.end())
+        return false;
+    const int table = it->second;
+    i->invited.erase(it);
+    return i->online && i->rec.wTableID == table;
 }
 
 // ---- the queue ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     virtual void NoRight(std::uint32_t user) = 0;
     virtual void QueueState(std::uint32_t user, std::uint32_t state, std::uint32_t value = 0) = 0;
     virtual void Kicked(std::uint32_t user, int table, unsigned seconds) = 0;
+    // A player's report of a game's winner that did not count: the other
+    // seats did not report the same one before the game ended.
+    virtual void ClaimIgnored(std::uint32_t user, int table, int winner) = 0;
 };
 
 class Tables {
@@ -47,7 +51,7 @@ public:
         Wirefold2::GS_UserData rec{};
         bool online = false;
         Clock::time_point heldUntil;
-        std::map<int, Clock::time_point> kicked;  // table: until when he may not come back
+        std::map<std::uint32_t, int> invited;  // whom he invited (and to which table), answer pending
         bool queued = false;
         Clock::time_point queuedAt;
         int roundGames = 0;
@@ -58,6 +62,7 @@ public:
         bool playing = false;
         std::string password;  // set: locked
         std::uint32_t games = 0, started = 0;
+        std::map<std::uint32_t, int> claims;  // player: the winner's seat his module reported in this game
     };
     using Users = std::map<std::uint32_t, std::unique_ptr<User>>;
 
@@ -93,20 +98,38 @@ public:
     void LeaveTable(User &u, bool escape);
     void SetReady(User &u, bool on);
     void Queue(User &u, bool on);
-    // A player's module tells the winner's seat (0: a draw).
+    // A player's module tells the winner's seat (0: a draw). The result
+    // counts once every seated player's module told the same one; when they
+    // differ the game ends without a result. A claim that did not count is
+    // told (ClaimIgnored) when its game ends.
     void ReportEnd(User &u, int winner);
     // Moderation: a running game ends in a draw; a kicked user leaves his
     // table and may not come back for kickBlock seconds; the table he left
     // (0: he sat nowhere, and nothing happens).
     void EndGame(int table);
     int Kick(User &u);
+    // A game master's mute; it stays with the account (also after he left
+    // and came back) until it is lifted, as the block of a kick stays for
+    // its time.
+    void Mute(User &u, bool on);
+
+    // Invitations (the right is the game service's check): true when `from`
+    // may invite `to` to his table now, and `from` then waits for the
+    // answer. The answer of `from` to `inviter` is passed on (true) only
+    // when `inviter` invited him, still waits for it, and still sits at that
+    // table.
+    bool Invite(User &from, User &to);
+    bool AnswerInvite(User &from, std::uint32_t inviter);
 
 private:
     std::uint8_t CheckSeat(User &u, int table, int seat, const std::string &password, bool byServer, int &pick,
                            bool &watch);
     void Sit(User &u, int table, int seat, const std::string &password, bool byServer, std::uint8_t change);
     void StartIfReady(int table);
-    void EndGameAt(int table, int winner);
+    // A running game ends with the winner's seat (0: a draw), or without a
+    // result (nullopt): nobody's score changes.
+    void EndGameAt(int table, std::optional<int> winner);
+    void IgnoreClaims(int table);
     void PairQueue();
     Table &TableAt(int table) { return m_tables[static_cast<std::size_t>(table - 1)]; }
 
@@ -115,6 +138,13 @@ private:
     TableNews &m_news;
     std::function<Clock::time_point()> m_now;
     Users m_users;
+    // What a game master or a kick left on an account, kept while the
+    // account comes and goes.
+    struct Sanctions {
+        bool muted = false;
+        std::map<int, Clock::time_point> kicked;  // table: until when he may not come back
+    };
+    std::map<std::uint32_t, Sanctions> m_sanctions;
     std::vector<Table> m_tables;  // index 0 = table 1
     std::vector<std::uint32_t> m_queue;
 };

@@ -565,9 +565,10 @@ TEST_F(GameServerTest, GameDataIsRelayedToTheOthersAtTheTable)
     GSC_GameData none{};
     EXPECT_NE(0, a->GetGameData(&none));
 
-    // The module's end of the game: seat 1 wins.
+    // The modules' end of the game, told from every seat: seat 1 wins.
     const DWORD wins = b->FindUser(a->GetMyUserData()->dwUserID)->dwWin;
     a->SendGameEnd(1);
+    b->SendGameEnd(1);
     ASSERT_TRUE(rec.WaitFor(Window(2), GSC_USER_SCORE));
     ASSERT_TRUE(rec.WaitFor(Window(2), GSC_GAME_END));
     EXPECT_EQ(wins + 1, b->FindUser(a->GetMyUserData()->dwUserID)->dwWin);

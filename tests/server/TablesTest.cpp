@@ -62,6 +62,11 @@ public:
         lines.push_back("u" + std::to_string(user) + " kicked t" + std::to_string(table) + " " +
                         std::to_string(seconds));
     }
+    void ClaimIgnored(std::uint32_t user, int table, int winner) override
+    {
+        lines.push_back("u" + std::to_string(user) + " claim t" + std::to_string(table) + " " + std::to_string(winner) +
+                        " ignored");
+    }
 
     Tables *tables = nullptr;
     Lines lines;
@@ -107,12 +112,14 @@ public:
         out.swap(m_news.lines);
         return out;
     }
-    // Users 1 and 2 at table 1, ready: the game runs.
-    void StartGame()
+    // Users 1 and 2 at table 1, ready: the game runs (at a table locked
+    // with `password`, when given).
+    void StartGame(const char *password = "")
     {
         auto &t = *m_tables;
+        std::strcpy(U(1).rec.szTablePass, password);
         t.ComeIn(U(1), 1, 1, "");
-        t.ComeIn(U(2), 1, 2, "");
+        t.ComeIn(U(2), 1, 2, password);
         t.SetReady(U(1), true);
         t.SetReady(U(2), true);
         ASSERT_TRUE(t.Playing(1));
@@ -212,7 +219,32 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          1,
          "",
          "u3 no right"},
+        {"watching a locked game without its password",
+         {},
+         [](TablesTest &f) { f.StartGame("key"); },
+         1,
+         1,
+         "wrong",
+         "u3 refused 14"},
+        {"watching a locked game with its password",
+         {},
+         [](TablesTest &f) { f.StartGame("key"); },
+         1,
+         1,
+         "key",
+         "u3 seat @1:1 watching"},
         {"too few points", [](GameSettings &g) { g.minCoins = 5; }, {}, 1, 1, "", "u3 refused 17"},
+        {"a negative score where no minimum is set",
+         {},
+         [](TablesTest &f) { f.U(3).rec.lScore = -50; },
+         1,
+         1,
+         "",
+         "u3 seat @1:1"},
+        {"a negative score below a minimum of 0", [](GameSettings &g) { g.minCoins = 0; },
+         [](TablesTest &f) { f.U(3).rec.lScore = -50; }, 1, 1, "", "u3 refused 17"},
+        {"no coins where no minimum is set", [](GameSettings &g) { g.currency = 2; },
+         [](TablesTest &f) { f.U(3).rec.lMoney = 0; }, 1, 1, "", "u3 seat @1:1"},
         {"too few coins",
          [](GameSettings &g) {
              g.minCoins = 5;
@@ -303,6 +335,7 @@ TEST_F(TablesTest, ReadyPlayersStartAndTheEndCountsForEach)
               (Lines{"u2 state @1:2 ready", "u1 state @1:1 playing", "u2 state @1:2 playing", "t1 playing games 1"}));
     m_tables->SetReady(U(1), false);  // too late: the game runs
     EXPECT_EQ(Said(), Lines{});
+    m_tables->ReportEnd(U(1), 2);
     m_tables->ReportEnd(U(2), 2);
     EXPECT_EQ(Said(), (Lines{"u1 data @1:1", "u1 state @1:1", "u2 data @1:2", "u2 state @1:2", "t1 games 1"}));
     EXPECT_EQ(U(1).rec.lScore, -10);
@@ -325,9 +358,78 @@ TEST_F(TablesTest, TheReportedWinnerIsASeatedPlayerOrNobody)
         Arrive(2);
         StartGame();
         m_tables->ReportEnd(U(1), c.winner);
+        m_tables->ReportEnd(U(2), c.winner);
         EXPECT_FALSE(m_tables->Playing(1)) << c.winner;
         EXPECT_EQ(U(1).rec.lScore, c.score1) << c.winner;
         EXPECT_EQ(U(2).rec.lScore, c.score2) << c.winner;
+    }
+}
+
+// One player's module cannot decide the others' scores: the result counts
+// when every seated player's module reported the same one.
+TEST_F(TablesTest, AResultCountsOnlyWhenEverySeatReportsIt)
+{
+    const struct Case {
+        const char *name;
+        std::vector<std::pair<std::uint32_t, int>> reports;  // user, winner seat
+        bool moderatorEnds;                                  // a game master ends the game afterwards
+        bool playing;
+        long score1, score2;
+        DWORD games;  // of user 1
+        Lines said;
+    } cases[] = {
+        {"both tell the same winner",
+         {{1, 2}, {2, 2}},
+         false,
+         false,
+         -10,
+         10,
+         1,
+         {"u1 data @1:1", "u1 state @1:1", "u2 data @1:2", "u2 state @1:2", "t1 games 1"}},
+        {"a lone claim", {{1, 1}}, false, true, 0, 0, 0, {}},
+        {"a lone claim, repeated", {{1, 1}, {1, 1}}, false, true, 0, 0, 0, {}},
+        {"a lone claim, then the game master ends the game",
+         {{1, 1}},
+         true,
+         false,
+         0,
+         0,
+         1,
+         {"u1 claim t1 1 ignored", "u1 data @1:1", "u1 state @1:1", "u2 data @1:2", "u2 state @1:2", "t1 games 1"}},
+        {"they differ: no result",
+         {{1, 1}, {2, 2}},
+         false,
+         false,
+         0,
+         0,
+         0,
+         {"u1 claim t1 1 ignored", "u2 claim t1 2 ignored", "u1 state @1:1", "u2 state @1:2", "t1 games 1"}},
+        {"a player corrects his report",
+         {{1, 1}, {1, 2}, {2, 2}},
+         false,
+         false,
+         -10,
+         10,
+         1,
+         {"u1 data @1:1", "u1 state @1:1", "u2 data @1:2", "u2 state @1:2", "t1 games 1"}},
+    };
+    Make();
+    for (const auto &c : cases) {
+        Make(0);
+        Arrive(1);
+        Arrive(2);
+        StartGame();
+        const long stored = m_store.Load(1)->record.lScore;
+        for (const auto &[user, winner] : c.reports)
+            m_tables->ReportEnd(U(user), winner);
+        if (c.moderatorEnds)
+            m_tables->EndGame(1);
+        EXPECT_EQ(Said(), c.said) << c.name;
+        EXPECT_EQ(m_tables->Playing(1), c.playing) << c.name;
+        EXPECT_EQ(U(1).rec.lScore, c.score1) << c.name;
+        EXPECT_EQ(U(2).rec.lScore, c.score2) << c.name;
+        EXPECT_EQ(U(1).rec.dwGames, c.games) << c.name;
+        EXPECT_EQ(m_store.Load(1)->record.lScore, stored + c.score1) << c.name;
     }
 }
 
@@ -426,6 +528,7 @@ TEST_F(TablesTest, TheQueueSeatsPlayersInGroupsAtAnEmptyTable)
     m_tables->SetReady(U(2), true);
     Said();
     m_tables->ReportEnd(U(1), 1);
+    m_tables->ReportEnd(U(2), 1);
     EXPECT_EQ(Said(), (Lines{"u1 data @1:1", "u1 state @1:1", "u2 data @1:2", "u2 state @1:2", "t1 games 1",
                              "u1 queue 5 0", "u1 seat", "u2 queue 5 0", "u2 seat"}));
 }
@@ -580,6 +683,74 @@ TEST_F(TablesTest, AKickedUserMayNotComeBackForTheBlock)
     m_now += std::chrono::seconds(1);
     m_tables->ComeIn(U(1), 2, 1, "");
     EXPECT_EQ(Said(), (Lines{"u1 seat", "u1 seat @2:1"}));
+}
+
+// A mute and the block of a kick belong to the account: leaving the server
+// and logging in again does not lift them.
+TEST_F(TablesTest, AMuteAndAKickStayWithTheAccountAcrossReconnects)
+{
+    Make();
+    auto again = [this] {
+        m_tables->Drop(U(1), true);
+        ASSERT_FALSE(m_tables->Find(1));
+        Arrive(1);
+    };
+    Arrive(1);
+    m_tables->Mute(U(1), true);
+    again();
+    EXPECT_EQ(U(1).rec.bMuted, 1);
+    m_tables->Mute(U(1), false);
+    again();
+    EXPECT_EQ(U(1).rec.bMuted, 0);
+
+    m_tables->ComeIn(U(1), 2, 1, "");
+    m_tables->Kick(U(1));
+    again();
+    Said();
+    m_now += std::chrono::seconds(299);
+    m_tables->Tick();
+    m_tables->ComeIn(U(1), 2, 1, "");
+    EXPECT_EQ(Said(), Lines{"u1 refused 255"});
+    m_now += std::chrono::seconds(1);
+    m_tables->Tick();
+    again();
+    m_tables->ComeIn(U(1), 2, 1, "");
+    EXPECT_EQ(Said(), (Lines{"u1 gone", "u1 seat @2:1"}));
+}
+
+TEST_F(TablesTest, AnInvitationAnswerGoesOnlyToTheWaitingInviter)
+{
+    const struct Case {
+        const char *name;
+        std::function<void(TablesTest &)> between;  // after user 1 invited user 2 to table 1 (no invitation: null)
+        bool passedOn;
+    } cases[] = {
+        {"no invitation", {}, false},
+        {"an invitation", [](TablesTest &) {}, true},
+        {"answered twice", [](TablesTest &f) { EXPECT_TRUE(f.m_tables->AnswerInvite(f.U(2), 1)); }, false},
+        {"the inviter changed tables", [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 2, 1, ""); }, false},
+        {"the inviter left and came back",
+         [](TablesTest &f) {
+             f.m_tables->Drop(f.U(1), true);
+             f.Arrive(1);
+             f.m_tables->ComeIn(f.U(1), 1, 1, "");
+         },
+         false},
+        {"another invited him", [](TablesTest &f) { f.m_tables->Invite(f.U(3), f.U(2)); }, true},
+    };
+    for (const auto &c : cases) {
+        Make(0);
+        for (std::uint32_t id = 1; id <= 3; ++id)
+            Arrive(id);
+        m_tables->ComeIn(U(1), 1, 1, "");
+        m_tables->ComeIn(U(3), 3, 1, "");
+        if (c.between) {
+            EXPECT_TRUE(m_tables->Invite(U(1), U(2))) << c.name;
+            c.between(*this);
+        }
+        EXPECT_EQ(m_tables->AnswerInvite(U(2), 1), c.passedOn) << c.name;
+        EXPECT_FALSE(m_tables->AnswerInvite(U(3), 1)) << c.name;  // never invited
+    }
 }
 
 }  // namespace
