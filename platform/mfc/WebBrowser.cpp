@@ -118,6 +118,13 @@ public:
     const QUrl &Unreachable() const { return m_unreachable; }
     // Counts the main-frame navigations that went ahead.
     unsigned Navigations() const { return m_navigations; }
+    // A navigation goes ahead: the unreachable page, shown or due, is left.
+    void Leave()
+    {
+        m_unreachable.clear();
+        m_pendingHtml.clear();
+        ++m_navigations;
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
@@ -133,9 +140,7 @@ protected:
         }
         if (!AllowedUrl(url))
             return false;
-        m_unreachable.clear();
-        m_pendingHtml.clear();
-        ++m_navigations;
+        Leave();
         return true;
     }
 
@@ -197,6 +202,14 @@ public:
     {
         m_location = gbk;
         m_loading = true;
+        Open(url);
+    }
+
+    // The control's own navigations leave the unreachable page at once: the
+    // engine reports the new address before it asks whether to go there.
+    void Open(const QUrl &url)
+    {
+        m_page->Leave();
         setUrl(url);
     }
 
@@ -209,7 +222,7 @@ public:
             return;
         }
         m_loading = true;
-        setUrl(unreachable);
+        Open(unreachable);
     }
 
     CtlWebPage *const m_page;
@@ -278,7 +291,7 @@ void CIe_main::Navigate(LPCTSTR url)
         return;
     if (text.empty()) {
         view->m_location.clear();
-        view->setUrl(QUrl(QStringLiteral("about:blank")));
+        view->Open(QUrl(QStringLiteral("about:blank")));
         return;
     }
     view->Show(text, UrlOf(text.c_str()));

@@ -282,25 +282,51 @@ TEST_F(UnreachableFixture, ShowsItsOwnChinesePageWithTheAddressAndARetryLink)
     EXPECT_EQ(std::string(web.GetLocationURL()), address);
 }
 
-TEST_F(UnreachableFixture, TheRetryLinkShowsThePageOnceTheServerAnswers)
+// Ways to leave the unreachable page once the server answers.
+enum class Leave { RetryLink, Refresh, Navigate };
+
+struct LeaveUnreachable : UnreachableFixture, ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeaveUnreachable, ShowsThePageOnceTheServerAnswers)
 {
     web.Navigate(address.c_str());
     ASSERT_TRUE(ShowUnreachable(0)) << web.GetLocationName();
+    const int shown = parent.Count(WBN_NAVIGATECOMPLETE2, kWebId);
     httplib::Server again;
     std::thread serving;
     ASSERT_EQ(Serve(again, serving, port), port);
-    Script("document.getElementById('retry').click(); 1");
+    std::string to = address;
+    const char *title = "Hall 大厅";
+    switch (GetParam()) {
+    case Leave::RetryLink: Script("document.getElementById('retry').click(); 1"); break;
+    case Leave::Refresh: web.Refresh(); break;
+    case Leave::Navigate:
+        to = Url("/other");
+        title = "Other";
+        web.Navigate(to.c_str());
+        break;
+    }
     EXPECT_TRUE(platform::test::PumpUntil(
         [&] {
             return parent.Count(WBN_DOCUMENTCOMPLETE, kWebId) > 0 && !web.GetBusy() &&
-                   std::string(web.GetLocationName()) == "Hall 大厅";
+                   std::string(web.GetLocationName()) == title;
         },
         kLoadMs))
         << web.GetLocationName();
-    EXPECT_EQ(std::string(web.GetLocationURL()), address);
-    EXPECT_EQ(Script("document.getElementById('p').textContent"), "seven");
+    EXPECT_EQ(std::string(web.GetLocationURL()), to);
+    EXPECT_GT(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), shown);
+    EXPECT_EQ(parent.Count(WBN_NAVIGATEERROR, kWebId), 1);
     Stop(again, serving);
 }
+
+std::string WayName(const ::testing::TestParamInfo<Leave> &info)
+{
+    static const char *const names[] = {"RetryLink", "Refresh", "Navigate"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveUnreachable, ::testing::Values(Leave::RetryLink, Leave::Refresh, Leave::Navigate),
+                         WayName);
 
 // A program that showed a page and ends (this one, running the first test
 // above alone) says nothing of pages left behind when the engine goes.
