@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct Case {
     int status;
     bool usageOnStdout;  // else on standard error
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 std::string ReadFile(const std::string &path)
 {

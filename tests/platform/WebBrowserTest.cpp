@@ -232,6 +232,8 @@ TEST(WebBrowser, WithoutAWindow)
     EXPECT_EQ(std::string(web.GetLocationURL()), "http://127.0.0.1:1/");
 }
 
+namespace {
+
 // "无法显示该网页" (GBK, as the control's texts come).
 const char kUnreachableTitle[] = "无法显示该网页";
 
@@ -319,14 +321,18 @@ TEST_P(LeaveUnreachable, ShowsThePageOnceTheServerAnswers)
     Stop(again, serving);
 }
 
-std::string WayName(const ::testing::TestParamInfo<Leave> &info)
+const char *NameOf(Leave way)
 {
     static const char *const names[] = {"RetryLink", "Refresh", "Navigate"};
-    return names[static_cast<int>(info.param)];
+    return names[static_cast<int>(way)];
 }
+void PrintTo(Leave way, std::ostream *os) { *os << NameOf(way); }
+std::string WayName(const ::testing::TestParamInfo<Leave> &info) { return NameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveUnreachable, ::testing::Values(Leave::RetryLink, Leave::Refresh, Leave::Navigate),
                          WayName);
+
+}  // namespace
 
 // A program that showed a page and ends (this one, running the first test
 // above alone) says nothing of pages left behind when the engine goes.
