@@ -24,13 +24,16 @@ namespace platform_server {
 
 namespace {
 
-void Usage()
+// On standard output when asked for (--help), on standard error after a
+// wrong option.
+void Usage(std::FILE *out = stderr)
 {
-    std::fprintf(stderr, "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
-                         "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
-                         "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
-                         "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
-                         "                       [--quiet | --verbose]\n");
+    std::fprintf(out, "usage: platform-server [--config FILE] [--demo] [--store FILE] [--port N] [--web-port N]\n"
+                      "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
+                      "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
+                      "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
+                      "                       [--quiet | --verbose]\n"
+                      "       platform-server --help\n");
 }
 
 void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
@@ -113,7 +116,10 @@ int main(int argc, char **argv)
             return argv[++i];
         };
         try {
-            if (a == "--config")
+            if (a == "--help") {
+                Usage(stdout);
+                return 0;
+            } else if (a == "--config")
                 configPath = next();
             else if (a == "--demo")
                 demo = true;

@@ -5,6 +5,7 @@
 //
 //     classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]
 //                  [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]
+//     classic-host --help
 //
 //   --offscreen        no display (also when QT_QPA_PLATFORM is offscreen).
 //   --library NAME     the hall library, inside the program folder.
@@ -27,6 +28,8 @@
 // closes after 1500 ms and saves build/screenshots/classic-host.png beside
 // the program folder. Exit status: 0 when the window ended, 1 when the hall
 // could not be loaded or run, 2 for bad arguments, 3 when not ready in time.
+// --help prints the usage on standard output (status 0), bad arguments print
+// it on standard error.
 #include <unistd.h>
 
 #include <chrono>
@@ -61,10 +64,16 @@ constexpr long long kWebWaitMs = 5000;
 constexpr UINT kWebPollMs = 50;
 bool s_ready = false;
 
-int Usage()
+void Usage(std::FILE *out)
 {
-    std::fprintf(stderr, "usage: classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]\n"
-                         "                    [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]\n");
+    std::fprintf(out, "usage: classic-host [--offscreen] [--library NAME] [--login NAME PASSWORD [SERVER]]\n"
+                      "                    [--close-after MS] [--until-ready MS [--idle MS]] [--screenshot FILE]\n"
+                      "       classic-host --help\n");
+}
+
+int BadArguments()
+{
+    Usage(stderr);
     return 2;
 }
 
@@ -148,7 +157,10 @@ int main(int argc, char **argv)
     CStringArray args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--offscreen") {
+        if (a == "--help") {
+            Usage(stdout);
+            return 0;
+        } else if (a == "--offscreen") {
             offscreen = true;
         } else if (a == "--library" && i + 1 < argc) {
             library = argv[++i];
@@ -169,11 +181,11 @@ int main(int argc, char **argv)
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 args.Add(argv[++i]);
         } else {
-            return Usage();
+            return BadArguments();
         }
     }
     if (s_idleMs < 0 || (s_idleMs > 0 && s_readyBoundMs < 0))
-        return Usage();
+        return BadArguments();
 
     // The hall's relative paths are taken from the program folder.
     const std::string folder = platform::ProgramFolder();

@@ -2,10 +2,13 @@
 // point by name and runs it, as the hall hosts do with the editions.
 //
 //     host-skeleton [--offscreen] [--library NAME] [--entry NAME] [-- entry options]
+//     host-skeleton --help
 //
 // Defaults: library "SampleDialog.dll", entry "RunSampleDialog". Without a
 // display (or with --offscreen) the entry is told to end by itself and to
-// save a screenshot under build/screenshots/.
+// save a screenshot under build/screenshots/. --help prints the usage on
+// standard output (status 0); bad arguments print it on standard error
+// (status 2).
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,9 +24,15 @@
 
 namespace {
 
-int Usage()
+void Usage(std::FILE *out)
 {
-    std::fprintf(stderr, "usage: host-skeleton [--offscreen] [--library NAME] [--entry NAME] [-- options]\n");
+    std::fprintf(out, "usage: host-skeleton [--offscreen] [--library NAME] [--entry NAME] [-- options]\n"
+                      "       host-skeleton --help\n");
+}
+
+int BadArguments()
+{
+    Usage(stderr);
     return 2;
 }
 
@@ -37,7 +46,10 @@ int main(int argc, char **argv)
     std::vector<std::string> entryArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--offscreen")
+        if (a == "--help") {
+            Usage(stdout);
+            return 0;
+        } else if (a == "--offscreen")
             offscreen = true;
         else if (a == "--library" && i + 1 < argc)
             library = argv[++i];
@@ -47,7 +59,7 @@ int main(int argc, char **argv)
             for (++i; i < argc; ++i)
                 entryArgs.emplace_back(argv[i]);
         } else
-            return Usage();
+            return BadArguments();
     }
 
     // The hall's relative paths are taken from the program folder.

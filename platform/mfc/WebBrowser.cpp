@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -73,25 +76,112 @@ bool SameAddress(const QUrl &a, const QUrl &b)
     return a.adjusted(opts) == b.adjusted(opts);
 }
 
+// The control's own page for an address that could not be reached, short
+// and in Chinese as the platform's control shows it on a Chinese system
+// (the engine's page would be in English).
+QString UnreachablePage(const QUrl &url)
+{
+    const QString shown = url.toDisplayString().toHtmlEscaped();
+    const QString link = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法显示该网页</title>"
+                          "<style>body{margin:24px;font:14px sans-serif;color:#234}"
+                          "h1{font-size:18px}p{word-break:break-all}</style></head>"
+                          "<body><h1>无法显示该网页</h1><p>无法打开 <b>%1</b>。</p>"
+                          "<p>网站可能暂时无法访问，或网络连接有问题。</p>"
+                          "<p><a id=\"retry\" href=\"%2\">重试</a></p></body></html>")
+        .arg(shown, link);
+}
+
+// Failures the page itself stands for: a stop or a newer navigation
+// (aborted), and an answer of the server, which shows its own text.
+bool ShowsUnreachablePage(const QWebEngineLoadingInfo &info)
+{
+    constexpr int kAborted = -3;
+    return info.status() == QWebEngineLoadingInfo::LoadFailedStatus && !info.isErrorPage() &&
+           info.errorCode() != kAborted && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+           AllowedUrl(info.url());
+}
+
 class CtlWebPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
+    // Shows the unreachable page for `url` in place of the engine's.
+    void ShowUnreachable(const QUrl &url)
+    {
+        m_unreachable = url;
+        m_pendingHtml = UnreachablePage(url);
+        setHtml(m_pendingHtml);
+    }
+    // The address the unreachable page stands for (empty while another page
+    // is shown or loads).
+    const QUrl &Unreachable() const { return m_unreachable; }
+    // Counts the main-frame navigations that went ahead.
+    unsigned Navigations() const { return m_navigations; }
+    // A navigation goes ahead: the unreachable page, shown or due, is left.
+    void Leave()
+    {
+        m_unreachable.clear();
+        m_pendingHtml.clear();
+        ++m_navigations;
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
-        return !isMainFrame || AllowedUrl(url);
+        if (!isMainFrame)
+            return true;
+        // The unreachable page comes as a data address, which a page may
+        // not open.
+        if (!m_pendingHtml.isEmpty() && url.scheme() == QLatin1String("data") &&
+            url.path(QUrl::FullyDecoded).endsWith(m_pendingHtml)) {
+            m_pendingHtml.clear();
+            return true;
+        }
+        if (!AllowedUrl(url))
+            return false;
+        Leave();
+        return true;
     }
+
+private:
+    QUrl m_unreachable;
+    QString m_pendingHtml;
+    unsigned m_navigations = 0;
 };
+
+// Every view alive, for the release before the engine's profile goes.
+std::set<QWebEngineView *> &LiveViews()
+{
+    static std::set<QWebEngineView *> views;
+    return views;
+}
 
 class CtlWebView : public QWebEngineView {
 public:
-    explicit CtlWebView(QWidget *parent) : QWebEngineView(parent)
+    explicit CtlWebView(QWidget *parent) : QWebEngineView(parent), m_page(new CtlWebPage(this))
     {
-        setPage(new CtlWebPage(this));
-        connect(this, &QWebEngineView::loadStarted, this, [this] { m_loading = true; });
+        LiveViews().insert(this);
+        setPage(m_page);
+        m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        // The unreachable page is the control's own: the parent hears of the
+        // failure only, the address stays the one asked for.
+        connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+            if (!ShowsUnreachablePage(info))
+                return;
+            // Out of the engine's signal; not when another navigation began.
+            const unsigned navigation = m_page->Navigations();
+            QTimer::singleShot(0, this, [this, navigation, url = info.url()] {
+                if (m_page->Navigations() == navigation)
+                    m_page->ShowUnreachable(url);
+            });
+        });
+        connect(this, &QWebEngineView::loadStarted, this, [this] {
+            if (m_page->Unreachable().isEmpty())
+                m_loading = true;
+        });
         connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
-            if (!AllowedUrl(url))
+            if (!AllowedUrl(url) || !m_page->Unreachable().isEmpty())
                 return;
             const bool blank = url.scheme() == QLatin1String("about");
             if (!(blank && m_location.empty()) && !SameAddress(url, UrlOf(m_location.c_str())))
@@ -99,18 +189,43 @@ public:
             NotifyLater(WBN_NAVIGATECOMPLETE2);
         });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            if (!m_page->Unreachable().isEmpty())
+                return;
             m_loading = false;
             NotifyLater(ok ? WBN_DOCUMENTCOMPLETE : WBN_NAVIGATEERROR);
         });
     }
 
+    ~CtlWebView() override { LiveViews().erase(this); }
+
     void Show(const std::string &gbk, const QUrl &url)
     {
         m_location = gbk;
         m_loading = true;
+        Open(url);
+    }
+
+    // The control's own navigations leave the unreachable page at once: the
+    // engine reports the new address before it asks whether to go there.
+    void Open(const QUrl &url)
+    {
+        m_page->Leave();
         setUrl(url);
     }
 
+    // Reloads the page, or tries the unreachable address again.
+    void Reload()
+    {
+        const QUrl unreachable = m_page->Unreachable();
+        if (unreachable.isEmpty()) {
+            reload();
+            return;
+        }
+        m_loading = true;
+        Open(unreachable);
+    }
+
+    CtlWebPage *const m_page;
     std::string m_location;
     bool m_loading = false;
 
@@ -134,6 +249,18 @@ CtlWebView *ViewOf(HWND hWnd)
 }
 
 }  // namespace
+
+namespace platform {
+
+void ReleaseBrowserEngine()
+{
+    // The windows are gone and their widgets wait for a deletion that no
+    // event loop will run any more: the views go now, with their pages.
+    while (!LiveViews().empty())
+        delete *LiveViews().begin();
+}
+
+}  // namespace platform
 
 IMPLEMENT_DYNAMIC(CIe_main, CWnd)
 
@@ -164,7 +291,7 @@ void CIe_main::Navigate(LPCTSTR url)
         return;
     if (text.empty()) {
         view->m_location.clear();
-        view->setUrl(QUrl(QStringLiteral("about:blank")));
+        view->Open(QUrl(QStringLiteral("about:blank")));
         return;
     }
     view->Show(text, UrlOf(text.c_str()));
@@ -186,7 +313,7 @@ CString CIe_main::GetLocationName() const
 void CIe_main::Refresh()
 {
     if (CtlWebView *view = ViewOf(m_hWnd))
-        view->reload();
+        view->Reload();
 }
 
 void CIe_main::Stop()

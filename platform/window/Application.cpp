@@ -91,8 +91,10 @@ void ProcessPendingEvents()
 
 void StopApplication()
 {
-    if (g_app)
+    if (g_app) {
         DestroyAllWindows();
+        ReleaseBrowserEngine();
+    }
     g_app.reset();
 }
 

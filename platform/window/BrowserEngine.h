@@ -1,4 +1,5 @@
-// Internal to the platform layer: start-up settings of the page engine.
+// Internal to the platform layer: start-up settings of the page engine and
+// its release.
 #pragma once
 
 namespace platform {
@@ -8,5 +9,10 @@ namespace platform {
 // software on an offscreen display. The browser control defines it
 // (mfc/WebBrowser.cpp).
 void PrepareBrowserEngine(bool offscreen);
+
+// Called once after the windows are destroyed and before the application
+// object goes: deletes the browser controls' views and their pages, which
+// must not outlive the engine's profile (it goes with the application).
+void ReleaseBrowserEngine();
 
 }  // namespace platform

@@ -52,7 +52,14 @@ static void SetSanitizerOptionsForChildren()
     const char *asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", ((asan ? std::string(asan) : "new_delete_type_mismatch=0") + log).c_str(), 1);
     setenv("UBSAN_OPTIONS", HALL_UBSAN_OPTIONS, 0);
-    setenv("LSAN_OPTIONS", "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp", 0);
+    // A child whose only leaks are suppressed ones has nothing to report, but
+    // the leak checker would still write the suppressions' statistics there.
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    setenv(
+        "LSAN_OPTIONS",
+        ((lsan ? std::string(lsan) : "suppressions=" HALL_TEST_SOURCE_DIR "/cmake/lsan.supp") + ":print_suppressions=0")
+            .c_str(),
+        1);
     setenv("HALL_SANITIZER_REPORTS", g_childReports.c_str(), 1);
 }
 

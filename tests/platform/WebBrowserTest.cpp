@@ -1,7 +1,8 @@
 // The web browser control: a page served on loopback loads and answers
 // scripts, the parent hears about it, the page may move on by itself,
 // addresses other than web pages and the program folder's files are refused,
-// placement, and script calls that wait with a bound.
+// placement, script calls that wait with a bound, the control's own page for
+// an address that cannot be reached, and an exit that leaves no page behind.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -10,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "ControlsTestSupport.h"
+#include "TempFolder.h"
 #include "mfc/WebBrowser.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
@@ -40,18 +44,8 @@ struct WebFixture : ::testing::Test {
 
     void SetUp() override
     {
-        server.Get("/page", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(kPage, "text/html; charset=utf-8");
-        });
-        server.Get("/other",
-                   [](const httplib::Request &, httplib::Response &res) { res.set_content(kOther, "text/html"); });
-        // One request per connection: stopping the server does not wait for idle ones.
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
+        port = Serve(server, thread, 0);
         ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(parent.Make(420, 320));
         created = std::chrono::steady_clock::now();
         ASSERT_TRUE(web.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 410, 310), &parent, kWebId));
@@ -62,9 +56,33 @@ struct WebFixture : ::testing::Test {
             web.DestroyWindow();
         if (parent.m_hWnd)
             parent.DestroyWindow();
-        server.stop();
-        if (thread.joinable())
-            thread.join();
+        Stop(server, thread);
+    }
+
+    // Serves the pages on `at` (any free port when 0) from a thread: the
+    // port, or 0.
+    static int Serve(httplib::Server &on, std::thread &by, int at)
+    {
+        on.Get("/page", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kPage, "text/html; charset=utf-8");
+        });
+        on.Get("/other",
+               [](const httplib::Request &, httplib::Response &res) { res.set_content(kOther, "text/html"); });
+        // One request per connection: stopping the server does not wait for idle ones.
+        on.set_keep_alive_max_count(1);
+        const int bound = at ? (on.bind_to_port("127.0.0.1", at) ? at : 0) : on.bind_to_any_port("127.0.0.1");
+        if (bound <= 0)
+            return 0;
+        by = std::thread([&on] { on.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !on.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return bound;
+    }
+    static void Stop(httplib::Server &on, std::thread &by)
+    {
+        on.stop();
+        if (by.joinable())
+            by.join();
     }
 
     std::string Url(const char *path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
@@ -212,4 +230,124 @@ TEST(WebBrowser, WithoutAWindow)
     EXPECT_FALSE(web.RunScript("1"));
     web.Navigate("javascript:1");
     EXPECT_EQ(std::string(web.GetLocationURL()), "http://127.0.0.1:1/");
+}
+
+namespace {
+
+// "无法显示该网页" (GBK, as the control's texts come).
+const char kUnreachableTitle[] = "无法显示该网页";
+
+// Navigates to the fixture's page while nothing listens on its port: the
+// control's own page is shown.
+struct UnreachableFixture : WebFixture {
+    std::string address;
+
+    void SetUp() override
+    {
+        WebFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Stop(server, thread);
+        address = Url("/page");
+    }
+
+    bool ShowUnreachable(int errorsBefore)
+    {
+        return platform::test::PumpUntil(
+            [&] {
+                return parent.Count(WBN_NAVIGATEERROR, kWebId) > errorsBefore && !web.GetBusy() &&
+                       std::string(web.GetLocationName()) == kUnreachableTitle;
+            },
+            kLoadMs);
+    }
+};
+
+TEST_F(UnreachableFixture, ShowsItsOwnChinesePageWithTheAddressAndARetryLink)
+{
+    web.Navigate(address.c_str());
+    ASSERT_TRUE(ShowUnreachable(0)) << web.GetLocationName();
+    const std::string text = Script("document.body.innerText");
+    EXPECT_NE(text.find(kUnreachableTitle), std::string::npos) << text;
+    EXPECT_NE(text.find(address), std::string::npos) << text;
+    EXPECT_EQ(text.find("reached"), std::string::npos) << text;
+    EXPECT_EQ(Script("document.getElementById('retry').href"), address);
+    // The parent heard of the failure only; the address is the one asked for.
+    EXPECT_EQ(std::string(web.GetLocationURL()), address);
+    EXPECT_EQ(parent.Count(WBN_NAVIGATEERROR, kWebId), 1);
+    EXPECT_EQ(parent.Count(WBN_DOCUMENTCOMPLETE, kWebId), 0);
+    platform::test::PumpFor(200);
+    EXPECT_TRUE(platform::test::GrabWindow(parent.m_hWnd, "build/screenshots/WebBrowserUnreachable.png"));
+
+    // A refresh tries the address again, not the page shown.
+    web.Refresh();
+    ASSERT_TRUE(ShowUnreachable(1)) << web.GetLocationName();
+    EXPECT_EQ(std::string(web.GetLocationURL()), address);
+}
+
+// Ways to leave the unreachable page once the server answers.
+enum class Leave { RetryLink, Refresh, Navigate };
+
+struct LeaveUnreachable : UnreachableFixture, ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeaveUnreachable, ShowsThePageOnceTheServerAnswers)
+{
+    web.Navigate(address.c_str());
+    ASSERT_TRUE(ShowUnreachable(0)) << web.GetLocationName();
+    const int shown = parent.Count(WBN_NAVIGATECOMPLETE2, kWebId);
+    httplib::Server again;
+    std::thread serving;
+    ASSERT_EQ(Serve(again, serving, port), port);
+    std::string to = address;
+    const char *title = "Hall 大厅";
+    switch (GetParam()) {
+    case Leave::RetryLink: Script("document.getElementById('retry').click(); 1"); break;
+    case Leave::Refresh: web.Refresh(); break;
+    case Leave::Navigate:
+        to = Url("/other");
+        title = "Other";
+        web.Navigate(to.c_str());
+        break;
+    }
+    EXPECT_TRUE(platform::test::PumpUntil(
+        [&] {
+            return parent.Count(WBN_DOCUMENTCOMPLETE, kWebId) > 0 && !web.GetBusy() &&
+                   std::string(web.GetLocationName()) == title;
+        },
+        kLoadMs))
+        << web.GetLocationName();
+    EXPECT_EQ(std::string(web.GetLocationURL()), to);
+    EXPECT_GT(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), shown);
+    EXPECT_EQ(parent.Count(WBN_NAVIGATEERROR, kWebId), 1);
+    Stop(again, serving);
+}
+
+const char *NameOf(Leave way)
+{
+    static const char *const names[] = {"RetryLink", "Refresh", "Navigate"};
+    return names[static_cast<int>(way)];
+}
+void PrintTo(Leave way, std::ostream *os) { *os << NameOf(way); }
+std::string WayName(const ::testing::TestParamInfo<Leave> &info) { return NameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveUnreachable, ::testing::Values(Leave::RetryLink, Leave::Refresh, Leave::Navigate),
+                         WayName);
+
+}  // namespace
+
+// A program that showed a page and ends (this one, running the first test
+// above alone) says nothing of pages left behind when the engine goes.
+TEST(WebBrowser, AnExitAfterAPageWasShownLeavesNoPageBehind)
+{
+    halltest::TempFolder folder("web-exit");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string errors = folder("stderr.txt");
+    halltest::ChildProcess child(
+        {"/proc/self/exe", "--gtest_filter=WebFixture.LoadsAPageFromTheServerAndAnswersScripts"}, {}, errors);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(kLoadMs * 3), 0) << child.Output();
+    EXPECT_NE(child.Output().find("[  PASSED  ] 1 test"), std::string::npos) << child.Output();
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find("still not deleted"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Expect troubles"), std::string::npos) << said;
 }
