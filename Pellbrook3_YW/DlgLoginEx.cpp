@@ -46,15 +46,6 @@ const RECT kUserBox{70, 71, 177, 90};
 const RECT kPasswordBox{70, 102, 177, 121};
 const RECT kRememberBox{186, 103, 199, 116};
 
-int SkinFace() { return g_pHallConfig && g_pHallConfig->DefaultFace > 0 ? g_pHallConfig->DefaultFace : 1; }
-
-CString SkinPath(const char *format)
-{
-    CString path;
-    path.Format(format, SkinFace());
-    return path;
-}
-
 bool Inside(const RECT &r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 void Tell(HWND owner, const char *text) { ::MessageBox(owner, text, "", MB_OK); }
@@ -76,7 +67,7 @@ CDlgLoginEx::CDlgLoginEx(CString initialName, int initialTab, UserDirList *accou
       m_rcHelp{92, 168, 116, 180},
       m_rcClear{186, 74, 210, 86}
 {
-    SetDlgBack(SkinPath("Hall%d\\login\\Login.txt"), WM_BTN_NOTIFY);
+    SetDlgBack(HallConfig::CurrentSkinPath("Hall%d\\login\\Login.txt"), WM_BTN_NOTIFY);
     // The password box is read only by the dialog's own data exchange,
     // which grants that one read just before it reads the controls.
     BuildKeyboard(static_cast<unsigned>(std::time(nullptr)), CSoftKeyboard::SystemRandom());
@@ -134,7 +125,7 @@ BOOL CDlgLoginEx::OnInitDialog()
         m_sprTabBack[1] = graph->Load("Hall1\\login\\KDUserTab.orq", 17);
     else if (m_nMode == LOGIN_MODE_QV)
         m_sprTabBack[1] = graph->Load("Hall1\\Login\\QVUserTab.orq", 17);
-    m_sprKeyBoard = graph->Load(SkinPath("hall%d\\login\\keyboard.orq"), 1);
+    m_sprKeyBoard = graph->Load(HallConfig::CurrentSkinPath("hall%d\\login\\keyboard.orq"), 1);
 
     const struct {
         ZWndButton *button;
@@ -142,9 +133,9 @@ BOOL CDlgLoginEx::OnInitDialog()
         int x, y;
         UINT id;
     } buttons[] = {
-        {&m_btnLogin, SkinPath("Hall%d\\login\\btn_Login.orq"), 157, 163, BTN_LOGIN},
-        {&m_btnCancel, SkinPath("Hall%d\\login\\btn_Cancel.orq"), 216, 163, BTN_CANCEL},
-        {&m_btnReg, SkinPath("Hall%d\\login\\btn_Reg.orq"), 32, 163, BTN_REG},
+        {&m_btnLogin, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Login.orq"), 157, 163, BTN_LOGIN},
+        {&m_btnCancel, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Cancel.orq"), 216, 163, BTN_CANCEL},
+        {&m_btnReg, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Reg.orq"), 32, 163, BTN_REG},
         {&m_btnTabNormal, CString("Hall1\\login\\btn_TabNormal.orq"), 16, 36, BTN_TAB_NORMAL},
     };
     for (const auto &b : buttons)
