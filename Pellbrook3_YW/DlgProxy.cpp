@@ -58,8 +58,8 @@ void CDlgProxy::DoDataExchange(CDataExchange *pDX)
 
 long CDlgProxy::LoadButton(ZWndButton &button, const char *picture, int x, int y, UINT id)
 {
-    // The picture's four frames give the normal, over, pressed and disabled
-    // looks; the button posts WM_BTN_NOTIFY with its id.
+    // The picture's four frames give the normal, over, disabled and pressed
+    // looks (SwappedFrameButton); the button posts WM_BTN_NOTIFY with its id.
     const long result = button.LoadEx(GetGraph(), HallConfig::CurrentSkinPath(picture), x, y, id, GetzWnd(),
                                       WM_BTN_NOTIFY);
     if (result != 0)
