@@ -1,5 +1,6 @@
 #include "DlgLoginEx.h"
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -33,8 +34,11 @@ END_MESSAGE_MAP()
 namespace {
 
 // The password with a space that the partner logins use; kept as a
-// setting so a site can change it.
+// setting so a site can change it. It is always 11 bytes beginning with a
+// space: written plainly, the profile reader trims that space away, so the
+// setting is written quoted (`SpacePassword=" qvloginpwd"`).
 constexpr char kDefaultSpacePassword[] = " qvloginpwd";
+constexpr std::size_t kSpacePasswordSize = sizeof kDefaultSpacePassword - 1;
 constexpr char kSettingsSection[] = "Login";
 constexpr char kSpacePasswordKey[] = "SpacePassword";
 
@@ -82,8 +86,17 @@ CString CDlgLoginEx::SpacePassword()
     char value[IniHelper::MAX_VALUE] = {};
     IniHelper ini;
     const char *file = g_pHallConfig ? g_pHallConfig->GetFileName() : "ResList.ini";
-    if (ini.GetString(kSettingsSection, kSpacePasswordKey, file, value) == 0)
+    const DWORD size = ini.GetString(kSettingsSection, kSpacePasswordKey, file, value);
+    if (size == 0)
         return CString(kDefaultSpacePassword);
+    if (size != kSpacePasswordSize || value[0] != ' ') {
+        // Not an 11-byte text beginning with a space (most often one written
+        // without its quotes): it could never be the exempt password.
+        Debug("CDlgLoginEx::SpacePassword() [%s] %s of %s is not %u bytes beginning with a space; the built-in "
+              "one is used",
+              kSettingsSection, kSpacePasswordKey, file, static_cast<unsigned>(kSpacePasswordSize));
+        return CString(kDefaultSpacePassword);
+    }
     return CString(value);
 }
 
