@@ -172,13 +172,15 @@ void DlgBack::Draw()
 {
     if (!m_pGraph)
         return;
+    // Every picture is drawn with its colour key only: an alpha channel a
+    // picture may carry is not blended.
     ZSprite *screen = m_pGraph->GetBackScreen();
     if (m_backMain && m_backMain->GetData())
-        m_backMain->GetData()->Draw_alpha(screen, 0, 0);
+        m_backMain->GetData()->Draw_ck(screen, 0, 0);
     if (m_sprBack)
-        m_sprBack->Draw_alpha(screen, 0, 0);
+        m_sprBack->Draw_ck(screen, 0, 0);
     if (m_sprIcon)
-        m_sprIcon->Draw_alpha(screen, m_nIconX, m_nIconY);
+        m_sprIcon->Draw_ck(screen, m_nIconX, m_nIconY);
     if (m_bShowText && m_hWnd) {
         char title[256] = {0};
         ::GetWindowText(m_hWnd, title, sizeof title);

@@ -100,30 +100,34 @@ bool CDlgInfo::Create()
 void CDlgInfo::Show(HWND, const char *text)
 {
     if (platform::IsUiThread()) {
-        ShowOnUiThread(text);
+        if (text)
+            ShowNow(text, kDirect);
+        else
+            HideNow(kDirect);
         return;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (text)
-            platform::CopyCut(m_szText, sizeof m_szText, text);
-        else
-            m_szText[0] = '\0';
-        m_bWantShown = text != nullptr;
-    }
-    PostApply();
+    Ask(text);
 }
 
 void CDlgInfo::Hide()
 {
     if (platform::IsUiThread()) {
-        HideOnUiThread();
+        HideNow(kDirect);
         return;
     }
+    Ask(nullptr);
+}
+
+void CDlgInfo::Ask(const char *text)
+{
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_szText[0] = '\0';
-        m_bWantShown = false;
+        if (++m_nSerial == kDirect)
+            ++m_nSerial;
+        m_request.serial = m_nSerial;
+        m_request.pending = true;
+        m_request.show = text != nullptr;
+        platform::CopyCut(m_request.text, sizeof m_request.text, text ? text : "");
     }
     PostApply();
 }
@@ -132,26 +136,47 @@ void CDlgInfo::SetInfoData(const char *text)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     platform::CopyCut(m_szText, sizeof m_szText, text ? text : "");
+    // A request still waiting shows this text when it is taken.
+    if (m_request.pending && m_request.show)
+        platform::CopyCut(m_request.text, sizeof m_request.text, m_szText);
 }
 
 bool CDlgInfo::IsUsed() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_request.pending)
+        return m_request.show && m_request.text[0] != '\0';
     return m_szText[0] != '\0';
 }
 
-void CDlgInfo::ShowOnUiThread(const char *text)
+CString CDlgInfo::GetInfoText() const
 {
-    if (!text) {
-        HideOnUiThread();
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_request.pending)
+        return CString(m_request.show ? m_request.text : "");
+    return CString(m_szText);
+}
+
+void CDlgInfo::Settle(unsigned serial)
+{
+    // A call on the UI thread overtakes any request; a request is done
+    // unless a newer one has come meanwhile.
+    if (serial == kDirect || m_request.serial == serial)
+        m_request.pending = false;
+}
+
+void CDlgInfo::ShowNow(const char *text, unsigned serial)
+{
+    // Without a window nothing is shown and nothing is taken.
+    if (!Create()) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Settle(serial);
         return;
     }
-    if (!Create())
-        return;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         platform::CopyCut(m_szText, sizeof m_szText, text);
-        m_bWantShown = true;
+        Settle(serial);
     }
     Invalidate();
     // Centred on the desktop by the window's current size.
@@ -165,13 +190,13 @@ void CDlgInfo::ShowOnUiThread(const char *text)
     ShowWindow(SW_SHOW);
 }
 
-void CDlgInfo::HideOnUiThread()
+void CDlgInfo::HideNow(unsigned serial)
 {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ShowWindow(SW_HIDE);
     std::lock_guard<std::mutex> guard(m_lock);
     m_szText[0] = '\0';
-    m_bWantShown = false;
+    Settle(serial);
 }
 
 void CDlgInfo::PostApply()
@@ -198,17 +223,17 @@ void CDlgInfo::PostApply()
 
 void CDlgInfo::ApplyPosted()
 {
-    std::string text;
-    bool show = false;
+    Request request;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        text = m_szText;
-        show = m_bWantShown;
+        request = m_request;
     }
-    if (show && !text.empty())
-        ShowOnUiThread(text.c_str());
+    if (!request.pending)
+        return;  // done already, or overtaken by a call on the UI thread
+    if (request.show && request.text[0] != '\0')
+        ShowNow(request.text, request.serial);
     else
-        HideOnUiThread();
+        HideNow(request.serial);
 }
 
 LRESULT CDlgInfo::OnApply(WPARAM, LPARAM)

@@ -3,16 +3,19 @@
 // frame. CDlgMain owns one and hands its address to the game modules, so
 // everybody shares the same box.
 //
-// Show, Hide, SetInfoData and IsUsed may be called from any thread. Off the
-// UI thread the text is taken at once and the window work is posted to the
+// Show, Hide, SetInfoData, IsUsed and GetInfoText may be called from any
+// thread. Off the UI thread a Show or Hide is a request: it is posted to the
 // UI thread (the caller does not wait), so the window is only ever touched
-// there; the last call wins.
+// there, and the last call wins. Until the UI thread takes it, IsUsed and
+// GetInfoText answer for the request; when the UI thread then cannot make
+// the window, the request is dropped and the box is as it was before.
 #pragma once
 
 #include <atomic>
 #include <mutex>
 
 #include "Ostrel/CZDialog.h"
+#include "mfc/CString.h"
 
 class CDlgInfo : public CZDialog {
     DECLARE_DYNAMIC(CDlgInfo)
@@ -36,8 +39,8 @@ public:
     // True while the box shows something.
     bool IsUsed() const;
 
-    // The shown line (for the box's own painting and for tests).
-    const char *GetInfoText() const { return m_szText; }
+    // The shown line (a copy: another thread may change it).
+    CString GetInfoText() const;
     bool IsExiting() const { return m_bExiting; }
 
 protected:
@@ -56,13 +59,30 @@ public:
     void ApplyPosted();
 
 private:
-    void ShowOnUiThread(const char *text);
-    void HideOnUiThread();
+    // The serial of a call made on the UI thread itself.
+    static constexpr unsigned kDirect = 0;
+    // Records a Show (text) or Hide (null) made off the UI thread and posts it.
+    void Ask(const char *text);
+    // UI thread: the window work of a Show or Hide; `serial` is kDirect or
+    // the request's.
+    void ShowNow(const char *text, unsigned serial);
+    void HideNow(unsigned serial);
+    // With the lock held: the call `serial` is done with the request.
+    void Settle(unsigned serial);
     void PostApply();
 
-    mutable std::mutex m_lock;  // the text and the posted state
+    // A Show or Hide made off the UI thread that the UI thread has not taken yet.
+    struct Request {
+        unsigned serial = 0;
+        bool pending = false;
+        bool show = false;
+        char text[TEXT_SIZE] = {};
+    };
+
+    mutable std::mutex m_lock;  // the text and the request
     char m_szText[TEXT_SIZE];
     bool m_bExiting;
-    bool m_bWantShown = false;          // what the last call off the UI thread asked for
+    Request m_request;
+    unsigned m_nSerial = 0;             // of the last request
     std::atomic<HWND> m_hBox{nullptr};  // the window, for callers off the UI thread
 };

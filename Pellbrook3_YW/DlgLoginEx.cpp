@@ -1,5 +1,6 @@
 #include "DlgLoginEx.h"
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -33,8 +34,11 @@ END_MESSAGE_MAP()
 namespace {
 
 // The password with a space that the partner logins use; kept as a
-// setting so a site can change it.
+// setting so a site can change it. It is always 11 bytes beginning with a
+// space: written plainly, the profile reader trims that space away, so the
+// setting is written quoted (`SpacePassword=" qvloginpwd"`).
 constexpr char kDefaultSpacePassword[] = " qvloginpwd";
+constexpr std::size_t kSpacePasswordSize = sizeof kDefaultSpacePassword - 1;
 constexpr char kSettingsSection[] = "Login";
 constexpr char kSpacePasswordKey[] = "SpacePassword";
 
@@ -45,15 +49,6 @@ constexpr WORD kKeyColor = 0x0000;
 const RECT kUserBox{70, 71, 177, 90};
 const RECT kPasswordBox{70, 102, 177, 121};
 const RECT kRememberBox{186, 103, 199, 116};
-
-int SkinFace() { return g_pHallConfig && g_pHallConfig->DefaultFace > 0 ? g_pHallConfig->DefaultFace : 1; }
-
-CString SkinPath(const char *format)
-{
-    CString path;
-    path.Format(format, SkinFace());
-    return path;
-}
 
 bool Inside(const RECT &r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -76,7 +71,7 @@ CDlgLoginEx::CDlgLoginEx(CString initialName, int initialTab, UserDirList *accou
       m_rcHelp{92, 168, 116, 180},
       m_rcClear{186, 74, 210, 86}
 {
-    SetDlgBack(SkinPath("Hall%d\\login\\Login.txt"), WM_BTN_NOTIFY);
+    SetDlgBack(HallConfig::CurrentSkinPath("Hall%d\\login\\Login.txt"), WM_BTN_NOTIFY);
     // The password box is read only by the dialog's own data exchange,
     // which grants that one read just before it reads the controls.
     BuildKeyboard(static_cast<unsigned>(std::time(nullptr)), CSoftKeyboard::SystemRandom());
@@ -91,8 +86,17 @@ CString CDlgLoginEx::SpacePassword()
     char value[IniHelper::MAX_VALUE] = {};
     IniHelper ini;
     const char *file = g_pHallConfig ? g_pHallConfig->GetFileName() : "ResList.ini";
-    if (ini.GetString(kSettingsSection, kSpacePasswordKey, file, value) == 0)
+    const DWORD size = ini.GetString(kSettingsSection, kSpacePasswordKey, file, value);
+    if (size == 0)
         return CString(kDefaultSpacePassword);
+    if (size != kSpacePasswordSize || value[0] != ' ') {
+        // Not an 11-byte text beginning with a space (most often one written
+        // without its quotes): it could never be the exempt password.
+        Debug("CDlgLoginEx::SpacePassword() [%s] %s of %s is not %u bytes beginning with a space; the built-in "
+              "one is used",
+              kSettingsSection, kSpacePasswordKey, file, static_cast<unsigned>(kSpacePasswordSize));
+        return CString(kDefaultSpacePassword);
+    }
     return CString(value);
 }
 
@@ -134,7 +138,7 @@ BOOL CDlgLoginEx::OnInitDialog()
         m_sprTabBack[1] = graph->Load("Hall1\\login\\KDUserTab.orq", 17);
     else if (m_nMode == LOGIN_MODE_QV)
         m_sprTabBack[1] = graph->Load("Hall1\\Login\\QVUserTab.orq", 17);
-    m_sprKeyBoard = graph->Load(SkinPath("hall%d\\login\\keyboard.orq"), 1);
+    m_sprKeyBoard = graph->Load(HallConfig::CurrentSkinPath("hall%d\\login\\keyboard.orq"), 1);
 
     const struct {
         ZWndButton *button;
@@ -142,9 +146,9 @@ BOOL CDlgLoginEx::OnInitDialog()
         int x, y;
         UINT id;
     } buttons[] = {
-        {&m_btnLogin, SkinPath("Hall%d\\login\\btn_Login.orq"), 157, 163, BTN_LOGIN},
-        {&m_btnCancel, SkinPath("Hall%d\\login\\btn_Cancel.orq"), 216, 163, BTN_CANCEL},
-        {&m_btnReg, SkinPath("Hall%d\\login\\btn_Reg.orq"), 32, 163, BTN_REG},
+        {&m_btnLogin, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Login.orq"), 157, 163, BTN_LOGIN},
+        {&m_btnCancel, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Cancel.orq"), 216, 163, BTN_CANCEL},
+        {&m_btnReg, HallConfig::CurrentSkinPath("Hall%d\\login\\btn_Reg.orq"), 32, 163, BTN_REG},
         {&m_btnTabNormal, CString("Hall1\\login\\btn_TabNormal.orq"), 16, 36, BTN_TAB_NORMAL},
     };
     for (const auto &b : buttons)

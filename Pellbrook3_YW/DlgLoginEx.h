@@ -46,7 +46,8 @@ public:
     void BuildKeyboard(unsigned t, const CSoftKeyboard::RandomSource &random);
 
     // The one password with a space that is accepted: [Login] SpacePassword
-    // of the hall configuration's file, by default the built-in text.
+    // of the hall configuration's file when that is 11 bytes beginning with a
+    // space (written quoted), else the built-in text.
     static CString SpacePassword();
 
     BOOL OnInitDialog() override;

@@ -23,21 +23,12 @@ constexpr int kCheckSize = 13;
 constexpr int kSocks5X = 37, kSocks4X = 157, kCheckY = 38;
 constexpr WORD kLabelColor = 0x0001;
 
-int SkinFace() { return g_pHallConfig && g_pHallConfig->DefaultFace > 0 ? g_pHallConfig->DefaultFace : 1; }
-
-CString SkinPath(const char *format)
-{
-    CString path;
-    path.Format(format, SkinFace());
-    return path;
-}
-
 }  // namespace
 
 CDlgProxy::CDlgProxy(SiteData *site, CWnd *parent)
     : CDlgBase(IDD, parent), m_bSocks5(FALSE), m_bSocks4(FALSE), m_dwAddress(0), m_wPort(0)
 {
-    SetDlgBack(SkinPath("Hall%d\\proxy\\proxy.txt"), WM_BTN_NOTIFY);
+    SetDlgBack(HallConfig::CurrentSkinPath("Hall%d\\proxy\\proxy.txt"), WM_BTN_NOTIFY);
     if (site) {
         m_dwAddress = site->proxyIp;
         m_wPort = site->proxyPort;
@@ -67,9 +58,10 @@ void CDlgProxy::DoDataExchange(CDataExchange *pDX)
 
 long CDlgProxy::LoadButton(ZWndButton &button, const char *picture, int x, int y, UINT id)
 {
-    // The picture's four frames give the normal, over, pressed and disabled
-    // looks; the button posts WM_BTN_NOTIFY with its id.
-    const long result = button.LoadEx(GetGraph(), SkinPath(picture), x, y, id, GetzWnd(), WM_BTN_NOTIFY);
+    // The picture's four frames give the normal, over, disabled and pressed
+    // looks (SwappedFrameButton); the button posts WM_BTN_NOTIFY with its id.
+    const long result = button.LoadEx(GetGraph(), HallConfig::CurrentSkinPath(picture), x, y, id, GetzWnd(),
+                                      WM_BTN_NOTIFY);
     if (result != 0)
         Debug("CDlgProxy::OnInitDialog() button %u picture missing", id);
     return result;

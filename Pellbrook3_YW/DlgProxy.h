@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DlgBase.h"
+#include "SwappedFrameButton.h"
 #include "UserData.h"
 #include "mfc/Edit.h"
 #include "mfc/IPAddressCtrl.h"
@@ -45,6 +46,9 @@ public:
     WORD m_wPort;
     CString m_strUser;
 
+    SwappedFrameButton &GetFinishBtn() { return m_btnFinish; }
+    SwappedFrameButton &GetCancelBtn() { return m_btnCancel; }
+
 protected:
     void DoDataExchange(CDataExchange *pDX) override;
 
@@ -59,6 +63,6 @@ private:
     void EnableBoxes(bool address, bool login);
     long LoadButton(ZWndButton &button, const char *picture, int x, int y, UINT id);
 
-    ZWndButton m_btnFinish;
-    ZWndButton m_btnCancel;
+    SwappedFrameButton m_btnFinish;
+    SwappedFrameButton m_btnCancel;
 };

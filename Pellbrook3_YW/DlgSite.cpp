@@ -20,20 +20,11 @@ namespace {
 constexpr int kWidth = 474;
 constexpr int kHeight = 309;
 
-int SkinFace() { return g_pHallConfig && g_pHallConfig->DefaultFace > 0 ? g_pHallConfig->DefaultFace : 1; }
-
-CString SkinPath(const char *format)
-{
-    CString path;
-    path.Format(format, SkinFace());
-    return path;
-}
-
 }  // namespace
 
 CDlgSite::CDlgSite(SiteData *site, CWnd *parent) : CDlgBase(IDD, parent), m_pProxy(nullptr)
 {
-    SetDlgBack(SkinPath("Hall%d\\site\\site.txt"), WM_BTN_NOTIFY);
+    SetDlgBack(HallConfig::CurrentSkinPath("Hall%d\\site\\site.txt"), WM_BTN_NOTIFY);
     if (site)
         m_site = *site;
 }
@@ -92,7 +83,8 @@ BOOL CDlgSite::OnInitDialog()
         {&m_btnProxy, "hall%d\\Site\\btn_Proxy.orq", 292, 228, BTN_PROXY},
     };
     for (const auto &b : buttons)
-        if (b.button->LoadEx(GetGraph(), SkinPath(b.picture), b.x, b.y, b.id, GetzWnd(), WM_BTN_NOTIFY) != 0)
+        if (b.button->LoadEx(GetGraph(), HallConfig::CurrentSkinPath(b.picture), b.x, b.y, b.id, GetzWnd(),
+                             WM_BTN_NOTIFY) != 0)
             Debug("CDlgSite::OnInitDialog() button %u picture missing", b.id);
     SetTimer(1, 100, nullptr);
 

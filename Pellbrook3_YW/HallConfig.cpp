@@ -298,6 +298,15 @@ CString HallConfig::GetSkinFile(int face, const char *name)
     return IniHelper::GetHostPath(file);
 }
 
+int HallConfig::CurrentSkin() { return g_pHallConfig ? g_pHallConfig->DefaultFace : 0; }
+
+CString HallConfig::CurrentSkinPath(const char *format)
+{
+    CString path;
+    path.Format(format ? format : "", CurrentSkin());
+    return path;
+}
+
 bool HallConfig::IsSkinPresent(int face)
 {
     if (face == 1)

@@ -83,6 +83,13 @@ public:
 
     // Skin files, folder "hall%d" with the skin number.
     static CString GetSkinFile(int face, const char *name);
+    // The skin number every part of the shell uses: DefaultFace of the
+    // library-wide configuration as it stands, 0 without one. There is no
+    // fall-back to another skin: a configuration without a skin (or no
+    // ResList.ini at all) names folder "hall0".
+    static int CurrentSkin();
+    // `format` (one %d, such as "Hall%d\\login\\Login.txt") with CurrentSkin().
+    static CString CurrentSkinPath(const char *format);
     CString GetSkinTablePath() const { return GetSkinFile(DefaultFace, "config.txt"); }
     // Skin 1 always exists; skins 2 to 9 exist when their "setting.ini" does.
     static bool IsSkinPresent(int face);

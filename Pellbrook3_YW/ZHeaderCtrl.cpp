@@ -107,7 +107,7 @@ CZHeaderCtrl::~CZHeaderCtrl()
     m_brushFace.Detach();
 }
 
-int CZHeaderCtrl::SkinNumber() { return g_pHallConfig ? g_pHallConfig->DefaultFace : 0; }
+int CZHeaderCtrl::SkinNumber() { return HallConfig::CurrentSkin(); }
 
 void CZHeaderCtrl::Redraw()
 {

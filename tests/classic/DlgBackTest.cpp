@@ -1,6 +1,7 @@
 // The skinned frame's file: back, title buttons, icon and title settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,40 @@ TEST_F(DlgBackFile, EnableButtons)
     frame.EnableMinBtn(false);
     EXPECT_TRUE(frame.GetCloseBtn().IsEnable());
     EXPECT_FALSE(frame.GetMinBtn().IsEnable());
+}
+
+// A picture of one colour whose pixels are all half transparent but the
+// corner (0, 0), which is fully transparent and so loads as the colour key.
+bool WriteTranslucentPicture(const std::string &path, int w, int h, WORD color)
+{
+    ZSprite s(w, h, true);
+    s.Clear(color);
+    BYTE *alpha = s.GetAlphaBits();
+    std::fill(alpha, alpha + w * h, BYTE{128});
+    alpha[0] = 0;
+    return s.SavePNG(path.c_str());
+}
+
+TEST_F(DlgBackFile, PicturesAreDrawnWithTheirColourKeyAndNotBlended)
+{
+    const WORD backColor = rgb(200, 40, 120), iconColor = rgb(20, 220, 60);
+    ASSERT_TRUE(WriteTranslucentPicture(dir("glass.png"), 40, 30, backColor));
+    ASSERT_TRUE(WriteTranslucentPicture(dir("glassicon.png"), 16, 16, iconColor));
+    DlgBack frame(
+        Write("back\t" + dir("glass.png") + "\nicon\t" + dir("glassicon.png") + "\niconX\t50\niconY\t4\n").c_str(),
+        kMessage);
+    ASSERT_EQ(frame.Init(&graph, &root, nullptr, kWidth, kHeight), 0);
+    ASSERT_NE(frame.GetBackPicture(), nullptr);
+    ASSERT_TRUE(frame.GetBackPicture()->HasAlpha());
+    graph.Clear(0);
+    frame.Draw();
+    const ZSprite *screen = graph.GetBackScreen();
+    EXPECT_EQ(screen->GetPixel(0, 0), 0);  // the key stays what was under it
+    EXPECT_EQ(screen->GetPixel(1, 0), backColor);
+    EXPECT_EQ(screen->GetPixel(39, 29), backColor);
+    EXPECT_EQ(screen->GetPixel(50, 4), 0);
+    EXPECT_EQ(screen->GetPixel(51, 4), iconColor);
+    EXPECT_EQ(screen->GetPixel(65, 19), iconColor);
 }
 
 // The back screen after the frame drew a title "Ab%d" at the frame's place.

@@ -158,15 +158,98 @@ TEST(DlgInfo, ShownAndHiddenFromAWorkerThread)
     EXPECT_FALSE(box.IsUsed());
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM counter)
+{
+    ++*reinterpret_cast<int *>(counter);
+    return TRUE;
+}
+
+int TopLevelWindows()
+{
+    int n = 0;
+    ::EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
 TEST(DlgInfo, ABoxGoneBeforeTheUiThreadGotToItIsForgotten)
 {
-    {
-        auto *box = new CDlgInfo;
-        OnWorker([&] { box->Show(nullptr, "x"); });
-        delete box;  // the UI thread has not run the pending work yet
+    // The worker's requests wait for a thread timer of at least 10 ms, so the
+    // box is nearly always deleted before the UI thread gets to it; a slow
+    // run in which it got there first is tried again.
+    bool deletedWhileWaiting = false;
+    for (int attempt = 0; attempt < 5 && !deletedWhileWaiting; ++attempt) {
+        const int before = TopLevelWindows();
+        CDlgInfo kept;
+        auto *gone = new CDlgInfo;
+        OnWorker([&] {
+            gone->Show(nullptr, "x");
+            kept.Show(nullptr, "y");
+        });
+        deletedWhileWaiting = gone->m_hWnd == nullptr && kept.m_hWnd == nullptr;
+        delete gone;
+        // The UI thread makes and shows only the box that is still there.
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return Visible(kept); }, 3000));
+        platform::test::PumpFor(50);
+        EXPECT_STREQ(kept.GetInfoText(), "y");
+        EXPECT_EQ(TopLevelWindows(), before + 1);
     }
-    platform::test::PumpFor(50);
-    SUCCEED();
+    EXPECT_TRUE(deletedWhileWaiting);
+}
+
+// A box whose window can never be made.
+class UnmadeBox : public CDlgInfo {
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT &) override { return FALSE; }
+};
+
+TEST(DlgInfo, AShowFromAWorkerWhoseWindowCannotBeMadeLeavesTheBoxAsItWas)
+{
+    for (const char *before : {static_cast<const char *>(nullptr), "稍候"}) {
+        const std::string label = before ? before : "(empty)";
+        UnmadeBox box;
+        if (before)
+            box.SetInfoData(before);
+        OnWorker([&] { box.Show(nullptr, "正在连接服务器..."); });
+        // The UI thread takes the request, cannot make the window and drops it.
+        const std::string expected = before ? before : "";
+        EXPECT_TRUE(platform::test::PumpUntil(
+            [&] { return std::string(box.GetInfoText()) == expected && box.IsUsed() == (before != nullptr); }, 3000))
+            << label;
+        platform::test::PumpFor(20);
+        EXPECT_EQ(std::string(box.GetInfoText()), expected) << label;
+        EXPECT_EQ(box.IsUsed(), before != nullptr) << label;
+        EXPECT_EQ(box.m_hWnd, nullptr) << label;
+        // On the UI thread it is the same.
+        box.Show(nullptr, "正在登录...");
+        EXPECT_EQ(std::string(box.GetInfoText()), expected) << label;
+        EXPECT_EQ(box.IsUsed(), before != nullptr) << label;
+    }
+}
+
+TEST(DlgInfo, TheTextIsReadWholeWhileAWorkerRewritesIt)
+{
+    CDlgInfo box;
+    box.Show(nullptr, "start");
+    ASSERT_NE(box.m_hWnd, nullptr);
+    const std::string longText(254, 'a'), shortText(100, 'b');
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 20000; ++i) {
+            box.Show(nullptr, longText.c_str());
+            box.Show(nullptr, shortText.c_str());
+        }
+        done = true;
+    });
+    int reads = 0, torn = 0;
+    while (!done.load() || reads < 1000) {
+        const std::string text(box.GetInfoText());
+        ++reads;
+        if (text != "start" && text != longText && text != shortText)
+            ++torn;
+    }
+    worker.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return std::string(box.GetInfoText()) == shortText; }, 5000));
 }
 
 TEST(DlgInfo, PaintsADoubleFrameAndCentredTextScreenshot)

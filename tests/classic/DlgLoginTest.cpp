@@ -16,6 +16,7 @@
 #include "DlgLoginEx.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
+#include "IniHelper.h"
 #include "LoginFiles.h"
 #include "PasswordEdit.h"
 #include "SoftKeyboard.h"
@@ -23,6 +24,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ShellTestHooks.h"
 #include "platform/TestHooks.h"
+#include "win32/Profile.h"
 #include "win32/WinUser.h"
 
 namespace {
@@ -407,6 +409,62 @@ TEST_F(DlgLoginTest, AHostileNameLogsInWithoutAFolderAndTellsWhyNothingIsRemembe
     }
     EXPECT_FALSE(OnDisk("evil"));
     EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(DlgLoginTest, OnlyAnElevenByteSettingBeginningWithASpaceIsTheExemptPassword)
+{
+    const char *spaceMessage = "请正确输入密码，密码中不得有空格。";
+    const std::string base = "[GeneralInfo]\r\nDefaultSort=7\r\nDefaultFace=1\r\n";
+    const struct {
+        const char *login;  // the [Login] section of the settings
+        const char *password;
+        bool accepted;
+    } cases[] = {
+        {"", " qvloginpwd", true},  // no setting: the built-in text
+        {"[Login]\r\nSpacePassword=\" qvloginpwd\"\r\n", " qvloginpwd", true},
+        {"[Login]\r\nSpacePassword=\" partner-ab\"\r\n", " partner-ab", true},  // a site's own text
+        {"[Login]\r\nSpacePassword=\" partner-ab\"\r\n", " qvloginpwd", false},
+        // Written without quotes the space is trimmed away: not a text the
+        // rule allows, so the built-in one stays exempt.
+        {"[Login]\r\nSpacePassword= qvloginpwd\r\n", " qvloginpwd", true},
+        {"[Login]\r\nSpacePassword= qvloginpwd\r\n", "qvloginpwd", true},        // no space: no rule applies
+        {"[Login]\r\nSpacePassword=\"a b\"\r\n", "a b", false},                  // not 11 bytes
+        {"[Login]\r\nSpacePassword=\"qvlogin pwd\"\r\n", "qvlogin pwd", false},  // 11 bytes, no leading space
+    };
+    for (const auto &c : cases) {
+        const std::string label = std::string(c.login) + " / '" + c.password + "'";
+        frame_fixture::WriteText(m_ini, base + c.login);
+        platform::test::ClearShown();
+        CDlgLoginEx dlg("", 1, &m_accounts, nullptr);
+        const INT_PTR result = RunLogin(dlg, [&](HWND h) {
+            ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_USER), "carol");
+            ::SetWindowText(::GetDlgItem(h, CDlgLoginEx::IDC_PASSWORD), c.password);
+            ::SendMessage(h, WM_BTN_NOTIFY, CDlgLoginEx::BTN_LOGIN, ZBTN_CLICK);
+        });
+        const auto shown = platform::test::ShownMessageBoxes();
+        if (c.accepted) {
+            EXPECT_EQ(result, IDOK) << label;
+            EXPECT_TRUE(shown.empty()) << label;
+            UserData out;
+            dlg.GetLoginData(out);
+            EXPECT_EQ(std::string(out.password), c.password) << label;
+        } else {
+            EXPECT_EQ(result, IDCANCEL) << label;
+            ASSERT_EQ(shown.size(), 1u) << label;
+            EXPECT_EQ(shown[0].text, spaceMessage) << label;
+        }
+    }
+
+    // The installed settings hold the built-in text, quoted, and it is exempt.
+    char installed[64] = {};
+    const std::string shipped = std::string(IniHelper::GetHostFolder()) + "ResList.ini";
+    EXPECT_EQ(::GetPrivateProfileString("Login", "SpacePassword", "", installed, sizeof installed, shipped.c_str()),
+              11u);
+    EXPECT_STREQ(installed, " qvloginpwd");
+    HallConfig shippedConfig("ResList.ini");
+    g_pHallConfig = &shippedConfig;
+    EXPECT_EQ(std::string(CDlgLoginEx::SpacePassword()), " qvloginpwd");
+    g_pHallConfig = m_config;
 }
 
 TEST_F(DlgLoginTest, RememberSavesThePasswordProtected)

@@ -1,13 +1,19 @@
 // The proxy settings dialog: what it shows for each kind of record, the
-// SOCKS5 / SOCKS4 pair and the boxes they enable, and what finishing or
-// cancelling leaves in the record.
+// SOCKS5 / SOCKS4 pair and the boxes they enable, its buttons' frames, and
+// what finishing or cancelling leaves in the record.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "DlgProxy.h"
+#include "DlgSite.h"
 #include "FrameFixture.h"
+#include "HallConfig.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 
@@ -47,6 +53,65 @@ INT_PTR RunProxy(CDlgProxy &dlg, const std::function<void(HWND)> &script)
             ::PostMessage(h, WM_CLOSE, 0, 0);
     });
     return dlg.DoModal();
+}
+
+// The installed skin 1 as the hall configuration for as long as it lives.
+class WithSkin1 {
+public:
+    WithSkin1()
+        : path_(std::string(std::getenv("HALL_PROGRAM_DIR") ? std::getenv("HALL_PROGRAM_DIR") : ".") + "/" + name_)
+    {
+        frame_fixture::WriteText(path_, "[GeneralInfo]\r\nDefaultFace=1\r\n");
+        config_ = new HallConfig(name_.c_str());
+        old_ = g_pHallConfig;
+        g_pHallConfig = config_;
+    }
+    ~WithSkin1()
+    {
+        g_pHallConfig = old_;
+        delete config_;
+        std::remove(path_.c_str());
+    }
+
+private:
+    // Tests run as parallel processes sharing the program folder.
+    const std::string name_ = "DlgProxyTest-" + std::to_string(::getpid()) + ".ini";
+    const std::string path_;
+    HallConfig *config_ = nullptr;
+    HallConfig *old_ = nullptr;
+};
+
+TEST(DlgProxy, ItsButtonsShowThePressedAndDisabledFramesSwapped)
+{
+    frame_fixture::InProgramFolder inProgram;
+    WithSkin1 skin;
+    SiteData site = Record(2);
+    CDlgProxy dlg(&site, nullptr);
+    const struct {
+        DWORD state;
+        int frame;
+    } cases[] = {
+        {0, 0},
+        {OWS_HOVER, 1},
+        {OWS_HOVER | OWS_PRESSED, 3},
+        {OWS_DISABLED, 2},
+    };
+    const DWORD all = OWS_HOVER | OWS_PRESSED | OWS_DISABLED;
+    RunProxy(dlg, [&](HWND) {
+        for (SwappedFrameButton *button : {&dlg.GetFinishBtn(), &dlg.GetCancelBtn()}) {
+            ASSERT_TRUE(button->IsLoaded());
+            for (const auto &c : cases) {
+                button->RemoveState(all);
+                button->AddState(c.state);
+                EXPECT_EQ(button->GetFrame(), c.frame) << button->GetID() << " state " << c.state;
+            }
+            button->RemoveState(all);
+        }
+    });
+    // The other dialogs' buttons keep the plain order.
+    ZWndButton plain;
+    plain.AddState(OWS_HOVER | OWS_PRESSED);
+    EXPECT_EQ(plain.GetFrame(), 2);
 }
 
 TEST(DlgProxy, OpensWithTheRecordsTypeAndItsBoxes)
@@ -173,24 +238,50 @@ TEST(DlgProxy, APortThatIsNotANumberKeepsTheDialogOpen)
     EXPECT_TRUE(open);
 }
 
-TEST(DlgProxy, EnterAndEscapeDoNothingAndCancelKeepsTheRecord)
+TEST(DlgProxy, EnterAndEscapeDoNothingAndCancelKeepsTheCallersRecord)
 {
     frame_fixture::InProgramFolder inProgram;
+    // The site dialog holds the record and opens the proxy dialog over it.
     SiteData site = Record(2);
-    CDlgProxy dlg(&site, nullptr);
+    CDlgSite owner(&site, nullptr);
     bool open = false;
-    const INT_PTR result = RunProxy(dlg, [&](HWND h) {
-        platform::test::PressKey(h, VK_RETURN);
-        platform::test::PressKey(h, VK_ESCAPE);
-        platform::test::PumpFor(20);
-        open = ::IsWindow(h) != FALSE;
-        platform::test::TypeInto(::GetDlgItem(h, CDlgProxy::IDC_PROXY_USER), "other");
-        ::SendMessage(h, WM_BTN_NOTIFY, CDlgProxy::BTN_CANCEL, ZBTN_CLICK);
+    std::string userOnReopening;
+    bool socks4OnReopening = false;
+    platform::test::RunInNextModal([&](HWND h) {
+        platform::test::RunInNextModal([&](HWND proxy) {
+            platform::test::PressKey(proxy, VK_RETURN);
+            platform::test::PressKey(proxy, VK_ESCAPE);
+            platform::test::PumpFor(20);
+            open = ::IsWindow(proxy) != FALSE;
+            // Typed and switched to SOCKS4 (which reads the boxes), then cancelled.
+            platform::test::TypeInto(::GetDlgItem(proxy, CDlgProxy::IDC_PROXY_USER), "other");
+            platform::test::ClickControl(proxy, CDlgProxy::IDC_PROXY_SOCKS4);
+            ::SendMessage(proxy, WM_BTN_NOTIFY, CDlgProxy::BTN_CANCEL, ZBTN_CLICK);
+        });
+        ::SendMessage(h, WM_BTN_NOTIFY, CDlgSite::BTN_PROXY, ZBTN_CLICK);
+        // The proxy dialog keeps what was typed for its next opening.
+        platform::test::RunInNextModal([&](HWND proxy) {
+            char text[64] = {};
+            ::GetWindowText(::GetDlgItem(proxy, CDlgProxy::IDC_PROXY_USER), text, sizeof text);
+            userOnReopening = text;
+            socks4OnReopening = Checked(proxy, CDlgProxy::IDC_PROXY_SOCKS4);
+            ::SendMessage(proxy, WM_BTN_NOTIFY, CDlgProxy::BTN_CANCEL, ZBTN_CLICK);
+        });
+        ::SendMessage(h, WM_BTN_NOTIFY, CDlgSite::BTN_PROXY, ZBTN_CLICK);
+        ::PostMessage(h, WM_CLOSE, 0, 0);
     });
+    EXPECT_EQ(owner.DoModal(), IDCANCEL);
     EXPECT_TRUE(open);
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(std::string(site.proxyUser), "player");
-    EXPECT_EQ(site.proxyType, 2u);
+    ASSERT_NE(owner.GetProxyDlg(), nullptr);
+    EXPECT_EQ(userOnReopening, "other");
+    EXPECT_TRUE(socks4OnReopening);
+    SiteData held;
+    owner.GetSiteData(held);
+    EXPECT_EQ(held.proxyType, 2u);
+    EXPECT_EQ(held.proxyIp, 0xC0A80102u);
+    EXPECT_EQ(held.proxyPort, 1080);
+    EXPECT_EQ(std::string(held.proxyUser), "player");
+    EXPECT_EQ(std::string(held.proxyPassword), "secret");
 }
 
 }  // namespace
