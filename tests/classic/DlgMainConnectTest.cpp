@@ -714,35 +714,67 @@ TEST_F(DlgMainConnectTest, ClosingTheWindowWaitsForARunningWorker)
 // The worker's box is up when the player leaves through the tray (退出系统):
 // the close is handled inside the box's loop and must not wait there for the
 // worker, which waits for that loop. Once the box is answered the hall
-// closes, and the site choice the worker asked for does not come.
+// closes, and nothing the worker asked for afterwards (the site choice
+// again, or its own close) opens a dialog or connects.
 TEST_F(DlgMainConnectTest, ClosingTheHallWhileTheWorkersBoxIsOpenEndsItOnceTheBoxIsAnswered)
 {
-    ScriptedMain dlg;
-    dlg.Script({E_FAIL});
-    ChooseSite();
-    bool closeHandledInside = false, waitingInside = false, workerInside = false;
-    platform::test::HoldNextMessageBox([&] {
-        workerInside = dlg.IsConnecting();
-        ::PostMessage(dlg.GetSafeHwnd(), WM_COMMAND, 32809, 0);
-        closeHandledInside = platform::test::PumpUntil([&] { return dlg.closesHandled > 0; }, kPumpMs);
-        waitingInside = dlg.IsCloseWaiting();
-        platform::test::AnswerHeldMessageBox(IDOK);
-    });
-    const INT_PTR result = Run(dlg, [&](HWND) { platform::test::PumpUntil([&] { return dlg.IsExiting(); }, kPumpMs); });
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(workerInside);
-    EXPECT_TRUE(closeHandledInside);
-    EXPECT_TRUE(waitingInside);
-    EXPECT_FALSE(dlg.IsConnecting());
-    EXPECT_FALSE(dlg.IsCloseWaiting());
-    EXPECT_EQ(g_pHallConfig, nullptr);  // released before the dialog ended
-    const auto boxes = BoxesWithText(kDirectRefused);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].result, IDOK);
-    // The state 1 the worker posted opened no second site choice.
-    const auto dialogs = InnerDialogs();
-    EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), static_cast<UINT>(CDlgSite::IDD)), 1);
-    EXPECT_EQ(dlg.Attempts().size(), 1u);
+    struct Case {
+        const char *name;
+        bool proxyWithAutomaticLogin;  // else a direct site from the site dialog
+        const char *box;
+        std::size_t attempts;
+        long siteDialogs;
+    };
+    const Case cases[] = {
+        {"direct connection refused", false, kDirectRefused, 1, 1},
+        {"proxy and every fall-back refused", true, kConnectFailed, 6, 0},
+    };
+    for (const Case &c : cases) {
+        platform::test::ClearShown();
+        CStringArray args = Args({"player1", "123456"});
+        if (c.proxyWithAutomaticLogin) {
+            // Read by the window when it is made.
+            SiteData site;
+            site.index = 0;
+            site.proxyType = 2;
+            site.proxyIp = Ip("127.0.0.9");
+            site.proxyPort = 1080;
+            ASSERT_TRUE(LoginFiles::SaveSiteInfo(site));
+        }
+        ScriptedMain dlg;
+        if (c.proxyWithAutomaticLogin) {
+            dlg.SetCommamdLineArray(&args);
+            dlg.Script({E_FAIL, E_FAIL, E_FAIL, E_FAIL, E_FAIL, E_FAIL});
+        } else {
+            dlg.Script({E_FAIL});
+            ChooseSite();
+        }
+        bool closeHandledInside = false, waitingInside = false, workerInside = false;
+        platform::test::HoldNextMessageBox([&] {
+            workerInside = dlg.IsConnecting();
+            ::PostMessage(dlg.GetSafeHwnd(), WM_COMMAND, 32809, 0);
+            closeHandledInside = platform::test::PumpUntil([&] { return dlg.closesHandled > 0; }, kPumpMs);
+            waitingInside = dlg.IsCloseWaiting();
+            platform::test::AnswerHeldMessageBox(IDOK);
+        });
+        const INT_PTR result = Run(dlg,
+                                   [&](HWND) { platform::test::PumpUntil([&] { return dlg.IsExiting(); }, kPumpMs); });
+        EXPECT_EQ(result, IDCANCEL) << c.name;
+        EXPECT_TRUE(workerInside) << c.name;
+        EXPECT_TRUE(closeHandledInside) << c.name;
+        EXPECT_TRUE(waitingInside) << c.name;
+        EXPECT_FALSE(dlg.IsConnecting()) << c.name;
+        EXPECT_FALSE(dlg.IsCloseWaiting()) << c.name;
+        EXPECT_EQ(g_pHallConfig, nullptr) << c.name;  // released before the dialog ended
+        const auto boxes = ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text, c.box) << c.name;
+        EXPECT_EQ(boxes[0].result, IDOK) << c.name;
+        const auto dialogs = InnerDialogs();
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), static_cast<UINT>(CDlgSite::IDD)), c.siteDialogs)
+            << c.name;
+        EXPECT_EQ(dlg.Attempts().size(), c.attempts) << c.name;
+    }
     EXPECT_TRUE(platform::test::AssertionFailures().empty());
 }
 
