@@ -379,8 +379,10 @@ void CDlgMain::OnTimer(UINT_PTR nIDEvent)
         m_maxDlg.OnTimer(m_hWnd);
 
         // A lost link (positive odd state) gets 60 s to come back by itself;
-        // a window that is leaving does not connect again.
-        if (!m_bExiting && m_nConnectState > 0 && (m_nConnectState & 1) && ++s_lostTicks > 600) {
+        // a window that is leaving does not connect again, and a running
+        // connect worker is not waited for here (this tick may run inside
+        // the loop of a box that worker waits for).
+        if (!m_bExiting && !IsConnecting() && m_nConnectState > 0 && (m_nConnectState & 1) && ++s_lostTicks > 600) {
             s_lostTicks = 0;
             ReleaseClient();
             m_nConnectState = -1;

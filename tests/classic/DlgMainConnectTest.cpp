@@ -811,9 +811,6 @@ TEST_F(DlgMainConnectTest, StatesQueuedBeforeTheCloseOpenNoDialogAndDoNotConnect
         StartUp(dlg);
         platform::test::ClearShown();
         dlg.ClearAttempts();
-        // Should a dialog open after all, it ends at once.
-        platform::test::AnswerNextDialog(platform::test::kAnyDialog, IDCANCEL);
-        platform::test::AnswerNextDialog(platform::test::kAnyDialog, IDCANCEL);
         ASSERT_TRUE(dlg.Exit(nullptr));
         dlg.SendMessage(WM_MAIN_STATE, STATE_SELECTSITE, 0);
         dlg.SendMessage(WM_MAIN_STATE, STATE_LOGIN, 0);
@@ -831,7 +828,8 @@ TEST_F(DlgMainConnectTest, TheTimerReconnectsALostLinkAfter600Ticks)
 {
     ScriptedMain dlg;
     ChooseSite();
-    int ticksToFirst = 0, stateAt600 = 0, stateAt601 = 0, attemptsAt600 = -1, attemptsAfter = -1, stateWhileLeaving = 0;
+    int ticksToFirst = 0, stateAt600 = 0, stateAt601 = 0, attemptsAt600 = -1, attemptsAfter = -1,
+        stateWhileConnecting = 0, stateWhileLeaving = 0;
     bool clientAt601 = false;
     Run(dlg, [&](HWND h) {
         StartUp(dlg);
@@ -860,6 +858,19 @@ TEST_F(DlgMainConnectTest, TheTimerReconnectsALostLinkAfter600Ticks)
         EXPECT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
         attemptsAfter = static_cast<int>(dlg.Attempts().size());
 
+        // A connect worker runs (its attempt held): the timer does not wait
+        // for it, nor connect beside it.
+        dlg.holdAttempts = true;
+        dlg.Connect();
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.attemptsInside == 1; }, kPumpMs));
+        loseLink();
+        for (int i = 0; i < 700; ++i)
+            tick();
+        stateWhileConnecting = dlg.GetConnectState();
+        dlg.ReleaseHeldAttempt();
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
+        dlg.holdAttempts = false;
+
         // Leaving: the lost link is not connected again.
         loseLink();
         dlg.SetExiting(true);
@@ -874,8 +885,9 @@ TEST_F(DlgMainConnectTest, TheTimerReconnectsALostLinkAfter600Ticks)
     EXPECT_EQ(stateAt601, -1);
     EXPECT_TRUE(clientAt601);
     EXPECT_EQ(attemptsAfter, 1);
+    EXPECT_EQ(stateWhileConnecting, 1);
     EXPECT_EQ(stateWhileLeaving, 1);
-    EXPECT_EQ(dlg.Attempts().size(), 1u);
+    EXPECT_EQ(dlg.Attempts().size(), 2u);
 }
 
 // The timer asks for the game servers' user counts after more than 3,000
