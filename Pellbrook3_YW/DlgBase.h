@@ -16,6 +16,8 @@
 // sets it, so closing through the frame's button or the system still works.
 #pragma once
 
+#include <atomic>
+
 #include "DlgBack.h"
 #include "ZMax_Dlg.h"
 #include "Ostrel/CZDialog.h"
@@ -66,5 +68,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     bool m_bReady;
-    bool m_bExiting;
+    // Read by workers (the main window's connect worker) as well.
+    std::atomic<bool> m_bExiting;
 };

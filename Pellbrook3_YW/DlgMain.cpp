@@ -82,7 +82,11 @@ constexpr int kLeftTabX = 3, kLeftTabY = 87, kLeftTabWidth = 28, kLeftTabOverlap
 // Hall tab labels of this many bytes or more are not drawn.
 constexpr int kTabLabelMax = 128;
 constexpr WORD kWhite = rgb(255, 255, 255);
-constexpr DWORD kTabLabelColor = 0xdf8902;
+// The inactive hall tabs' label colour, 0xdf8902 read as red, green, blue
+// (an orange): the engine draws 5-6-5 values, like the white beside it.
+constexpr WORD kTabLabelColor = rgb(0xdf, 0x89, 0x02);
+// How often a close that waits for the connect worker looks again.
+constexpr UINT kCloseRetryMs = 20;
 
 // Draws the left or the right half of a two-look picture.
 void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
@@ -235,18 +239,43 @@ void CDlgMain::OnOK()
     // the halls exist.
     if (!m_bExiting)
         return;
-    Release();
-    // Ended directly: the exchange of CDialog::OnOK would look for the
-    // controls the release has destroyed.
-    EndDialog(IDOK);
+    FinishClose(IDOK);
 }
 
 void CDlgMain::OnCancel()
 {
     if (!m_bExiting)
         return;
+    FinishClose(IDCANCEL);
+}
+
+void CDlgMain::FinishClose(int result)
+{
+    if (!m_bReleased && m_connectThread.IAmRunning()) {
+        // Its attempt is cut short; a box it shows ends with its answer.
+        m_connectThread.SetExit();
+        if (m_pMSClient)
+            m_pMSClient->Release();
+        m_nCloseResult = result;
+        if (!m_bCloseWaiting && GetSafeHwnd()) {
+            m_bCloseWaiting = true;
+            SetTimer(TIMER_CLOSE, kCloseRetryMs);
+        }
+        return;
+    }
+    if (m_bCloseWaiting) {
+        m_bCloseWaiting = false;
+        if (GetSafeHwnd())
+            KillTimer(TIMER_CLOSE);
+    }
     Release();
-    CDlgBase::OnCancel();
+    if (result == IDOK) {
+        // Ended directly: the exchange of CDialog::OnOK would look for the
+        // controls the release has destroyed.
+        EndDialog(IDOK);
+    } else {
+        CDlgBase::OnCancel();
+    }
 }
 
 void CDlgMain::Release()
@@ -333,6 +362,11 @@ CString CDlgMain::GetNameFromConfig(const char *key) const
 
 void CDlgMain::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == TIMER_CLOSE) {
+        if (m_bCloseWaiting)
+            FinishClose(m_nCloseResult);
+        return;
+    }
     // Nothing at all until the first connection attempt made a client.
     if (!m_pMSClient)
         return;
@@ -344,8 +378,11 @@ void CDlgMain::OnTimer(UINT_PTR nIDEvent)
         Draw(nullptr);
         m_maxDlg.OnTimer(m_hWnd);
 
-        // A lost link (positive odd state) gets 60 s to come back by itself.
-        if (m_nConnectState > 0 && (m_nConnectState & 1) && ++s_lostTicks > 600) {
+        // A lost link (positive odd state) gets 60 s to come back by itself;
+        // a window that is leaving does not connect again, and a running
+        // connect worker is not waited for here (this tick may run inside
+        // the loop of a box that worker waits for).
+        if (!m_bExiting && !IsConnecting() && m_nConnectState > 0 && (m_nConnectState & 1) && ++s_lostTicks > 600) {
             s_lostTicks = 0;
             ReleaseClient();
             m_nConnectState = -1;
@@ -354,13 +391,19 @@ void CDlgMain::OnTimer(UINT_PTR nIDEvent)
         // The client may just have been released for the reconnection.
         if (++m_nUserCountTicks > 3000) {
             if (m_pMSClient)
-                m_pMSClient->RequestGameServerUsers();
+                RequestServerUsers();
             m_nUserCountTicks = 0;
         }
         if (++s_advertTicks % 9 == 0 && m_pHallAD)
             GetArea().Sub(kAdvertRect);
     }
     CDlgBase::OnTimer(nIDEvent);
+}
+
+void CDlgMain::RequestServerUsers()
+{
+    if (m_pMSClient)
+        m_pMSClient->RequestGameServerUsers();
 }
 
 void CDlgMain::OnSize(UINT nType, int cx, int cy)
@@ -724,9 +767,10 @@ void CDlgMain::DrawUserInfo()
         back->Print(12, 90, 95, kWhite, "未登陆");
         return;
     }
-    const Wirefold2::BaseUserData *me = m_pMSClient->GetMyBaseData();
-    back->Printf(ZFont::GetStock(12), 90, 95, kWhite, "用户： %s", me->szNickName);
-    back->Printf(ZFont::GetStock(12), 90, 119, kWhite, "I D ： %d", static_cast<int>(me->dwUserID));
+    // A copy: the network thread assigns the record while this draws.
+    const Wirefold2::BaseUserData me = m_pMSClient->GetMyBaseDataCopy();
+    back->Printf(ZFont::GetStock(12), 90, 95, kWhite, "用户： %s", me.szNickName);
+    back->Printf(ZFont::GetStock(12), 90, 119, kWhite, "I D ： %d", static_cast<int>(me.dwUserID));
     // Seam: the own avatar is drawn here through the avatar library once it
     // exists (its page URL_AVATARDL, placement 47, 93, 47, 54, 84, 95).
 }

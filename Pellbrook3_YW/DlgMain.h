@@ -98,7 +98,8 @@ class CDlgMain : public CDlgBase {
 
 public:
     enum { IDD = 19000, IDC_TREE_GAME = 19000, IDC_WEB = 19001, IDC_TREE_SERVICE = 19096 };
-    enum { TIMER_MAIN = 1, MAIN_WIDTH = 800, MAIN_HEIGHT = 574 };
+    // TIMER_CLOSE retries a close that waits for the connect worker.
+    enum { TIMER_MAIN = 1, TIMER_CLOSE = 2, MAIN_WIDTH = 800, MAIN_HEIGHT = 574 };
     enum { MAX_SLOTS = 8, MAX_LOCALGAMES = 100, ICON_FIRST_ID = 5, ICON_COUNT = 128, ICON_PATH = 64 };
     // Hall version sent with SetVer and the hall check.
     enum { HALL_VERSION = 701080 };
@@ -263,6 +264,8 @@ public:
     bool IsListsReady() const { return m_bListsReady; }
     bool IsLoggedIn() const { return m_UserData.logined != 0; }
     bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+    // A close that waits, on TIMER_CLOSE, for the connect worker to end.
+    bool IsCloseWaiting() const { return m_bCloseWaiting; }
     // Starts the messenger hidden: "Tembly\kellix.exe" with the arguments
     // "/g<account>", "/p<key>" and "/oyinwan", as an argument vector (no
     // shell). `key` is the Encode text of the messenger password. True when
@@ -303,7 +306,9 @@ public:
     // Brings slot i (-1: the web pane) to the front.
     void RunGameModule(int slot);
     // Starts entering a game server: its game's version check first.
-    void ComeInGameHall(Wirefold2::ServerData *server);
+    virtual void ComeInGameHall(Wirefold2::ServerData *server);
+    // A game server is being entered (its version check runs).
+    bool HasPendingServer() const { return m_nPendingServer >= 0; }
     void InitGameModule();
 
     // ---- remembered account and site -------------------------------------------
@@ -332,6 +337,9 @@ protected:
     // The client whose server tree the game and service trees show: the
     // window's own. Tests lend an unconnected one whose tree they fill.
     virtual Wirefold2::MainServerClient *GetTreeClient() { return m_pMSClient; }
+    // Asks the main server for the game servers' user counts (the timer's
+    // request every 300 s). Tests count the requests.
+    virtual void RequestServerUsers();
     // The account the service links carry, for a subclass that stands in
     // for the login.
     UserData &GetLoginAccount() { return m_UserData; }
@@ -372,6 +380,11 @@ protected:
 private:
     // The connect worker's entry (param: the window).
     static DWORD ConnectThreadProc(void *param);
+    // Releases and ends the dialog with `result` once it is exiting. While
+    // the connect worker runs it is only asked to end and the close comes
+    // back on TIMER_CLOSE: this handler may run inside the loop of a box the
+    // worker waits for, so waiting here would never end.
+    void FinishClose(int result);
     // Ends a running connect worker (its attempt is cut short) and waits for
     // it, serving the window work it hands to the UI thread meanwhile.
     void WaitConnectWorker();
@@ -436,6 +449,11 @@ private:
     // Set by the connect worker once only its return is left (it handed
     // back to the site choice): Connect may then wait for it.
     std::atomic<bool> m_bConnectEnding{false};
+    // Set by the connect worker when the direct connection was refused: the
+    // next site choice asks the player even with the automatic login.
+    std::atomic<bool> m_bSiteRefused{false};
+    bool m_bCloseWaiting = false;
+    int m_nCloseResult = IDCANCEL;
     Wirefold2::MainServerClient *m_pMSClient = nullptr;
     int m_nConnectState = 0;
     bool m_bHallPackChecking = false;
@@ -453,7 +471,9 @@ private:
     int m_nRunning = 0;
     int m_nActiveSlot = -1;  // -1: the web pane
     int m_nLeftTab = 0;      // 0 game tree, 1 service tree
-    Wirefold2::ServerData *m_pPendingServer = nullptr;
+    // Node id of the server being entered, -1 for none (looked up again,
+    // as the tree items are: the client and its tree may be gone).
+    int m_nPendingServer = -1;
     LocalGameEntry m_localGames[MAX_LOCALGAMES];
     int m_nLocalGames = 0;
     char m_iconPaths[ICON_COUNT][ICON_PATH] = {};

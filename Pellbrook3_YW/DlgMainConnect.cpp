@@ -58,13 +58,14 @@ DWORD VersionKey(const HallConfig *config, DWORD subject)
     return ((sort + 1) << 16) | subject;
 }
 
-// A notification's text: the pointer the client posted, else the client's
-// last answer text.
-const char *NotifyText(LPARAM value, const Wirefold2::MainServerClient *client)
+// A notification's text: the client's last answer text, copied under its
+// lock (the pointer the client posts is its own buffer, which the network
+// thread rewrites with the next answer); a text of any other sender as it is.
+CString NotifyText(LPARAM value, const Wirefold2::MainServerClient *client)
 {
-    if (value != 0)
-        return reinterpret_cast<const char *>(value);
-    return client ? client->GetMsgText() : "";
+    if (client && (value == 0 || value == reinterpret_cast<LPARAM>(client->GetMsgText())))
+        return CString(client->GetMsgTextCopy().c_str());
+    return CString(value ? reinterpret_cast<const char *>(value) : "");
 }
 
 // One argument in the Windows command-line form that WinExec splits again:
@@ -125,6 +126,9 @@ INT_PTR RunQVRelogin() { return IDCANCEL; }
 
 void CDlgMain::Connect()
 {
+    // A window that is leaving connects no more.
+    if (IsExiting())
+        return;
     if (m_connectThread.IAmRunning()) {
         // One worker at a time; one that has handed back to the site choice
         // only returns now, so it is waited for.
@@ -191,6 +195,9 @@ long CDlgMain::InitClient()
     case ConnectResult::BackToSiteChoice:
         ShowInfo(nullptr);
         ::MessageBox(GetSafeHwnd(), kDirectRefused, m_pHallConfig ? m_pHallConfig->SOFT_NAME : "", MB_OK);
+        // The site that refused is not taken again by itself: the player
+        // chooses (the automatic login would otherwise retry it forever).
+        m_bSiteRefused = true;
         // The post is the worker's last step: Connect may wait for its return.
         m_bConnectEnding = true;
         PostState(STATE_SELECTSITE, 0);
@@ -227,6 +234,8 @@ void CDlgMain::ReleaseClient()
 {
     m_UserData.logined = 0;
     m_bHallPackChecking = m_bHallPackChecked = false;
+    // A version check in flight belongs to the client being released.
+    m_nPendingServer = -1;
     // The connect worker uses the client: it ends first.
     WaitConnectWorker();
     if (m_pMSClient) {
@@ -254,11 +263,12 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         m_nConnectState = 2;
         break;
     case Wirefold2::MSC_VERSION_OK:
-        if (m_pPendingServer) {
+        if (m_nPendingServer >= 0) {
             // Seam: a game's version is accepted: the module loader starts the
-            // pending server here (StartGame) once it is built.
+            // pending server here (StartGame, with the node looked up by its id
+            // in the client's tree) once it is built.
             ShowInfo(nullptr);
-            m_pPendingServer = nullptr;
+            m_nPendingServer = -1;
         } else if (!m_bHallPackChecking) {
             m_bHallPackChecking = true;
             CheckHallPackVer();
@@ -303,7 +313,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         if (m_pMSClient) {
             m_nConnectState = -1;
             // A copy: the client's text may change while the box is shown.
-            const CString text(m_pMSClient->GetExitText());
+            const CString text(m_pMSClient->GetExitTextCopy().c_str());
             Exit(text);
             if (m_pMSClient)
                 m_pMSClient->Release();
@@ -313,7 +323,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         // Seam: the download offers (hall installer, silent hall pack, game
         // installers) join here; until then the check just ends.
         ShowInfo(nullptr);
-        m_pPendingServer = nullptr;
+        m_nPendingServer = -1;
         break;
     case Wirefold2::MSC_SERVER_USERS: UpdateGameServerUsers(); break;
     default: break;
@@ -361,8 +371,13 @@ LRESULT CDlgMain::OnStateMessage(WPARAM state, LPARAM value) { return OnStateMsg
 
 long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
 {
+    // States queued before the window started leaving open no dialog and
+    // connect no more.
     switch (state) {
-    case STATE_SELECTSITE: RunSiteChoice(); break;
+    case STATE_SELECTSITE:
+        if (!IsExiting())
+            RunSiteChoice();
+        break;
     case STATE_SETBOSSKEY: SetBossKey(static_cast<char>(value)); break;
     case STATE_QVLOGIN_OK: {
         ShowInfo(nullptr);
@@ -384,11 +399,14 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
             PostState(STATE_LOGIN, 0);
         break;
     case STATE_QVLOGIN_START: StartQVLogin(1); break;
-    case STATE_LOGIN: RunLoginDialog(); break;
+    case STATE_LOGIN:
+        if (!IsExiting())
+            RunLoginDialog();
+        break;
     case STATE_KELLIX_REGUSER:
         if (m_bKellixOEMExist && m_pKellixRequest && m_pMSClient) {
             CString userId;
-            userId.Format("%u", static_cast<unsigned>(m_pMSClient->GetMyBaseData()->dwUserID));
+            userId.Format("%u", static_cast<unsigned>(m_pMSClient->GetUserID()));
             char key[33] = {};
             Encode(key, m_UserData.password);
             RegKellixUser(m_pKellixRequest, userId, key);
@@ -418,7 +436,8 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
 void CDlgMain::RunSiteChoice()
 {
     bool chosen = false;
-    if (m_CommandLineLogin.IsEnabled() && m_pHallConfig) {
+    const bool refused = m_bSiteRefused.exchange(false);
+    if (m_CommandLineLogin.IsEnabled() && m_pHallConfig && !refused) {
         // The remembered site when the list has it, else the first.
         const long long remembered = m_SiteData.index;
         const int index = remembered <= m_pHallConfig->ServerCount - 1LL ? static_cast<int>(remembered) : 0;

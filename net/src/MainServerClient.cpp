@@ -58,9 +58,12 @@ struct MainServerClient::Impl {
 
     void On(wire::FrameTag<wire::kLoginAnswer>, const wire::LoginAnswer &m)
     {
+        std::unique_lock data(owner->m_dataLock);
         wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
-        if (m.result == wire::kLoginOk) {
+        if (m.result == wire::kLoginOk)
             owner->m_me = m.user;
+        data.unlock();
+        if (m.result == wire::kLoginOk) {
             owner->m_gifts = m.gifts;
             loggedIn = true;
             Notify(MSC_LOGIN_OK, static_cast<LPARAM>(m.user.dwUserID));
@@ -93,7 +96,10 @@ struct MainServerClient::Impl {
     void On(wire::FrameTag<wire::kUserRecord>, const wire::UserRecord &m)
     {
         if (m.user.dwUserID == owner->m_me.dwUserID && loggedIn) {
-            owner->m_me = m.user;
+            {
+                std::lock_guard data(owner->m_dataLock);
+                owner->m_me = m.user;
+            }
             owner->m_gifts = m.gifts;
             Notify(MSC_MYINFO, m.requested ? 1 : 0);
         } else {
@@ -103,7 +109,10 @@ struct MainServerClient::Impl {
 
     void On(wire::FrameTag<wire::kServerText>, const wire::ServerText &m)
     {
-        wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+        {
+            std::lock_guard data(owner->m_dataLock);
+            wire::CopyText(owner->m_msgText, sizeof owner->m_msgText, m.text);
+        }
         Notify(0x40030000u | m.kind, reinterpret_cast<LPARAM>(owner->m_msgText));
     }
 
@@ -124,7 +133,10 @@ struct MainServerClient::Impl {
 
     void On(wire::FrameTag<wire::kSessionEnded>, const wire::SessionEnded &m)
     {
-        wire::CopyText(owner->m_exitText, sizeof owner->m_exitText, m.text);
+        {
+            std::lock_guard data(owner->m_dataLock);
+            wire::CopyText(owner->m_exitText, sizeof owner->m_exitText, m.text);
+        }
         kicked = true;
         loggedIn = false;
         Notify(MSC_KICKED, reinterpret_cast<LPARAM>(owner->m_exitText));
@@ -199,6 +211,30 @@ void MainServerClient::Wait_Release()
 }
 
 bool MainServerClient::IsConnected() const { return m_impl->connected; }
+
+std::string MainServerClient::GetMsgTextCopy() const
+{
+    std::lock_guard data(m_dataLock);
+    return std::string(m_msgText, strnlen(m_msgText, sizeof m_msgText));
+}
+
+std::string MainServerClient::GetExitTextCopy() const
+{
+    std::lock_guard data(m_dataLock);
+    return std::string(m_exitText, strnlen(m_exitText, sizeof m_exitText));
+}
+
+BaseUserData MainServerClient::GetMyBaseDataCopy() const
+{
+    std::lock_guard data(m_dataLock);
+    return m_me;
+}
+
+DWORD MainServerClient::GetUserID() const
+{
+    std::lock_guard data(m_dataLock);
+    return m_me.dwUserID;
+}
 bool MainServerClient::IsLoggedIn() const { return m_impl->loggedIn; }
 
 void MainServerClient::SetVer(DWORD version)

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <strings.h>
 #include <deque>
@@ -34,6 +35,17 @@ std::deque<std::function<void(HWND)>> g_scripts;
 std::vector<UINT> g_shownDialogs;
 std::vector<std::string> g_assertions;
 std::atomic<int> g_safetyBound{5000};
+// Boxes to hold open, in order (their whileOpen scripts).
+std::deque<std::function<void()>> g_boxHolds;
+// ClearShown's count: a held box's record is only answered in the list it
+// was recorded in.
+std::size_t g_shownEpoch = 0;
+// The held boxes open now, innermost last; each loop runs on the UI thread.
+struct OpenHeldBox {
+    QEventLoop *loop = nullptr;
+    std::optional<int> answer;
+};
+std::vector<OpenHeldBox *> g_openHeld;
 
 // What an unanswered box returns: the harmless answer (OK for a notice,
 // Cancel or No for a question).
@@ -70,6 +82,7 @@ std::vector<ShownMessageBox> ShownMessageBoxes()
 void ClearShown()
 {
     std::lock_guard guard(g_lock);
+    ++g_shownEpoch;
     g_shown.clear();
     g_shownDialogs.clear();
 }
@@ -85,6 +98,79 @@ std::optional<int> HookMessageBox(HWND owner, const char *text, const char *capt
         g_boxAnswers.pop_front();
     }
     g_shown.push_back(ShownMessageBox{text ? text : "", caption ? caption : "", type, owner, result});
+    return result;
+}
+
+void HoldNextMessageBox(std::function<void()> whileOpen)
+{
+    std::lock_guard guard(g_lock);
+    g_boxHolds.push_back(whileOpen ? std::move(whileOpen) : [] {});
+}
+
+bool AnswerHeldMessageBox(int result)
+{
+    std::lock_guard guard(g_lock);
+    for (auto it = g_openHeld.rbegin(); it != g_openHeld.rend(); ++it) {
+        if ((*it)->answer)
+            continue;
+        (*it)->answer = result;
+        // Queued: the loop may belong to another thread, or not run yet.
+        QMetaObject::invokeMethod((*it)->loop, "quit", Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+int HeldMessageBoxesOpen()
+{
+    std::lock_guard guard(g_lock);
+    return static_cast<int>(g_openHeld.size());
+}
+
+std::optional<HeldMessageBox> TakeHeldMessageBox(HWND owner, const char *text, const char *caption, UINT type)
+{
+    if (!g_enabled)
+        return std::nullopt;
+    std::lock_guard guard(g_lock);
+    if (g_boxHolds.empty())
+        return std::nullopt;
+    HeldMessageBox box;
+    box.whileOpen = std::move(g_boxHolds.front());
+    g_boxHolds.pop_front();
+    box.type = type;
+    box.shownIndex = g_shown.size();
+    box.epoch = g_shownEpoch;
+    g_shown.push_back(ShownMessageBox{text ? text : "", caption ? caption : "", type, owner, 0});
+    return box;
+}
+
+int RunHeldMessageBox(const HeldMessageBox &box)
+{
+    QEventLoop loop;
+    OpenHeldBox open;
+    open.loop = &loop;
+    {
+        std::lock_guard guard(g_lock);
+        g_openHeld.push_back(&open);
+    }
+    QTimer::singleShot(0, &loop, box.whileOpen);
+    // Nothing in a test may wait for a person: an unanswered box gives up.
+    QTimer::singleShot(ModalSafetyBound(), &loop, [&open, type = box.type] {
+        {
+            std::lock_guard guard(g_lock);
+            if (open.answer)
+                return;
+            open.answer = DefaultAnswer(type);
+        }
+        NoteAssertion("held message box left unanswered; ended with its default");
+        open.loop->quit();
+    });
+    loop.exec();
+    std::lock_guard guard(g_lock);
+    g_openHeld.erase(std::find(g_openHeld.begin(), g_openHeld.end(), &open));
+    const int result = open.answer.value_or(DefaultAnswer(box.type));
+    if (box.epoch == g_shownEpoch && box.shownIndex < g_shown.size())
+        g_shown[box.shownIndex].result = result;
     return result;
 }
 

@@ -2,6 +2,7 @@
 // the message box and dialog code consult.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,17 @@ namespace platform::test {
 // A message box under the hooks: recorded, answered from the queue or with
 // its default. Empty when the hooks are off.
 std::optional<int> HookMessageBox(HWND owner, const char *text, const char *caption, UINT type);
+// A message box the test holds open (HoldNextMessageBox): recorded, and the
+// ticket RunHeldMessageBox runs. Empty when the next box is not held.
+struct HeldMessageBox {
+    std::size_t shownIndex = 0;  // its record in ShownMessageBoxes
+    std::size_t epoch = 0;       // of that list (ClearShown starts a new one)
+    UINT type = 0;
+    std::function<void()> whileOpen;
+};
+std::optional<HeldMessageBox> TakeHeldMessageBox(HWND owner, const char *text, const char *caption, UINT type);
+// On the UI thread: the held box's loop until it is answered; its answer.
+int RunHeldMessageBox(const HeldMessageBox &box);
 
 // A modal dialog under the hooks: the queued answer for this template, if any
 // (recorded either way).

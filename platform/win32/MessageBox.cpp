@@ -72,6 +72,12 @@ int ShowBox(HWND owner, const char *text, const char *caption, UINT type)
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    if (auto held = test::TakeHeldMessageBox(owner, text, caption, type)) {
+        int result = 0;
+        if (!RunOnUiThread([&] { result = test::RunHeldMessageBox(*held); }))
+            return 0;
+        return result;
+    }
     if (auto answer = test::HookMessageBox(owner, text, caption, type))
         return *answer;
     if (!ApplicationStarted())

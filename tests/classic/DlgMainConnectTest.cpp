@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConnectOrder.h"
@@ -307,8 +310,27 @@ public:
     std::atomic<int> mostAttemptsInside{0};
 
     bool portalAccount = false;
+    // WM_CLOSE messages whose handling has returned.
+    int closesHandled = 0;
+    // The servers ComeInGameHall was asked to enter, by name.
+    std::vector<std::string> entered;
+    // The timer's user-count requests.
+    int serverUserRequests = 0;
+    // The client's MSC_KICKED is kept from the window (the test sends it).
+    bool holdKicked = false;
+    bool kickedArrived = false;
 
 protected:
+    void ComeInGameHall(Wirefold2::ServerData *server) override
+    {
+        entered.emplace_back(server ? server->GetName() : "(null)");
+        CDlgMain::ComeInGameHall(server);
+    }
+    void RequestServerUsers() override
+    {
+        ++serverUserRequests;
+        CDlgMain::RequestServerUsers();
+    }
     long ClientInit(const sockaddr_in *server, DWORD proxyType, const sockaddr_in *proxy, const char *user,
                     const char *password) override
     {
@@ -353,6 +375,15 @@ protected:
         }
         if (message == WM_MSCLIENT_NOTIFY)
             m_codes.push_back(wParam);
+        if (message == WM_MSCLIENT_NOTIFY && wParam == Wirefold2::MSC_KICKED && holdKicked) {
+            kickedArrived = true;
+            return 0;
+        }
+        if (message == WM_CLOSE) {
+            const LRESULT result = CDlgMain::WindowProc(message, wParam, lParam);
+            ++closesHandled;
+            return result;
+        }
         if (message != WM_MAIN_STATE)
             return CDlgMain::WindowProc(message, wParam, lParam);
         ++m_stateDepth;
@@ -680,6 +711,211 @@ TEST_F(DlgMainConnectTest, ClosingTheWindowWaitsForARunningWorker)
     delete dlg;
 }
 
+// The worker's box is up when the player leaves through the tray (退出系统):
+// the close is handled inside the box's loop and must not wait there for the
+// worker, which waits for that loop. Once the box is answered the hall
+// closes, and nothing the worker asked for afterwards (the site choice
+// again, or its own close) opens a dialog or connects.
+TEST_F(DlgMainConnectTest, ClosingTheHallWhileTheWorkersBoxIsOpenEndsItOnceTheBoxIsAnswered)
+{
+    struct Case {
+        const char *name;
+        bool proxyWithAutomaticLogin;  // else a direct site from the site dialog
+        const char *box;
+        std::size_t attempts;
+        long siteDialogs;
+    };
+    const Case cases[] = {
+        {"direct connection refused", false, kDirectRefused, 1, 1},
+        {"proxy and every fall-back refused", true, kConnectFailed, 6, 0},
+    };
+    for (const Case &c : cases) {
+        platform::test::ClearShown();
+        CStringArray args = Args({"player1", "123456"});
+        if (c.proxyWithAutomaticLogin) {
+            // Read by the window when it is made.
+            SiteData site;
+            site.index = 0;
+            site.proxyType = 2;
+            site.proxyIp = Ip("127.0.0.9");
+            site.proxyPort = 1080;
+            ASSERT_TRUE(LoginFiles::SaveSiteInfo(site));
+        }
+        ScriptedMain dlg;
+        if (c.proxyWithAutomaticLogin) {
+            dlg.SetCommamdLineArray(&args);
+            dlg.Script({E_FAIL, E_FAIL, E_FAIL, E_FAIL, E_FAIL, E_FAIL});
+        } else {
+            dlg.Script({E_FAIL});
+            ChooseSite();
+        }
+        bool closeHandledInside = false, waitingInside = false, workerInside = false;
+        platform::test::HoldNextMessageBox([&] {
+            workerInside = dlg.IsConnecting();
+            ::PostMessage(dlg.GetSafeHwnd(), WM_COMMAND, 32809, 0);
+            closeHandledInside = platform::test::PumpUntil([&] { return dlg.closesHandled > 0; }, kPumpMs);
+            waitingInside = dlg.IsCloseWaiting();
+            platform::test::AnswerHeldMessageBox(IDOK);
+        });
+        const INT_PTR result = Run(dlg,
+                                   [&](HWND) { platform::test::PumpUntil([&] { return dlg.IsExiting(); }, kPumpMs); });
+        EXPECT_EQ(result, IDCANCEL) << c.name;
+        EXPECT_TRUE(workerInside) << c.name;
+        EXPECT_TRUE(closeHandledInside) << c.name;
+        EXPECT_TRUE(waitingInside) << c.name;
+        EXPECT_FALSE(dlg.IsConnecting()) << c.name;
+        EXPECT_FALSE(dlg.IsCloseWaiting()) << c.name;
+        EXPECT_EQ(g_pHallConfig, nullptr) << c.name;  // released before the dialog ended
+        const auto boxes = ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text, c.box) << c.name;
+        EXPECT_EQ(boxes[0].result, IDOK) << c.name;
+        const auto dialogs = InnerDialogs();
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), static_cast<UINT>(CDlgSite::IDD)), c.siteDialogs)
+            << c.name;
+        EXPECT_EQ(dlg.Attempts().size(), c.attempts) << c.name;
+    }
+    EXPECT_TRUE(platform::test::AssertionFailures().empty());
+}
+
+// The automatic login reuses the remembered site once; after a refusal the
+// player gets the site choice the refusal's text promises.
+TEST_F(DlgMainConnectTest, AnAutomaticLoginWhoseDirectConnectionIsRefusedOffersTheSites)
+{
+    CStringArray args = Args({"player1", "123456"});
+    ScriptedMain dlg;
+    dlg.SetCommamdLineArray(&args);
+    dlg.Script({E_FAIL, 0});
+    ChooseSite();
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        EXPECT_TRUE(platform::test::PumpUntil(
+            [&] { return dlg.StateOneCount() >= 2 && dlg.Attempts().size() >= 2 && !dlg.IsConnecting(); }, kPumpMs));
+        platform::test::PumpFor(30);
+    });
+    EXPECT_EQ(BoxesWithText(kDirectRefused).size(), 1u);
+    const auto dialogs = InnerDialogs();
+    EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), static_cast<UINT>(CDlgSite::IDD)), 1);
+    EXPECT_EQ(dlg.Attempts().size(), 2u);
+    EXPECT_EQ(dlg.StateOneCount(), 2);
+}
+
+// States queued before the close (the worker's state 1, a login's state 11)
+// open no dialog and start no connection once the window is leaving.
+TEST_F(DlgMainConnectTest, StatesQueuedBeforeTheCloseOpenNoDialogAndDoNotConnect)
+{
+    ScriptedMain dlg;
+    ChooseSite();
+    bool connecting = true;
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        platform::test::ClearShown();
+        dlg.ClearAttempts();
+        ASSERT_TRUE(dlg.Exit(nullptr));
+        dlg.SendMessage(WM_MAIN_STATE, STATE_SELECTSITE, 0);
+        dlg.SendMessage(WM_MAIN_STATE, STATE_LOGIN, 0);
+        connecting = dlg.IsConnecting();
+    });
+    EXPECT_FALSE(connecting);
+    EXPECT_TRUE(InnerDialogs().empty());
+    EXPECT_TRUE(dlg.Attempts().empty());
+    EXPECT_EQ(g_pHallConfig, nullptr);
+}
+
+// The timer's reconnect: a lost link (state 1) is released and connected
+// again after more than 600 ticks, not before, and not once leaving.
+TEST_F(DlgMainConnectTest, TheTimerReconnectsALostLinkAfter600Ticks)
+{
+    ScriptedMain dlg;
+    ChooseSite();
+    int ticksToFirst = 0, stateAt600 = 0, stateAt601 = 0, attemptsAt600 = -1, attemptsAfter = -1,
+        stateWhileConnecting = 0, stateWhileLeaving = 0;
+    bool clientAt601 = false;
+    Run(dlg, [&](HWND h) {
+        StartUp(dlg);
+        const auto tick = [&] { dlg.SendMessage(WM_TIMER, CDlgMain::TIMER_MAIN, 0); };
+        const auto loseLink = [&] {
+            dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_CONNECTED, 0);
+            dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_SYNC_DONE, 0);
+        };
+        // The count is process-wide: a first reconnect starts it from 0.
+        loseLink();
+        while (dlg.GetConnectState() == 1 && ticksToFirst < 1000) {
+            tick();
+            ++ticksToFirst;
+        }
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
+        dlg.ClearAttempts();
+        loseLink();
+        for (int i = 0; i < 600; ++i)
+            tick();
+        stateAt600 = dlg.GetConnectState();
+        attemptsAt600 = static_cast<int>(dlg.Attempts().size());
+        tick();
+        stateAt601 = dlg.GetConnectState();
+        // Released and made again for the new connection.
+        clientAt601 = dlg.GetMSClient() != nullptr;
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
+        attemptsAfter = static_cast<int>(dlg.Attempts().size());
+
+        // A connect worker runs (its attempt held): the timer does not wait
+        // for it, nor connect beside it.
+        dlg.holdAttempts = true;
+        dlg.Connect();
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.attemptsInside == 1; }, kPumpMs));
+        loseLink();
+        for (int i = 0; i < 700; ++i)
+            tick();
+        stateWhileConnecting = dlg.GetConnectState();
+        dlg.ReleaseHeldAttempt();
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
+        dlg.holdAttempts = false;
+
+        // Leaving: the lost link is not connected again.
+        loseLink();
+        dlg.SetExiting(true);
+        for (int i = 0; i < 700; ++i)
+            tick();
+        stateWhileLeaving = dlg.GetConnectState();
+        ::PostMessage(h, WM_CLOSE, 0, 0);
+    });
+    EXPECT_LE(ticksToFirst, 601);
+    EXPECT_EQ(stateAt600, 1);
+    EXPECT_EQ(attemptsAt600, 0);
+    EXPECT_EQ(stateAt601, -1);
+    EXPECT_TRUE(clientAt601);
+    EXPECT_EQ(attemptsAfter, 1);
+    EXPECT_EQ(stateWhileConnecting, 1);
+    EXPECT_EQ(stateWhileLeaving, 1);
+    EXPECT_EQ(dlg.Attempts().size(), 2u);
+}
+
+// The timer asks for the game servers' user counts after more than 3,000
+// ticks, and again 3,001 ticks later.
+TEST_F(DlgMainConnectTest, TheTimerAsksForTheUserCountsEvery3000Ticks)
+{
+    ScriptedMain dlg;
+    ChooseSite();
+    int ticksToFirst = 0, at3000 = -1, at3001 = -1;
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        const auto tick = [&] { dlg.SendMessage(WM_TIMER, CDlgMain::TIMER_MAIN, 0); };
+        // The window's own ticks have counted since it started.
+        while (dlg.serverUserRequests == 0 && ticksToFirst < 4000) {
+            tick();
+            ++ticksToFirst;
+        }
+        for (int i = 0; i < 3000; ++i)
+            tick();
+        at3000 = dlg.serverUserRequests;
+        tick();
+        at3001 = dlg.serverUserRequests;
+    });
+    EXPECT_LE(ticksToFirst, 3001);
+    EXPECT_EQ(at3000, 1);
+    EXPECT_EQ(at3001, 2);
+}
+
 // ---- the client's notifications --------------------------------------------------
 
 TEST_F(DlgMainConnectTest, ALoginFailureShowsTheServersTextAsANotice)
@@ -758,27 +994,60 @@ TEST_F(DlgMainConnectTest, ALoginRetryAsksAndOkGoesToTheLoginDialog)
     }
 }
 
+Wirefold2::ServerData Node(WORD id, WORD parent, const char *name, WORD port)
+{
+    Wirefold2::ServerData n{};
+    n.wNodeID = id;
+    n.wParentID = parent;
+    n.wNameID = 7;
+    n.wPort = port;
+    std::snprintf(n.szName, sizeof n.szName, "%s", name);
+    return n;
+}
+
+// The argument list's server is looked up in a tree that holds servers: a
+// name it holds is entered, any other completes the login without a game.
 TEST_F(DlgMainConnectTest, ALoginWithAServerNameThatIsNotInTheTreeCompletesWithoutAGame)
 {
-    CStringArray args = Args({"player1", "123456", "没有这个服务器"});
-    ScriptedMain dlg;
-    dlg.SetCommamdLineArray(&args);
-    bool loggedIn = false, enabled = true, waitBox = true;
-    int running = -1;
-    Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        dlg.ShowInfo(kVerifying);
-        Notify(dlg, Wirefold2::MSC_LOGIN_OK, 1);
-        platform::test::PumpFor(20);
-        loggedIn = dlg.IsLoggedIn();
-        enabled = dlg.GetCommandLineLogin().IsEnabled();
-        running = dlg.GetRunningCount();
-        waitBox = dlg.GetDlgInfo()->IsUsed();
-    });
-    EXPECT_TRUE(loggedIn);
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(running, 0);
-    EXPECT_FALSE(waitBox);
+    struct Case {
+        const char *serverName;
+        std::vector<std::string> entered;
+    };
+    const Case cases[] = {{"没有这个服务器", {}}, {"象棋二区", {"象棋二区"}}};
+    for (const Case &c : cases) {
+        platform::test::ClearShown();
+        CStringArray args = Args({"player1", "123456", c.serverName});
+        ScriptedMain dlg;
+        dlg.SetCommamdLineArray(&args);
+        bool loggedIn = false, enabled = true, waitBox = true, treeFree = false;
+        int running = -1;
+        Run(dlg, [&](HWND) {
+            StartUp(dlg);
+            ASSERT_NE(dlg.GetMSClient(), nullptr);
+            Wirefold2::MSClient_ServerTree *tree = dlg.GetMSClient()->GetList();
+            tree->Replace({Node(1, 0, "游戏大厅", 0), Node(2, 1, "象棋", 0), Node(3, 2, "象棋一区", 7301),
+                           Node(4, 2, "象棋二区", 7302)});
+            dlg.ShowInfo(kVerifying);
+            Notify(dlg, Wirefold2::MSC_LOGIN_OK, 1);
+            platform::test::PumpFor(20);
+            loggedIn = dlg.IsLoggedIn();
+            enabled = dlg.GetCommandLineLogin().IsEnabled();
+            running = dlg.GetRunningCount();
+            waitBox = dlg.GetDlgInfo()->IsUsed();
+            // The search's lock is given back: another thread can take it.
+            std::thread other([&] {
+                treeFree = tree->FindServer_v2("象棋一区") != nullptr;
+                tree->EndFindServer();
+            });
+            other.join();
+        });
+        EXPECT_TRUE(loggedIn) << c.serverName;
+        EXPECT_FALSE(enabled) << c.serverName;
+        EXPECT_EQ(running, 0) << c.serverName;
+        EXPECT_FALSE(waitBox) << c.serverName;
+        EXPECT_TRUE(treeFree) << c.serverName;
+        EXPECT_EQ(dlg.entered, c.entered) << c.serverName;
+    }
 }
 
 TEST_F(DlgMainConnectTest, TheConnectionStateCountsDownToZeroAndStaysThere)
@@ -800,31 +1069,6 @@ TEST_F(DlgMainConnectTest, TheConnectionStateCountsDownToZeroAndStaysThere)
     });
     EXPECT_EQ(states, (std::vector<int>{0, 2, 1, 0, 0}));
     EXPECT_EQ(waitText, "检查主程序版本......");
-}
-
-TEST_F(DlgMainConnectTest, KickedEndsTheHallWithTheClientsTextAndReleasesIt)
-{
-    ScriptedMain dlg;
-    ChooseSite();
-    int state = 0;
-    const INT_PTR result = Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        Notify(dlg, Wirefold2::MSC_CONNECTED);
-        ASSERT_NE(dlg.GetMSClient(), nullptr);
-        platform::test::ClearShown();
-        dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_KICKED, 0);
-        state = dlg.GetConnectState();
-        // -1 stays -1.
-        dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_SYNC_DONE, 0);
-        EXPECT_EQ(dlg.GetConnectState(), -1);
-        EXPECT_FALSE(dlg.GetMSClient() && dlg.GetMSClient()->IsConnected());
-    });
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(state, -1);
-    const auto boxes = ShownMessageBoxes();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0].caption, "出错提示");
-    EXPECT_EQ(boxes[0].text, "");  // a client that never connected holds no text
 }
 
 TEST_F(DlgMainConnectTest, CodesOutsideTheTableAreIgnored)
@@ -1167,6 +1411,59 @@ TEST_F(DlgMainServerTest, TheStartUpChainLogsInFromTheArgumentList)
         EXPECT_TRUE(BoxesWithText(kConnectFailed).empty()) << name;
     }
     ExpectNotLogged("123456");
+}
+
+// The session ended by the server (a second login of the account): the
+// state goes to -1 and stays there, the hall ends with the client's text and
+// the client is released.
+TEST_F(DlgMainServerTest, KickedEndsTheHallWithTheClientsTextAndReleasesIt)
+{
+    Write("hallpack.txt", "SoftVer\t1\n");
+    CStringArray args = Args({"player3", "123456"});
+    ScriptedMain dlg;
+    dlg.SetCommamdLineArray(&args);
+    dlg.realInit = true;
+    int state = 0, stateAfterSync = 0;
+    bool connectedAfter = true;
+    std::string clientText;
+    const INT_PTR result = Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.IsLoggedIn(); }, kPumpMs));
+        platform::test::ClearShown();
+        // The server's end of the session arrives; the window gets it below.
+        dlg.holdKicked = true;
+        Wirefold2::MainServerClient other(nullptr, 0);
+        const sockaddr_in address = s_server->Address();
+        ASSERT_EQ(other.Init(nullptr, &address, Wirefold2::PROXY_NONE, nullptr, nullptr, nullptr), 0);
+        other.Login_nonencode(1979, "player3", "123456", 1);
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.kickedArrived; }, kPumpMs));
+        Wirefold2::MainServerClient *client = dlg.GetMSClient();
+        ASSERT_NE(client, nullptr);
+        clientText = client->GetExitTextCopy();
+        dlg.holdKicked = false;
+        dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_KICKED, 0);
+        state = dlg.GetConnectState();
+        // -1 stays -1.
+        dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_SYNC_DONE, 0);
+        stateAfterSync = dlg.GetConnectState();
+        // The window's close is posted, not handled yet: the client is still
+        // there, released (its link ends on the network thread).
+        for (int i = 0; i < kPumpMs && client->IsConnected(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        connectedAfter = client->IsConnected();
+        EXPECT_TRUE(dlg.IsExiting());
+        other.Release();
+        other.Wait_Release();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(state, -1);
+    EXPECT_EQ(stateAfterSync, -1);
+    EXPECT_FALSE(connectedAfter);
+    EXPECT_FALSE(clientText.empty());
+    const auto boxes = ShownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].caption, "出错提示");
+    EXPECT_EQ(boxes[0].text, clientText);
 }
 
 TEST_F(DlgMainServerTest, ASecondLoginOfTheAccountEndsTheHallWithTheServersText)

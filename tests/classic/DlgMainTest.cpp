@@ -44,6 +44,8 @@ struct DlgMainTestAccess {
     static CMenu &FaceMenu(CDlgMain &dlg) { return dlg.m_menuFace; }
     static CMenu &MainMenu(CDlgMain &dlg) { return dlg.m_menuMain; }
     static const BYTE *FaceTable(CDlgMain &dlg) { return dlg.m_faceTable; }
+    static ZSprite *HallTabPicture(CDlgMain &dlg) { return dlg.m_sprGame; }
+    static void SetPendingServer(CDlgMain &dlg, int nodeId) { dlg.m_nPendingServer = nodeId; }
 };
 
 namespace {
@@ -504,6 +506,52 @@ TEST_F(MainWindow, HallTabLabelsAreDrawnOnlyWhenShortEnough)
     dlg.Draw(nullptr);
     EXPECT_EQ(whiteInLabel(), none);
     Access::SetRunning(dlg, 0, -1);
+}
+
+// The labels of the halls not in front are orange (0xdf8902 as red, green
+// and blue), converted to the engine's 5-6-5 colour as the white one is.
+TEST_F(MainWindow, InactiveHallTabLabelsAreOrange)
+{
+    Restore();
+    Access::GiveClient(dlg);
+    ZSprite *tab = Access::HallTabPicture(dlg);
+    ASSERT_NE(tab, nullptr);
+    ZSprite *back = dlg.GetGraph()->GetBackScreen();
+    const int h = 574;
+    const int x0 = 205 + tab->GetWidth() / 2;  // the second tab
+    const auto orangeInLabel = [&] {
+        int orange = 0;
+        for (int y = h - 27; y < h - 10; ++y)
+            for (int x = x0; x < x0 + tab->GetWidth() / 2; ++x) {
+                const WORD c = back->GetPixel(x, y);
+                orange += ZColorR(c) > 0xc8 && ZColorG(c) > 0x70 && ZColorG(c) < 0xa0 && ZColorB(c) < 0x30;
+            }
+        return orange;
+    };
+    Access::SetRunning(dlg, 2, 0);
+    Access::Slot(dlg, 0).serverName = "象棋一区";
+    Access::Slot(dlg, 1).serverName = "";
+    dlg.Draw(nullptr);
+    const int none = orangeInLabel();
+    Access::Slot(dlg, 1).serverName = "围棋二区";
+    dlg.Draw(nullptr);
+    EXPECT_GT(orangeInLabel(), none + 10);
+    Access::SetRunning(dlg, 0, -1);
+}
+
+// The server being entered belongs to the client: releasing the client
+// forgets it, and an accepted version ends it.
+TEST_F(MainWindow, ThePendingServerEndsWithItsVersionAnswerAndWithTheClient)
+{
+    Access::GiveClient(dlg);
+    Access::SetPendingServer(dlg, 3);
+    ASSERT_TRUE(dlg.HasPendingServer());
+    dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_VERSION_OK, 0);
+    EXPECT_FALSE(dlg.HasPendingServer());
+    Access::SetPendingServer(dlg, 3);
+    dlg.ReleaseClient();
+    EXPECT_FALSE(dlg.HasPendingServer());
+    EXPECT_EQ(dlg.GetMSClient(), nullptr);
 }
 
 TEST_F(MainWindow, LeftTabHitsWhatIsDrawn)

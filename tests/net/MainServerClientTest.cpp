@@ -1,8 +1,13 @@
 // The main-server client against a real platform-server process.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Harness.h"
 #include "Linkhaven25/MainServerClient.h"
@@ -347,3 +352,44 @@ TEST(MainServerClientLink, RecordSizesAreFixed)
 }
 
 }  // namespace
+
+// A reader on another thread copies the answer text and the account record
+// while the network thread rewrites them: every copy is a whole text or
+// record as one answer left it, and a copy stays as it was taken.
+TEST_F(MainServerClientTest, CopiesOfTheAnswerTextAndTheRecordAreWholeWhileAnswersArrive)
+{
+    auto c = Connect(9);
+    c->Login_nonencode(1, "nobody-0", "123456", 0);
+    auto fail = rec.WaitFor(Window(9), MSC_LOGIN_FAIL);
+    ASSERT_TRUE(fail);
+    const std::string failText = c->GetMsgTextCopy();
+    EXPECT_STREQ(failText.c_str(), reinterpret_cast<const char *>(fail->value));
+    ASSERT_FALSE(failText.empty());
+
+    std::atomic<bool> stop{false};
+    // The distinct copies seen.
+    std::set<std::string> texts;
+    std::set<std::string> names;
+    std::thread reader([&] {
+        while (!stop) {
+            texts.insert(c->GetMsgTextCopy());
+            const BaseUserData me = c->GetMyBaseDataCopy();
+            names.emplace(me.szName, strnlen(me.szName, sizeof me.szName));
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 1; i <= 10; ++i) {
+        c->Login_nonencode(1, ("nobody-" + std::to_string(i)).c_str(), "123456", 0);
+        ASSERT_TRUE(rec.WaitFor(Window(9), MSC_LOGIN_FAIL));
+    }
+    LoginOk(*c, 9, "player1");
+    const std::string okText = c->GetMsgTextCopy();
+    stop = true;
+    reader.join();
+    for (const std::string &t : texts)
+        EXPECT_TRUE(t == failText || t == okText) << t;
+    for (const std::string &n : names)
+        EXPECT_TRUE(n.empty() || n == "player1") << n;
+    EXPECT_EQ(c->GetMyBaseDataCopy().dwUserID, c->GetUserID());
+    EXPECT_STREQ(c->GetMyBaseDataCopy().szName, "player1");
+}

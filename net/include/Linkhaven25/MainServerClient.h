@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Linkhaven25/BaseUserData.h"
@@ -142,9 +143,14 @@ public:
 
     const char *GetMsgText() const { return m_msgText; }
     const char *GetExitText() const { return m_exitText; }
+    // Copies taken under the client's lock, for a reader on another thread
+    // than the network thread that rewrites them.
+    std::string GetMsgTextCopy() const;
+    std::string GetExitTextCopy() const;
+    BaseUserData GetMyBaseDataCopy() const;
     const MSC_Notice *GetNotice() const { return &m_notice; }
     DWORD GetGiftCount() const { return m_gifts; }
-    DWORD GetUserID() const { return m_me.dwUserID; }
+    DWORD GetUserID() const;
     bool IsLoggedIn() const;
 
     void Release() override;
@@ -158,6 +164,9 @@ private:
     HWND m_hWnd;
     UINT m_uMsg;
     MSClient_ServerTree m_tree;
+    // Guards m_me, m_msgText and m_exitText against the copies above; the
+    // network thread takes it for its writes.
+    mutable std::mutex m_dataLock;
     BaseUserData m_me{};
     BaseUserData m_lastInfo{};
     MSC_Notice m_notice{};

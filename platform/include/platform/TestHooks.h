@@ -27,6 +27,18 @@ struct ShownMessageBox {
 };
 // Queues the answer of the next message box (IDOK, IDYES, ...).
 void AnswerNextMessageBox(int result);
+// Holds the next message box open, as a player who has not answered yet: it
+// is recorded at once (its result 0 until answered) and runs its own loop on
+// the UI thread, as a real box does (a worker's box too: the worker waits for
+// the answer), until AnswerHeldMessageBox answers it. `whileOpen` runs on the
+// UI thread inside that loop once the box is up; it may post, pump and
+// answer. A held box left unanswered for the modal safety bound ends with
+// its default (and is recorded as a failed assertion).
+void HoldNextMessageBox(std::function<void()> whileOpen = {});
+// Answers the innermost held box still open (any thread); false when none is.
+bool AnswerHeldMessageBox(int result);
+// Held boxes open now.
+int HeldMessageBoxesOpen();
 std::vector<ShownMessageBox> ShownMessageBoxes();
 void ClearShown();
 
