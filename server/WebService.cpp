@@ -327,7 +327,7 @@ struct WebService::Site {
         }
     }
 
-    static MHD_Result OnRequest(void *cls, MHD_Connection *c, const char *url, const char *method, const char *,
+    static MHD_Result OnRequest(void *cls, MHD_Connection *c, const char *, const char *method, const char *,
                                 const char *, std::size_t *uploadSize, void **request)
     {
         // The first call comes with the head; the answer is queued once the
@@ -348,7 +348,8 @@ struct WebService::Site {
             *uploadSize = 0;
             return MHD_YES;
         }
-        return site->Answer(c, conn ? conn->target : std::string(url ? url : ""), method ? method : "");
+        // Without its raw target (never expected) the request is not answered.
+        return conn ? site->Answer(c, conn->target, method ? method : "") : MHD_NO;
     }
 
     MHD_Result Answer(MHD_Connection *c, const std::string &target, const std::string &method) const
