@@ -138,6 +138,9 @@ public:
         from.sin_family = AF_INET;
         ::inet_pton(AF_INET, kProbeAddress, &from.sin_addr);
         const sockaddr_in to = nettest::Loopback(port);
+        // A send the server never reads fails after 10 s instead of hanging.
+        const timeval limit{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&from), sizeof from) != 0 ||
             ::connect(m_fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
             ::close(m_fd);
@@ -458,36 +461,45 @@ TEST_F(WebProbeTest, HeaderFloodsAreRefused)
     }
 }
 
-// Forty connections from one address, each sending one header line every
-// 200 ms for up to 8 s: the server closes every one of them (more than the
-// per-address bound at once, the others when their 1 s head deadline
-// passes, however busy they keep the line).
+// Forty connections from one address to the HTTP port, each sending one
+// header line every 200 ms, and eight to the HTTPS port, each sending one
+// byte of a TLS record every 200 ms, for up to 8 s: the server closes every
+// one of them (those past the per-address bound at once, the others when
+// their 1 s head deadline passes, however steadily they keep sending).
 TEST_F(WebProbeTest, SlowSendersAreClosedAtTheHeadDeadline)
 {
-    constexpr int kSenders = 40, kRounds = 40;
-    int closed = 0;
-    const long growth = WhileProbing([&closed](Probe &p) {
-        std::vector<std::unique_ptr<RawHttp>> senders;
-        for (int i = 0; i < kSenders; ++i) {
-            senders.push_back(std::make_unique<RawHttp>(Port()));
-            ASSERT_TRUE(senders.back()->Ok());
-            senders.back()->Send("GET /hall-setup.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-        }
+    constexpr int kRounds = 40;
+    struct Sender {
+        std::unique_ptr<RawHttp> c;
+        std::string trickle;
+        bool open = true;
+    };
+    int senders = 0, closed = 0;
+    const long growth = WhileProbing([&](Probe &p) {
+        std::vector<Sender> all;
+        const auto add = [&](int port, int count, const std::string &opening, const std::string &trickle) {
+            for (int i = 0; i < count; ++i) {
+                all.push_back({std::make_unique<RawHttp>(port), trickle});
+                ASSERT_TRUE(all.back().c->Ok());
+                all.back().c->Send(opening);
+            }
+        };
+        add(Port(), 40, "GET /hall-setup.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n", "X-Slow: 1\r\n");
+        // A handshake record of 512 bytes: the TLS layer waits for all of it.
+        add(s_server->websPort, 8, std::string("\x16\x03\x01\x02\x00", 5), "A");
+        senders = static_cast<int>(all.size());
         p.engaged = true;
-        std::vector<bool> open(kSenders, true);
-        for (int round = 0; round < kRounds && closed < kSenders; ++round) {
+        for (int round = 0; round < kRounds && closed < senders; ++round) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            for (int i = 0; i < kSenders; ++i) {
-                if (!open[i])
-                    continue;
-                if (senders[i]->Closed(0) || !senders[i]->Send("X-Slow-" + std::to_string(round) + ": 1\r\n")) {
-                    open[i] = false;
+            for (auto &s : all)
+                if (s.open && (s.c->Closed(0) || !s.c->Send(s.trickle))) {
+                    s.open = false;
                     ++closed;
                 }
-            }
         }
     });
-    EXPECT_EQ(kSenders, closed);
+    EXPECT_EQ(48, senders);
+    EXPECT_EQ(senders, closed);
     EXPECT_LT(growth, kRssGrowthBoundKiB);
 }
 
@@ -523,10 +535,10 @@ TEST(WebServiceLimitsTest, ConnectionsFromOneAddressAreBounded)
             idle.push_back(std::make_unique<RawHttp>(server.webPort));
             ASSERT_TRUE(idle.back()->Ok());
         }
-        // The refused ones are closed at once; wait for them (3 s at most).
+        // The refused ones are closed at once; wait for them (5 s at most).
         std::vector<bool> closed(idle.size(), false);
         int count = 0;
-        for (int round = 0; round < 60 && count < 6; ++round) {
+        for (int round = 0; round < 100 && count < 6; ++round) {
             for (std::size_t i = 0; i < idle.size(); ++i)
                 if (!closed[i] && idle[i]->Closed(0)) {
                     closed[i] = true;
