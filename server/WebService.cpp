@@ -459,7 +459,9 @@ int WebService::Run(std::unique_ptr<Site> &slot, const std::string &listen, int 
         error = "web service cannot listen on " + where;
         return -1;
     }
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    // poll(), not epoll: libmicrohttpd 0.9.75 on epoll spins on a TLS
+    // connection whose first record is still incomplete.
+    unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
     if (found->ai_family == AF_INET6)
         flags |= MHD_USE_IPv6;
     MHD_OptionItem tls[] = {{MHD_OPTION_END, 0, nullptr}, {MHD_OPTION_END, 0, nullptr}, {MHD_OPTION_END, 0, nullptr}};

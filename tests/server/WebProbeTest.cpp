@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -47,6 +48,23 @@ long VmRssKiB(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stol(line.substr(6));
     return -1;
+}
+
+// CPU time the process has used (user and system), in clock ticks.
+long CpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto paren = stat.rfind(')');
+    if (paren == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(paren + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)  // state ... cmajflt
+        fields >> skip;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return user + system;
 }
 
 // The demo's download hall-setup.exe (the server writes it at start).
@@ -475,6 +493,8 @@ TEST_F(WebProbeTest, SlowSendersAreClosedAtTheHeadDeadline)
         bool open = true;
     };
     int senders = 0, closed = 0;
+    const long cpuBefore = CpuTicks(s_server->Pid());
+    long cpu = 0;
     const long growth = WhileProbing([&](Probe &p) {
         std::vector<Sender> all;
         const auto add = [&](int port, int count, const std::string &opening, const std::string &trickle) {
@@ -497,10 +517,14 @@ TEST_F(WebProbeTest, SlowSendersAreClosedAtTheHeadDeadline)
                     ++closed;
                 }
         }
+        cpu = CpuTicks(s_server->Pid()) - cpuBefore;
     });
     EXPECT_EQ(48, senders);
     EXPECT_EQ(senders, closed);
     EXPECT_LT(growth, kRssGrowthBoundKiB);
+    // Waiting connections cost no work: the server idled for the second
+    // they waited (a server spinning on them takes the whole second).
+    EXPECT_LT(cpu, sysconf(_SC_CLK_TCK) / 2);
 }
 
 TEST_F(WebProbeTest, TheHttpsPortServesFilesAndRanges)
