@@ -330,24 +330,30 @@ struct WebService::Site {
     static MHD_Result OnRequest(void *cls, MHD_Connection *c, const char *, const char *method, const char *,
                                 const char *, std::size_t *uploadSize, void **request)
     {
-        // The first call comes with the head; the answer is queued once the
-        // body (which no request here needs) has been read and dropped, so
-        // the connection can stay open for the next request.
-        static int seen;
+        // The first call comes with the head. Without a body the answer
+        // waits for the next call, so that the connection stays open for
+        // the next request; a body, which no request here needs, is not
+        // waited for: the answer goes at once and the connection closes.
+        static int headSeen, answered;
         auto *site = static_cast<Site *>(cls);
         Connection *conn = Of(c);
+        if (*request == &answered || (*request == &headSeen && *uploadSize)) {
+            *uploadSize = 0;
+            return MHD_YES;
+        }
         if (!*request) {
-            *request = &seen;
+            *request = &headSeen;
             if (conn) {
                 std::lock_guard<std::mutex> lock(site->owner->m_lock);
                 conn->inHead = false;
             }
-            return MHD_YES;
+            const char *length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            const bool body = (length && std::strcmp(length, "0") != 0) ||
+                              MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+            if (!body)
+                return MHD_YES;
         }
-        if (*uploadSize) {
-            *uploadSize = 0;
-            return MHD_YES;
-        }
+        *request = &answered;
         // Without its raw target (never expected) the request is not answered.
         return conn ? site->Answer(c, conn->target, method ? method : "") : MHD_NO;
     }

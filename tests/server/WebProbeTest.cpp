@@ -527,6 +527,27 @@ TEST_F(WebProbeTest, SlowSendersAreClosedAtTheHeadDeadline)
     EXPECT_LT(cpu, sysconf(_SC_CLK_TCK) / 2);
 }
 
+// A body nothing here reads is not waited for: a request announcing one
+// is answered at once and its connection closed, however slowly the body
+// trickles in.
+TEST_F(WebProbeTest, ABodyIsNotWaitedFor)
+{
+    for (const char *head : {"POST /hall-setup.exe HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000000\r\n\r\n",
+                             "GET /hall-setup.exe HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "10000000\r\n"}) {
+        RawHttp c(Port());
+        ASSERT_TRUE(c.Send(head));
+        bool closed = false;
+        for (int round = 0; round < 40 && !closed; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            closed = c.Closed(0) || !c.Send("x");
+        }
+        EXPECT_TRUE(closed) << head;
+        const int status = c.Status(0);
+        EXPECT_TRUE(status == 404 || status == 200) << head << status;
+    }
+}
+
 TEST_F(WebProbeTest, TheHttpsPortServesFilesAndRanges)
 {
     ASSERT_GT(s_server->websPort, 0);
