@@ -212,8 +212,22 @@ bool ApplyServer(Config &c, const std::string &k, const std::string &v)
         c.trustOut = v;
     else if (k == "game_ports_ephemeral")
         c.ephemeralGamePorts = Num(v) != 0;
+    else if (k == "web_head_timeout")
+        c.web.headTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "web_idle_timeout")
+        c.web.idleTimeout = static_cast<unsigned>(Num(v));
+    else if (k == "web_max_connections")
+        c.web.maxConnections = static_cast<unsigned>(Num(v));
+    else if (k == "web_max_per_address")
+        c.web.maxPerAddress = static_cast<unsigned>(Num(v));
+    else if (k == "web_connection_memory")
+        c.web.connectionMemory = static_cast<std::size_t>(Num(v));
     else
         return false;
+    const WebLimits &w = c.web;
+    if (w.headTimeout < 1 || w.idleTimeout < 1 || w.maxConnections < 1 || w.maxPerAddress < 1 ||
+        w.connectionMemory < 4096)
+        throw std::runtime_error("web_* timeouts and limits at least 1, web_connection_memory at least 4096");
     return true;
 }
 

@@ -52,6 +52,16 @@ struct GoodsEntry {
     std::string name, desc;  // GBK
 };
 
+// The web service's bounds: every connection, from its first byte to the
+// end of the last answer, stays within them.
+struct WebLimits {
+    unsigned headTimeout = 10;             // s a request head may take, whole (from the connection or the last answer)
+    unsigned idleTimeout = 30;             // s of silence that end a connection
+    unsigned maxConnections = 256;         // connections at once
+    unsigned maxPerAddress = 16;           // connections at once from one client address
+    std::size_t connectionMemory = 32768;  // bytes per connection: the request head and the send buffer
+};
+
 struct Config {
     std::string listen = "127.0.0.1";
     int mainPort = 0;
@@ -72,6 +82,7 @@ struct Config {
     unsigned long long hashOps = 2;
     unsigned hashThreads = 4;
     unsigned ioThreads = 1;
+    WebLimits web;
 
     bool allowPlain = false;             // accept plain TCP beside TLS (tests of the decoder)
     std::string trustOut;                // write the certificate here as a trust file for the halls

@@ -229,13 +229,13 @@ int main(int argc, char **argv)
     WebService web;
     int httpPort = -1, httpsPort = -1;
     if (!cfg.webRoot.empty() && cfg.webPort >= 0) {
-        httpPort = web.Start(cfg.listen, cfg.webPort, cfg.webRoot, error);
+        httpPort = web.Start(cfg.listen, cfg.webPort, cfg.webRoot, cfg.web, error);
         if (httpPort < 0) {
             LogLine(0, "%s", error.c_str());
             return 1;
         }
         if (cfg.websPort >= 0 && !cfg.tlsCert.empty()) {
-            httpsPort = web.StartTls(cfg.listen, cfg.websPort, cfg.webRoot, cfg.tlsCert, cfg.tlsKey, error);
+            httpsPort = web.StartTls(cfg.listen, cfg.websPort, cfg.webRoot, cfg.tlsCert, cfg.tlsKey, cfg.web, error);
             if (httpsPort < 0) {
                 LogLine(0, "%s", error.c_str());
                 return 1;

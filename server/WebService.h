@@ -1,15 +1,20 @@
-// The web service skeleton: files of one folder over HTTP (and HTTPS when a
+// The web service: files of one folder over HTTP (and HTTPS when a
 // certificate is configured), on the configured address, with byte ranges
 // so downloads can resume. The version downloads are files of this folder.
+//
+// It runs on libmicrohttpd in this process, next to the main and game
+// servers, so its bounds are the platform's: WebLimits (Config.h) bounds
+// the connections, their memory and how long a request head may take.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "Config.h"
 
 namespace platform_server {
 
@@ -17,16 +22,31 @@ class WebService {
 public:
     WebService();
     ~WebService();
+    WebService(const WebService &) = delete;
+    WebService &operator=(const WebService &) = delete;
     // port 0 takes an ephemeral port; returns the port, or -1.
-    int Start(const std::string &listen, int port, const std::string &root, std::string &error);
+    int Start(const std::string &listen, int port, const std::string &root, const WebLimits &limits,
+              std::string &error);
     int StartTls(const std::string &listen, int port, const std::string &root, const std::string &cert,
-                 const std::string &key, std::string &error);
+                 const std::string &key, const WebLimits &limits, std::string &error);
     void Stop();
 
+    struct Site;
+    struct Connection;
+
 private:
-    int Run(httplib::Server &svr, const std::string &listen, int port, const std::string &root, std::string &error);
-    std::unique_ptr<httplib::Server> m_http, m_https;
-    std::thread m_httpThread, m_httpsThread;
+    int Run(std::unique_ptr<Site> &slot, const std::string &listen, int port, std::string &error);
+    void Watch();
+
+    std::unique_ptr<Site> m_http, m_https;
+
+    // Every open connection; one thread closes those whose request head
+    // is late.
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::set<Connection *> m_connections;
+    bool m_stopping = false;
+    std::thread m_watcher;
 };
 
 // SHA-256 of a file as lower-case hex; empty when it cannot be read.
