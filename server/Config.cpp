@@ -3,11 +3,15 @@
 #include <arpa/inet.h>
 #include <iconv.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Log.h"
 #include "Texts.h"
+#include "WebService.h"
 
 namespace platform_server {
 
@@ -50,6 +54,19 @@ std::string Trim(const std::string &s)
 }
 
 unsigned long long Num(const std::string &v) { return std::stoull(v, nullptr, 0); }
+
+// A SHA-256 digest as the configuration states it: 64 hex digits, either
+// case; lower case in the answers.
+std::string Sha256Hex(const std::string &v, const char *key)
+{
+    std::string out;
+    for (const char c : v)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (out.size() != 64 || v.size() != 64)
+        throw std::runtime_error(std::string(key) + ": 64 hex digits");
+    return out;
+}
 
 bool ApplyNode(Wirefold2::ServerData &n, const std::string &k, const std::string &v)
 {
@@ -289,7 +306,15 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
                     e.file = v;
                 else if (k == "sha256")
                     e.sha256 = v;
-                else
+                else if (k == "module_sha256")
+                    e.moduleSha256 = Sha256Hex(v, "module_sha256");
+                else if (k == "module_file") {
+                    // Hashed now: the answers state the module as it was
+                    // when the server started.
+                    std::string why;
+                    if (!ModuleSha256(v, e.moduleSha256, why))
+                        throw std::runtime_error(why);
+                } else
                     ok = false;
             } else if (section == "node") {
                 ok = ApplyNode(cfg.nodes.back(), k, v) || ApplyGame(cfg.games[cfg.nodes.back().wNodeID], k, v);
@@ -334,19 +359,41 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error)
     return true;
 }
 
-void DemoConfig(Config &cfg)
+bool ModuleSha256(const std::string &path, std::string &sha256, std::string &error)
+{
+    std::error_code ec;
+    const std::string digest = std::filesystem::is_regular_file(path, ec) ? FileSha256(path) : std::string();
+    if (digest.empty()) {
+        error = "module_file " + path + ": not a readable file";
+        return false;
+    }
+    sha256 = digest;
+    return true;
+}
+
+void DemoConfig(Config &cfg, const std::string &programDir)
 {
     cfg.reportKey = cfg.reportKey.empty() ? "demo-report-key" : cfg.reportKey;
+    // Every module the demo lists has its digest stated: 五子棋 (game 12) is
+    // the only one (中国象棋 and 斗地主 have no module). Its library is built
+    // into the program folder; a build without it still serves the demo, but
+    // states no digest for it, so no hall loads it.
+    const std::string gomoku = (std::filesystem::path(programDir) / "gomoku" / "gomoku.so").string();
+    std::string gomokuSha256, why;
+    if (!ModuleSha256(gomoku, gomokuSha256, why))
+        LogLine(1, "demo: the game module is missing, its version answers state no digest (%s)", why.c_str());
     // Hall, hall pack and modular hall for the first sites; the downloads are
-    // files of the web root.
+    // files of the web root. A game's key is ((site + 1) << 16) + game id.
     for (std::uint32_t sort = 0; sort < 4; ++sort) {
         const std::uint32_t base = (sort + 1) << 16;
-        cfg.versions.push_back({base | 3, 701080, "http://{web}/hall-setup.exe", "hall-setup.exe", ""});
-        cfg.versions.push_back({base | 2, 1, "hallpack.zip", "hallpack.zip", ""});
-        cfg.versions.push_back({base + 10, 1010, "http://{web}/game10-setup.exe", "game10-setup.exe", ""});
-        cfg.versions.push_back({base + 11, 1011, "http://{web}/game11-setup.exe", "game11-setup.exe", ""});
+        cfg.versions.push_back({base | 3, 701080, "http://{web}/hall-setup.exe", "hall-setup.exe", "", ""});
+        cfg.versions.push_back({base | 2, 1, "hallpack.zip", "hallpack.zip", "", ""});
+        cfg.versions.push_back({base + 10, 1010, "http://{web}/game10-setup.exe", "game10-setup.exe", "", ""});
+        cfg.versions.push_back({base + 11, 1011, "http://{web}/game11-setup.exe", "game11-setup.exe", "", ""});
+        cfg.versions.push_back(
+            {base + 12, 1001, "http://{web}/game12-setup.exe", "game12-setup.exe", "", gomokuSha256});
     }
-    cfg.versions.push_back({5, 1104220, "http://{web}/hall-setup.exe", "hall-setup.exe", ""});
+    cfg.versions.push_back({5, 1104220, "http://{web}/hall-setup.exe", "hall-setup.exe", "", ""});
     demo::AddDemoTree(cfg);
     demo::AddDemoNotices(cfg);
     if (cfg.goods.empty())

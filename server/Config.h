@@ -18,7 +18,11 @@ struct VersionEntry {
     std::uint32_t version = 0;
     std::string url;     // may hold {web} for the web service's host:port
     std::string file;    // a file of the web root whose SHA-256 is stated
-    std::string sha256;  // lower-case hex; computed from `file` when empty
+    std::string sha256;  // of the download, stated with a refusal; lower-case hex, computed from `file` when empty
+    // Of the game module a current installation holds, stated with an
+    // acceptance (the hall loads only a module of this digest); lower-case
+    // hex, empty: none stated.
+    std::string moduleSha256;
 };
 
 // A game server's rules (the game keys of its [node N] section).
@@ -97,8 +101,13 @@ struct Config {
 
 // Reads a configuration file; false with a message in `error` on a bad file.
 bool LoadConfig(const std::string &path, Config &cfg, std::string &error);
-// The configuration --demo uses when no file is given.
-void DemoConfig(Config &cfg);
+// The configuration --demo uses when no file is given. `programDir` is the
+// program folder of the halls it serves (the server's own folder), where the
+// demo's game modules are built.
+void DemoConfig(Config &cfg, const std::string &programDir);
+// The SHA-256 of a game module as a version entry states it; false with a
+// message in `error` when `path` is no readable file.
+bool ModuleSha256(const std::string &path, std::string &sha256, std::string &error);
 // Makes sure the ports have a certificate (Tls.cpp): the configured one, or a
 // self-signed one generated in the store's folder; writes trustOut.
 bool EnsureCertificate(Config &cfg, std::string &error);

@@ -69,7 +69,8 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
 void DemoWebRoot(const std::string &root)
 {
     std::filesystem::create_directories(root);
-    const char *files[] = {"hall-setup.exe", "hallpack.zip", "game10-setup.exe", "game11-setup.exe"};
+    const char *files[] = {"hall-setup.exe", "hallpack.zip", "game10-setup.exe", "game11-setup.exe",
+                           "game12-setup.exe"};
     for (const char *f : files) {
         const auto path = std::filesystem::path(root) / f;
         if (std::filesystem::exists(path))
@@ -179,8 +180,12 @@ int main(int argc, char **argv)
         LogLine(0, "%s", error.c_str());
         return 1;
     }
-    if (demo && cfg.nodes.empty())
-        DemoConfig(cfg);
+    if (demo && cfg.nodes.empty()) {
+        // The halls the demo serves run from the folder this program is
+        // built into; their game modules are built there too.
+        std::error_code ec;
+        DemoConfig(cfg, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
+    }
     if (!store.empty())
         cfg.store = store;
     if (port >= 0)

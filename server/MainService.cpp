@@ -248,6 +248,9 @@ void MainService::On(Connection &p, Tag<wire::kCheckVer>, const wire::CheckVer &
             if (!a.ok) {
                 a.url = e.url;
                 a.sha256 = e.sha256;
+            } else {
+                // The hall loads only the module of this digest (none: nothing).
+                a.sha256 = e.moduleSha256;
             }
             break;
         }

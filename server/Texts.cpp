@@ -97,6 +97,16 @@ void AddDemoTree(Config &cfg)
     Text(ddz1.szKind, sizeof ddz1.szKind, "CasinoType");
     Text(ddz1.szGameName, sizeof ddz1.szGameName, "斗地主");
     Text(ddz1.szServerName, sizeof ddz1.szServerName, "斗地主一区");
+    auto gomoku = Node(11, 2, "五子棋");
+    gomoku.bDir = 1, gomoku.wNameID = gomoku.wPortID = 12, gomoku.wGameType = 22;
+    Text(gomoku.szFolder, sizeof gomoku.szFolder, "gomoku");
+    Text(gomoku.szGameName, sizeof gomoku.szGameName, "五子棋");
+    auto gomoku1 = Node(12, 11, "五子棋一区");
+    gomoku1.wNameID = gomoku1.wPortID = 12, gomoku1.wGameType = 22, gomoku1.bKind = 1;
+    gomoku1.dwAddr = loopback, gomoku1.wPort = 7104, gomoku1.dwMaxUsers = 120;
+    Text(gomoku1.szFolder, sizeof gomoku1.szFolder, "gomoku");
+    Text(gomoku1.szGameName, sizeof gomoku1.szGameName, "五子棋");
+    Text(gomoku1.szServerName, sizeof gomoku1.szServerName, "五子棋一区");
     auto featured = Node(8, 1, "特色游戏");
     featured.bDir = 1, featured.wDirID = 12;
     auto help = Node(9, 1, "帮助中心");
@@ -104,7 +114,9 @@ void AddDemoTree(Config &cfg)
     auto site = Node(10, 1, "官方网站");
     site.bDir = 1, site.wNameID = 1024, site.bPage = 5, site.bUrl = 1, site.bKind = 2, site.bLink = 1;
     Text(site.szUrl, sizeof site.szUrl, "http://127.0.0.1/");
-    for (const auto &n : {root, cards, chess, chess1, chess2, ddz, ddz1, featured, help, site})
+    // The games come before the featured folder: the nodes after it are the
+    // featured games.
+    for (const auto &n : {root, cards, chess, chess1, chess2, ddz, ddz1, gomoku, gomoku1, featured, help, site})
         cfg.nodes.push_back(n);
     // Chess tables have two seats, the card game three and costs E-coins.
     for (WORD id : {WORD(4), WORD(5)}) {
@@ -115,6 +127,9 @@ void AddDemoTree(Config &cfg)
     auto &g = cfg.games[7];
     g.tables = 30, g.seats = 3, g.startCount = 3, g.currency = 2, g.minCoins = 10;
     g.notice = "斗地主一区：文明游戏，禁止作弊。";
+    // 五子棋: two players at each of 60 tables.
+    auto &five = cfg.games[12];
+    five.tables = 60, five.seats = 2, five.startCount = 2;
 }
 
 void AddDemoGoods(Config &cfg)

@@ -587,6 +587,8 @@ std::string FileSha256(const std::string &path)
     unsigned int n = 0;
     EVP_DigestFinal_ex(ctx, md, &n);
     EVP_MD_CTX_free(ctx);
+    if (in.bad())
+        return {};  // a read failed: no digest of a part of the file
     static const char hex[] = "0123456789abcdef";
     std::string out;
     for (unsigned i = 0; i < n; ++i) {

@@ -94,6 +94,8 @@ std::vector<ServerData> DemoTree()
     auto ddz = Game(6, 2, "斗地主", 11, "ddz");
     auto ddz1 = Server(7, 6, "斗地主一区", 11, "ddz", 7103, 41, 300);
     platform::CopyCut(ddz1.szKind, sizeof ddz1.szKind, "CasinoType");
+    auto gomoku = Game(11, 2, "五子棋", 12, "gomoku");
+    auto gomoku1 = Server(12, 11, "五子棋一区", 12, "gomoku", 7104, 0, 120);
     auto featured = Folder(8, 1, "特色游戏");
     featured.wDirID = 12;
     return {SiteRoot(),
@@ -103,6 +105,8 @@ std::vector<ServerData> DemoTree()
             chess2,
             ddz,
             ddz1,
+            gomoku,
+            gomoku1,
             featured,
             ServicePage(9, 1, "帮助中心", 3),
             ServicePage(10, 1, "官方网站", 5, true)};
@@ -276,20 +280,25 @@ TEST_F(DlgMainTrees, DemoServerTreeReadsAsTheHallShowsIt)
                                    "      象棋二区(有座)\n"
                                    "    斗地主\n"
                                    "      斗地主一区(有座)\n"
+                                   "    五子棋(未安装)\n"
+                                   "      五子棋一区(有座)\n"
                                    "  特色游戏\n");
     EXPECT_EQ(Outline(ServiceTree()), "游戏大厅服务列表\n"
                                       "  帮助中心\n"
                                       "  官方网站\n");
 
     // Images: root, under the root, the games' own icons (installed from
-    // data/chess and data/ddz), game server, CasinoType server.
+    // data/chess and data/ddz), a game not installed (五子棋 has no files in
+    // data/), game server, CasinoType server.
     const HTREEITEM root = GameTree().GetRootItem();
     EXPECT_EQ(ImageOf(root), 0);
     EXPECT_EQ(ImageOf(ItemOf(2)), 1);
     EXPECT_EQ(ImageOf(ItemOf(8)), 1);
     EXPECT_EQ(ImageOf(ItemOf(3)), 6);
     EXPECT_EQ(ImageOf(ItemOf(6)), 7);
+    EXPECT_EQ(ImageOf(ItemOf(11)), 2);
     EXPECT_EQ(ImageOf(ItemOf(4)), 4);
+    EXPECT_EQ(ImageOf(ItemOf(12)), 4);
     EXPECT_EQ(ImageOf(ItemOf(7)), 5);
     EXPECT_EQ(GameTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 8);
     EXPECT_EQ(ServiceTree().GetImageList(TVSIL_NORMAL), GameTree().GetImageList(TVSIL_NORMAL));
@@ -301,20 +310,24 @@ TEST_F(DlgMainTrees, DemoServerTreeReadsAsTheHallShowsIt)
     EXPECT_TRUE(GameTree().GetItemState(ItemOf(6), TVIS_EXPANDED) & TVIS_EXPANDED);
 
     // The local table, the icons and the names.
-    ASSERT_EQ(dlg.GetLocalGameCount(), 2);
+    ASSERT_EQ(dlg.GetLocalGameCount(), 3);
     EXPECT_EQ(Text(dlg.GetLocalGame(0).name), "中国象棋");
     EXPECT_EQ(dlg.GetLocalGame(0).nameId, 10);
     EXPECT_EQ(Text(dlg.GetLocalGame(0).configPath), "chess\\config.txt");
     EXPECT_EQ(Text(dlg.GetLocalGame(0).playingPath), "chess\\playing.orq");
     EXPECT_EQ(Text(dlg.GetLocalGame(1).configPath), "ddz\\config.txt");
+    EXPECT_EQ(dlg.GetLocalGame(2).nameId, 12);
+    EXPECT_EQ(Text(dlg.GetLocalGame(2).configPath), "gomoku\\config.txt");
     EXPECT_STREQ(dlg.GetIconPath(10), "chess\\chess.ico");
     EXPECT_STREQ(dlg.GetIconPath(11), "ddz\\ddz.ico");
     EXPECT_TRUE(dlg.HasThisGame(10));
     EXPECT_TRUE(dlg.HasThisGame(11));
     EXPECT_FALSE(dlg.HasThisGame(12));
+    EXPECT_FALSE(dlg.HasThisGame(13));
     EXPECT_EQ(Text(dlg.GetGameName(10)), "中国象棋");
     EXPECT_EQ(Text(dlg.GetGameName(11)), "斗地主");
-    EXPECT_EQ(Text(dlg.GetGameName(12)), "");
+    EXPECT_EQ(Text(dlg.GetGameName(12)), "五子棋");
+    EXPECT_EQ(Text(dlg.GetGameName(13)), "");
     EXPECT_EQ(Text(dlg.GetGameName(299)), "");
     EXPECT_EQ(Text(dlg.GetGameName(300)), " ");
 
@@ -594,10 +607,10 @@ TEST_F(DlgMainTrees, ItemsKeepNodeIdsNotPointers)
 
 TEST_F(DlgMainTrees, RightClickMenuPerNodeClass)
 {
-    auto zero = Folder(11, 2, "[新]休闲游戏");
+    auto zero = Folder(21, 2, "[新]休闲游戏");
     std::vector<ServerData> nodes = DemoTree();
     nodes.push_back(zero);
-    nodes.push_back(Folder(14, 1, "客服中心", 1024));
+    nodes.push_back(Folder(24, 1, "客服中心", 1024));
     Install(nodes);
     struct Case {
         WORD node;  // 0: the root item
@@ -606,8 +619,8 @@ TEST_F(DlgMainTrees, RightClickMenuPerNodeClass)
     const Case cases[] = {
         {4, {"进入游戏", "收缩列表"}},
         {3, {"下载安装最新版本", "收缩列表"}},
-        {14, {"下载安装最新版本", "收缩列表"}},
-        {11, {"收缩列表"}},
+        {24, {"下载安装最新版本", "收缩列表"}},
+        {21, {"收缩列表"}},
         {0, {"下载安装最新版本"}},
     };
     for (const Case &c : cases) {
@@ -650,11 +663,11 @@ TEST_F(DlgMainTrees, ClickSelectsTheItemUnderThePointer)
 TEST_F(DlgMainTrees, GameTreeNavigation)
 {
     std::vector<ServerData> nodes = DemoTree();
-    nodes.push_back(Folder(11, 2, "休闲游戏"));
-    auto link = Folder(12, 2, "活动", 10);
+    nodes.push_back(Folder(21, 2, "休闲游戏"));
+    auto link = Folder(22, 2, "活动", 10);
     link.bUrl = 1;
     nodes.push_back(link);
-    nodes.push_back(Folder(14, 1, "客服中心", 1024));
+    nodes.push_back(Folder(24, 1, "客服中心", 1024));
     Install(nodes);
     const std::string rule = Page(g_pHallConfig->URL_RULE);
 
@@ -666,9 +679,9 @@ TEST_F(DlgMainTrees, GameTreeNavigation)
         {4, rule + "&nameid=10"},              // game server
         {3, rule + "&nameid=10"},              // game: the same page, not loaded again
         {0, Page(g_pHallConfig->URL_INDEX)},   // no node
-        {11, ""},                              // folder with game id 0
-        {12, ""},                              // link folder
-        {14, Page(g_pHallConfig->URL_INDEX)},  // 1024
+        {21, ""},                              // folder with game id 0
+        {22, ""},                              // link folder
+        {24, Page(g_pHallConfig->URL_INDEX)},  // 1024
         {7, rule + "&nameid=11"},
     };
     std::string last;

@@ -102,7 +102,7 @@ TEST_F(MainServerClientTest, HallPackCheckBringsTheListsBeforeLogin)
     ASSERT_TRUE(rec.WaitFor(Window(3), MSC_NEW_VERSION));
     ASSERT_TRUE(rec.WaitFor(Window(3), MSC_SERVER_TREE));
     ASSERT_TRUE(rec.WaitFor(Window(3), MSC_LISTS_READY));
-    EXPECT_EQ(10, c->GetList()->GetCount());
+    EXPECT_EQ(12, c->GetList()->GetCount());
 }
 
 TEST_F(MainServerClientTest, LoginOkFillsMyRecordTreeCountsAndNotice)
@@ -187,9 +187,9 @@ TEST_F(MainServerClientTest, TreeWalkGetNodeAndFind)
         roots += (n->IsDir() && n->GetParentID() == 0 && n->GetDirID() == 1);
         servers += (n->GetPort() != 0);
     }
-    EXPECT_EQ(10, count);
+    EXPECT_EQ(12, count);
     EXPECT_EQ(1, roots);
-    EXPECT_EQ(3, servers);
+    EXPECT_EQ(4, servers);
     EXPECT_EQ(nullptr, list->GetServerData(&pos));
     ServerData *chess1 = list->GetNode(4);
     ASSERT_NE(nullptr, chess1);

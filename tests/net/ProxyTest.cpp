@@ -122,7 +122,7 @@ protected:
         c.Login_nonencode(1, "player1", "123456", 0);
         ASSERT_TRUE(rec.WaitFor(Window(window), MSC_LOGIN_OK));
         ASSERT_TRUE(rec.WaitFor(Window(window), MSC_SERVER_TREE));
-        EXPECT_EQ(10, c.GetList()->GetCount());
+        EXPECT_EQ(12, c.GetList()->GetCount());
     }
 
     std::string DanteConfig(int port, bool userAuth)

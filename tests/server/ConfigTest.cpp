@@ -2,6 +2,8 @@
 // bad file is refused with.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "Config.h"
@@ -11,6 +13,9 @@ namespace {
 
 using platform_server::Config;
 using platform_server::LoadConfig;
+
+// SHA-256 of "abc" (FIPS 180-2).
+const char kAbcSha256[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
 class ConfigTest : public ::testing::Test {
 protected:
@@ -99,11 +104,40 @@ TEST_F(ConfigTest, ABadLineIsRefusedWithItsNumberAndReason)
         {"[node 1]\nseats = 2\nstart_count = 3\n", "3: tables 0..1000, seats 2..8, start_count 0..seats"},
         {"[goods 1]\ncolour = red\n", "2: unknown key colour"},
         {"[notice]\nurl = x\n", "2: unknown key url"},
+        {"[version 3]\nmodule_sha256 = ba7816bf\n", "2: module_sha256: 64 hex digits"},
+        {"[version 3]\nmodule_sha256 = ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015adff\n",
+         "2: module_sha256: 64 hex digits"},
+        {"[version 3]\nmodule_sha256 = ga7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n",
+         "2: module_sha256: 64 hex digits"},
+        {"[version 3]\nmodule_sha256 = ba7816bf8f01cfea414140de5dae2223 00361a396177a9cb410ff61f20015ad\n",
+         "2: module_sha256: 64 hex digits"},
+        {"[version 3]\nversion = 1\n\nmodule_file = /no/such/module.so\n",
+         "4: module_file /no/such/module.so: not a readable file"},
+        {"[version 3]\nmodule_file = /\n", "2: module_file /: not a readable file"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(Load(c.text)) << c.text;
         EXPECT_EQ(m_error, m_dir.path + "/server.conf:" + c.error) << c.text;
     }
+}
+
+// A version entry states the digest of the current module: given, or of a
+// file hashed as the configuration loads.
+TEST_F(ConfigTest, VersionEntriesStateTheModuleDigest)
+{
+    const std::string module = m_dir("module.so");
+    std::ofstream(module, std::ios::binary) << "abc";
+    ASSERT_TRUE(
+        Load("[version 0x10063]\nversion = 7\nmodule_file = " + module +
+             "\n"
+             "[version 0x10064]\nmodule_sha256 = BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\n"
+             "[version 0x10065]\nversion = 2\nfile = a.exe\n"))
+        << m_error;
+    ASSERT_EQ(m_cfg.versions.size(), 3u);
+    EXPECT_EQ(m_cfg.versions[0].moduleSha256, kAbcSha256);
+    EXPECT_EQ(m_cfg.versions[0].sha256, "");  // the download's digest is another one
+    EXPECT_EQ(m_cfg.versions[1].moduleSha256, kAbcSha256);
+    EXPECT_EQ(m_cfg.versions[2].moduleSha256, "");
 }
 
 TEST_F(ConfigTest, AMissingFileIsRefused)
@@ -117,12 +151,65 @@ TEST_F(ConfigTest, AMissingFileIsRefused)
 TEST_F(ConfigTest, TheDemoAddsItsTreeToTheConfiguredOne)
 {
     ASSERT_TRUE(Load("[goods 9]\nname = Own\n")) << m_error;
-    platform_server::DemoConfig(m_cfg);
+    platform_server::DemoConfig(m_cfg, m_dir.path);
     EXPECT_FALSE(m_cfg.nodes.empty());
     EXPECT_FALSE(m_cfg.versions.empty());
     ASSERT_EQ(m_cfg.goods.size(), 1u);  // configured goods replace the demo's
     EXPECT_EQ(m_cfg.goods[0].id, 9);
     EXPECT_EQ(m_cfg.reportKey, "demo-report-key");
+}
+
+const Wirefold2::ServerData *NodeNamed(const Config &cfg, const char *name)
+{
+    for (const auto &n : cfg.nodes)
+        if (std::strcmp(n.szName, name) == 0)
+            return &n;
+    return nullptr;
+}
+
+// 五子棋 (game 12): its game and server nodes, its tables, and its version
+// entries for the first four sites with the digest of the module built into
+// the program folder; without the module they state none.
+TEST_F(ConfigTest, TheDemoListsGomokuWithItsModuleDigest)
+{
+    for (const bool built : {true, false}) {
+        SCOPED_TRACE(built ? "module built" : "no module");
+        const std::string program = m_dir(built ? "program" : "bare");
+        std::filesystem::create_directories(program + "/gomoku");
+        if (built)
+            std::ofstream(program + "/gomoku/gomoku.so", std::ios::binary) << "abc";
+        Config cfg;
+        platform_server::DemoConfig(cfg, program);
+
+        const auto *game = NodeNamed(cfg, "五子棋");
+        const auto *server = NodeNamed(cfg, "五子棋一区");
+        const auto *cards = NodeNamed(cfg, "棋牌游戏");
+        ASSERT_TRUE(game && server && cards);
+        EXPECT_EQ(game->wParentID, cards->wNodeID);
+        EXPECT_EQ(game->bDir, 1);
+        EXPECT_EQ(game->wNameID, 12);
+        EXPECT_STREQ(game->szFolder, "gomoku");
+        EXPECT_EQ(server->wParentID, game->wNodeID);
+        EXPECT_EQ(server->wNameID, 12);
+        EXPECT_EQ(server->wPortID, 12);
+        EXPECT_STREQ(server->szFolder, "gomoku");
+        EXPECT_NE(server->wPort, 0);
+        EXPECT_EQ(cfg.games.at(server->wNodeID).seats, 2);
+        EXPECT_EQ(cfg.games.at(server->wNodeID).tables, 60);
+
+        int gomokuKeys = 0;
+        for (const auto &v : cfg.versions) {
+            if (v.key == ((1u << 16) + 12) || v.key == ((2u << 16) + 12) || v.key == ((3u << 16) + 12) ||
+                v.key == ((4u << 16) + 12)) {
+                ++gomokuKeys;
+                EXPECT_EQ(v.version, 1001u) << std::hex << v.key;
+                EXPECT_EQ(v.moduleSha256, built ? kAbcSha256 : "") << std::hex << v.key;
+            } else {
+                EXPECT_EQ(v.moduleSha256, "") << std::hex << v.key;  // no other game of the demo has a module
+            }
+        }
+        EXPECT_EQ(gomokuKeys, 4);
+    }
 }
 
 }  // namespace

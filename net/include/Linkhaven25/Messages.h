@@ -158,7 +158,8 @@ struct BankInOut : Message<BankInOut> {
 struct VersionAnswer : Message<VersionAnswer> {
     std::uint32_t key = 0;
     std::uint8_t ok = 0;
-    std::string url, sha256;  // set when ok is 0
+    std::string url;     // the download, set when ok is 0
+    std::string sha256;  // hex; ok 0: of the download, ok 1: of the current module (both may be empty)
     template <class Io>
     void Fields(Io &io)
     {
