@@ -48,6 +48,16 @@ GameCreator::_Param FilledParam()
     return p;
 }
 
+// The block with no objects behind its pointers, for creators that make
+// windows.
+GameCreator::_Param ParamWithoutObjects()
+{
+    GameCreator::_Param p = FilledParam();
+    p.pThreadSystem = nullptr;
+    p.pDlgMain = nullptr;
+    return p;
+}
+
 }  // namespace
 
 TEST(GameCreatorParamTest, FieldsSitWhereTheModulesReadThem)
@@ -205,7 +215,7 @@ private:
 TEST(GameCreatorReleaseTest, ReleaseEndsTheVisitInOrderAndASecondFindsNothing)
 {
     Counts counts;
-    GameCreator::_Param param = FilledParam();
+    GameCreator::_Param param = ParamWithoutObjects();
     {
         CTestCreator creator(param, counts);
         creator.m_pWndHall = new CCountingHall(&creator, counts);
@@ -244,7 +254,7 @@ TEST(GameCreatorReleaseTest, ReleaseEndsTheVisitInOrderAndASecondFindsNothing)
 
 TEST(GameCreatorReleaseTest, LibrarysOwnPlayWindowKeepsItsObject)
 {
-    GameCreator::_Param param = FilledParam();
+    GameCreator::_Param param = ParamWithoutObjects();
     GameCreator creator(param);
     CDlgGame *dlg = new CDlgGame(&creator, "back.txt");
     creator.m_pDlgGame = dlg;
@@ -264,7 +274,7 @@ TEST(GameCreatorReleaseTest, LibrarysOwnPlayWindowKeepsItsObject)
 TEST(GameCreatorReleaseTest, DialogWindowPerVisitHoldsTheSamePlayWindowAndRelaysEveryCode)
 {
     Counts counts;
-    GameCreator::_Param param = FilledParam();
+    GameCreator::_Param param = ParamWithoutObjects();
     CTestCreator creator(param, counts);
     CDlgGame *dlg = new CCountingDlgGame(&creator, counts);
     creator.m_pDlgGame = dlg;
@@ -309,7 +319,7 @@ protected:
         TempFolderTest::SetUp();
         platform::test::ClearShown();
         std::filesystem::create_directories(m_root + "/game");
-        m_param = FilledParam();
+        m_param = ParamWithoutObjects();
         std::strcpy(m_param.config, "game\\config.txt");
     }
     void WriteConfig(const std::string &rows) { std::ofstream(m_root + "/game/config.txt", std::ios::binary) << rows; }
@@ -408,7 +418,7 @@ TEST_F(GameCreatorDialogTest, ModalDialogIsAlwaysThePlainOne)
 TEST(GameCreatorTest, ShowInfoShowsAndHidesTheMainWindowsBox)
 {
     CDlgInfo info;
-    GameCreator::_Param param = FilledParam();
+    GameCreator::_Param param = ParamWithoutObjects();
     param.pDlgInfo = &info;
     GameCreator creator(param);
     creator.ShowInfo("connecting");
