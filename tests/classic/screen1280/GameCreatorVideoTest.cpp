@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "DlgGame.h"
 #include "GameCreator.h"
+#include "WndGame.h"
 #include "Ostrel/Debug.h"
 #include "platform/DisplayTestHooks.h"
 #include "mfc/Geometry.h"
@@ -171,4 +173,25 @@ TEST_F(GameCreatorVideoTest, FailedRestoreIsLoggedAndTriedAgain)
     creator.RestoreVideoMode();
     EXPECT_EQ(DesktopSize(), CSize(1280, 1024));
     EXPECT_EQ(creator.m_bVideoChanged, 0);
+}
+
+TEST_F(GameCreatorVideoTest, GameDialogGivesTheDesktopBackWhenItsWindowGoes)
+{
+    GameCreator creator(m_param);
+    creator.m_nVideoMode = 1;
+    creator.m_pDlgGame = new CDlgGame(&creator, "back.txt");
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        platform::test::AnswerNextMessageBox(IDOK);
+        ASSERT_EQ(creator.ChgVideoMode(), GameCreator::VIDEO_MODE_OK);
+        ASSERT_TRUE(creator.m_pDlgGame->Create(nullptr));
+        EXPECT_EQ(DesktopSize(), CSize(1024, 768));
+        ::SendMessage(creator.m_pDlgGame->GetSafeHwnd(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(creator.m_pDlgGame->GetSafeHwnd(), nullptr);
+        EXPECT_EQ(DesktopSize(), CSize(1280, 1024));
+        EXPECT_EQ(creator.m_bVideoChanged, 0);
+    }
+    creator.Release();
+    delete creator.m_pWndGame;  // the library's own play window
+    creator.m_pWndGame = nullptr;
 }
