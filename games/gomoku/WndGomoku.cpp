@@ -18,7 +18,6 @@ const WORD kBlack = rgb(20, 20, 20);
 const WORD kWhite = rgb(245, 245, 240);
 const WORD kMark = rgb(210, 30, 30);
 const WORD kText = rgb(40, 30, 20);
-const int kStatusHeight = 24;  // the status line above the board
 
 void Disc(ZSprite *target, int cx, int cy, int r, WORD colour)
 {
@@ -123,19 +122,9 @@ void CWndGomoku::HandBoardTo(LPARAM comer)
     client->SendGameData(snapshot, m_board.EncodeBoard(snapshot));
 }
 
-int CWndGomoku::CellSize() const
+GomokuGeometry CWndGomoku::Geometry() const
 {
-    const int w = m_rcEngine.right - m_rcEngine.left;
-    const int h = m_rcEngine.bottom - m_rcEngine.top - kStatusHeight;
-    return std::max(8, std::min(w, h) / (GomokuBoard::SIZE + 1));
-}
-
-POINT CWndGomoku::Origin() const
-{
-    const int w = m_rcEngine.right - m_rcEngine.left;
-    const int h = m_rcEngine.bottom - m_rcEngine.top - kStatusHeight;
-    const int span = CellSize() * (GomokuBoard::SIZE - 1);
-    return POINT{(w - span) / 2, kStatusHeight + (h - span) / 2};
+    return GomokuGeometry{m_rcEngine.right - m_rcEngine.left, m_rcEngine.bottom - m_rcEngine.top};
 }
 
 void CWndGomoku::Draw(RECT *rect)
@@ -147,25 +136,25 @@ void CWndGomoku::Draw(RECT *rect)
     const int left = m_rcEngine.left, top = m_rcEngine.top;
     back->Clear(left, top, m_rcEngine.right - left, m_rcEngine.bottom - top, kWood);
 
-    const int cell = CellSize();
-    const POINT o = Origin();
-    const int span = cell * (GomokuBoard::SIZE - 1);
+    const GomokuGeometry g = Geometry();
     for (int i = 0; i < GomokuBoard::SIZE; ++i) {
-        back->DrawLine(left + o.x, top + o.y + i * cell, left + o.x + span, top + o.y + i * cell, kLine);
-        back->DrawLine(left + o.x + i * cell, top + o.y, left + o.x + i * cell, top + o.y + span, kLine);
+        back->DrawLine(left + g.PointX(0), top + g.PointY(i), left + g.PointX(GomokuBoard::SIZE - 1), top + g.PointY(i),
+                       kLine);
+        back->DrawLine(left + g.PointX(i), top + g.PointY(0), left + g.PointX(i), top + g.PointY(GomokuBoard::SIZE - 1),
+                       kLine);
     }
-    const int r = cell * 9 / 20;
+    const int r = g.Cell() * 9 / 20;
     for (int y = 0; y < GomokuBoard::SIZE; ++y)
         for (int x = 0; x < GomokuBoard::SIZE; ++x) {
             const int stone = m_board.At(x, y);
             if (stone == GomokuBoard::EMPTY)
                 continue;
-            const int cx = left + o.x + x * cell, cy = top + o.y + y * cell;
+            const int cx = left + g.PointX(x), cy = top + g.PointY(y);
             Disc(back, cx, cy, r, kLine);
             Disc(back, cx, cy, r - 1, stone == GomokuBoard::BLACK ? kBlack : kWhite);
         }
     if (m_board.LastX() >= 0)
-        Disc(back, left + o.x + m_board.LastX() * cell, top + o.y + m_board.LastY() * cell, std::max(1, r / 4), kMark);
+        Disc(back, left + g.PointX(m_board.LastX()), top + g.PointY(m_board.LastY()), std::max(1, r / 4), kMark);
 
     const int seat = MySeat();
     const char *status;
@@ -196,10 +185,8 @@ void CWndGomoku::OnLButtonDown(UINT nFlags, CPoint point)
         client->SendReady(TRUE);
         return;
     }
-    const int cell = CellSize();
-    const POINT o = Origin();
-    const int x = static_cast<int>(std::lround(static_cast<double>(point.x - o.x) / cell));
-    const int y = static_cast<int>(std::lround(static_cast<double>(point.y - o.y) / cell));
+    const GomokuGeometry g = Geometry();
+    const int x = g.CellX(point.x), y = g.CellY(point.y);
     if (!m_board.CanPlace(seat, x, y))
         return;
     BYTE move[GomokuBoard::MOVE_BYTES];

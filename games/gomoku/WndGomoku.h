@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Board.h"
+#include "BoardGeometry.h"
 #include "WndGame.h"
 
 class CWndGomoku : public CWndGame {
@@ -32,9 +33,7 @@ private:
     // A game that ended on the board: the result to the server.
     void ReportEnd();
     void HandBoardTo(LPARAM comer);
-    // The board's geometry in window coordinates.
-    int CellSize() const;
-    POINT Origin() const;
+    GomokuGeometry Geometry() const;
 
     GomokuBoard m_board;
     bool m_bReported = false;  // the end of the last game was sent
