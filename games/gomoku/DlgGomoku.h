@@ -1,6 +1,7 @@
-// The game dialog of the five-in-a-row module (its ordinal 4, used when the
-// game's configuration table has the row "importgame"): the library's game
-// dialog under the game's own caption.
+// The game dialog of the five-in-a-row module (its ordinal 4, used because
+// the game's configuration table has the row "importgame"). The library's
+// game dialog does all the module needs: it holds the play window from the
+// creator and passes the game server's notifications on to it.
 #pragma once
 
 #include "DlgGame.h"
@@ -11,7 +12,4 @@ class CDlgGomoku : public CDlgGame {
 public:
     CDlgGomoku(GameCreator *creator, const char *dlgBack);
     ~CDlgGomoku() override;
-
-protected:
-    BOOL OnInitDialog() override;
 };

@@ -50,6 +50,17 @@ bool CWndGomoku::IAmWatcher()
     return watcher;
 }
 
+bool CWndGomoku::IAmReady()
+{
+    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
+    if (!client)
+        return false;
+    client->LockUserList();
+    const bool ready = client->GetMyUserData()->IsReady();
+    client->UnlockUserList();
+    return ready;
+}
+
 int CWndGomoku::MySeat()
 {
     GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
@@ -165,8 +176,10 @@ void CWndGomoku::Draw(RECT *rect)
         status = m_board.Winner() == GomokuBoard::BLACK ? "黑方胜" : "白方胜";
     else if (m_board.IsDraw())
         status = "和棋";
+    else if (seat)
+        status = IAmReady() ? "等待对手准备" : "点击棋盘准备开始";
     else
-        status = seat ? "点击棋盘准备开始" : "观战中";
+        status = IAmWatcher() ? "观战中" : "";
     back->Print(12, left + 8, top + 6, kText, status);
     if (seat)
         back->Print(12, left + 120, top + 6, kText, seat == GomokuBoard::BLACK ? "您执黑" : "您执白");

@@ -29,6 +29,7 @@ private:
     // My seat (1, 2) while I play at a table; 0 while watching or away.
     int MySeat();
     bool IAmWatcher();
+    bool IAmReady();
     void TakeGameData();
     // A game that ended on the board: the result to the server.
     void ReportEnd();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "DlgGame.h"
@@ -10,6 +11,7 @@
 #include "Linkhaven25/GameServerClient.h"
 #include "WndGame.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TestHooks.h"
 #include "win32/Error.h"
 #include "win32/Module.h"
 
@@ -113,6 +115,35 @@ TEST_F(GomokuModule, ADestroyedCreatorFreesWhatItMade)
     ASSERT_NE(creator->CreateGameWnd(nullptr), nullptr);
     m_release(&creator);
     EXPECT_EQ(creator, nullptr);
+}
+
+// The library's CreateGameDlg with the installed configuration table, whose
+// row "importgame" sends it to ordinal 4; the dialog's window holds the
+// module's play window.
+TEST_F(GomokuModule, TheInstalledConfigurationGivesTheModulesDialogWithItsPlayWindow)
+{
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(platform::ProgramFolder());
+    GameCreator::_Param param{};
+    std::strcpy(param.config, "gomoku\\config.txt");
+    GameCreator *creator = m_create(&param);
+    ASSERT_NE(creator, nullptr);
+    CDlgGame *dlg = creator->CreateGameDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(creator->m_pDlgGame, dlg);
+    EXPECT_STREQ(dlg->GetRuntimeClass()->m_lpszClassName, "CDlgGomoku");
+    EXPECT_EQ(std::string(dlg->GetDlgBack()), "gomoku\\dlgBack.txt");
+    ASSERT_TRUE(dlg->Create(nullptr));
+    ASSERT_NE(dlg->GetWndGame(), nullptr);
+    EXPECT_EQ(dlg->GetWndGame(), creator->m_pWndGame);
+    EXPECT_STREQ(dlg->GetWndGame()->GetRuntimeClass()->m_lpszClassName, "CWndGomoku");
+    EXPECT_TRUE(::IsWindow(dlg->GetWndGame()->GetSafeHwnd()));
+    platform::test::PumpFor(50);
+    const std::string shot = platform::ProgramFolder() + "/../screenshots/CDlgGomoku.png";
+    EXPECT_TRUE(platform::test::GrabWindow(dlg->GetSafeHwnd(), shot.c_str()));
+    m_release(&creator);
+    EXPECT_EQ(creator, nullptr);
+    std::filesystem::current_path(old);
 }
 
 TEST_F(GomokuModule, NullArgumentsMakeNothing)
