@@ -10,6 +10,7 @@ void GomokuBoard::Clear()
     m_nWinner = 0;
     m_bDraw = false;
     m_nLastX = m_nLastY = -1;
+    m_nEarly = 0;
 }
 
 void GomokuBoard::Start()
@@ -114,9 +115,21 @@ bool GomokuBoard::TakeSnapshot(const BYTE *data)
             taken.m_nWinner = cells[i];
     if (running && (taken.m_nWinner || taken.IsFull()))
         return false;
+    if (m_bRunning) {
+        if (!running)
+            return false;
+        for (int i = 0; i < CELLS; ++i)
+            if (m_cells[i] != EMPTY && m_cells[i] != cells[i])
+                return false;
+    }
     taken.m_bRunning = running;
     taken.m_bDraw = !running && !taken.m_nWinner && taken.IsFull();
+    const int early = m_nEarly;
+    EarlyMove moves[MAX_EARLY];
+    std::memcpy(moves, m_early, sizeof moves);
     *this = taken;
+    for (int i = 0; i < early; ++i)
+        Place(moves[i].seat, moves[i].x, moves[i].y);
     return true;
 }
 
@@ -125,8 +138,14 @@ GomokuBoard::Applied GomokuBoard::Apply(int senderSeat, const void *data, int si
     const BYTE *bytes = static_cast<const BYTE *>(data);
     if (!bytes || size < 1)
         return IGNORED;
-    if (bytes[0] == GD_MOVE && size == MOVE_BYTES)
-        return Place(senderSeat, bytes[1], bytes[2]) ? MOVED : IGNORED;
+    if (bytes[0] == GD_MOVE && size == MOVE_BYTES) {
+        if (Place(senderSeat, bytes[1], bytes[2]))
+            return MOVED;
+        if (toWatcher && !m_bRunning && (senderSeat == BLACK || senderSeat == WHITE) && OnBoard(bytes[1], bytes[2]) &&
+            m_nEarly < MAX_EARLY)
+            m_early[m_nEarly++] = EarlyMove{static_cast<BYTE>(senderSeat), bytes[1], bytes[2]};
+        return IGNORED;
+    }
     if (bytes[0] == GD_BOARD && size == BOARD_BYTES && senderSeat == BLACK && toWatcher)
         return TakeSnapshot(bytes) ? SNAPSHOT : IGNORED;
     return IGNORED;

@@ -63,7 +63,15 @@ public:
     // `toWatcher`: the receiver watches. Anything that breaks a rule (wrong
     // size or kind, off the board, a taken cell, out of turn, a watcher's
     // move, a snapshot not from seat 1, not to a watcher, or of an impossible
-    // board) is IGNORED and changes nothing.
+    // board) is IGNORED and leaves the board as it was.
+    //
+    // A watcher's board may lag behind seat 1's snapshot: the players' moves
+    // reach the watcher straight from the server, the snapshot by way of
+    // seat 1. So a watcher keeps the moves that came while its board runs no
+    // game and plays them on the snapshot when it comes (those already in it
+    // fall on taken cells); and while its board runs a game, it takes only a
+    // snapshot of a running game that holds every stone it has (an older
+    // one, sent before the start or a move, is IGNORED).
     Applied Apply(int senderSeat, const void *data, int size, bool toWatcher);
 
 private:
@@ -72,10 +80,17 @@ private:
     bool HasFive(int x, int y) const;
     bool TakeSnapshot(const BYTE *data);
 
+    enum { MAX_EARLY = 16 };
+    struct EarlyMove {
+        BYTE seat, x, y;
+    };
+
     BYTE m_cells[CELLS];
     int m_nStones;
     bool m_bRunning;
     int m_nWinner;
     bool m_bDraw;
     int m_nLastX, m_nLastY;
+    EarlyMove m_early[MAX_EARLY];  // a watcher's moves before the snapshot
+    int m_nEarly;
 };

@@ -99,7 +99,7 @@ void CWndGomoku::TakeGameData()
     if (!client)
         return;
     const bool watcher = IAmWatcher();
-    static Wirefold2::GSC_GameData record;  // UI thread only; too big for the stack of a handler
+    Wirefold2::GSC_GameData record{};
     while (client->GetGameData(&record) == 0) {
         const int size = static_cast<int>(std::min<DWORD>(record.dwSize, Wirefold2::GS_GAMEDATA_MAX));
         if (m_board.Apply(record.bStation, record.bData, size, watcher) == GomokuBoard::MOVED)

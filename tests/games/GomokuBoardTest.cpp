@@ -146,7 +146,7 @@ TEST(GomokuBoard, ReceiversIgnoreGameDataThatBreaksTheRules)
     longMove.push_back(0);
     std::vector<BYTE> badKind = Move(3, 3);
     badKind[0] = 9;
-    GomokuBoard other = Played({{1, 1}, {2, 2}});
+    GomokuBoard other = Played({{7, 7}, {1, 1}, {2, 2}});  // the same game, later
     std::vector<BYTE> badCell = Snapshot(other);
     badCell[2 + 5] = 3;
     std::vector<BYTE> twoAhead = Snapshot(other);
@@ -216,6 +216,47 @@ TEST(GomokuBoard, AWatcherTakesTheBoardOfSeatOneAndPlaysOnFromIt)
     ASSERT_EQ(late.Apply(1, done.data(), static_cast<int>(done.size()), true), GomokuBoard::SNAPSHOT);
     EXPECT_FALSE(late.IsRunning());
     EXPECT_EQ(late.Winner(), GomokuBoard::BLACK);
+}
+
+// The players' moves reach a watcher straight from the server, seat 1's
+// snapshot by way of seat 1, so either may come first.
+TEST(GomokuBoard, AWatchersBoardCatchesUpWithMovesAndSnapshotsInEitherOrder)
+{
+    const std::vector<BYTE> white88 = Move(8, 8), black78 = Move(7, 8);
+    const std::vector<BYTE> before = Snapshot(Played({{7, 7}}));
+    const std::vector<BYTE> after = Snapshot(Played({{7, 7}, {8, 8}}));
+    const auto apply = [](GomokuBoard &b, int seat, const std::vector<BYTE> &d) {
+        return b.Apply(seat, d.data(), static_cast<int>(d.size()), true);
+    };
+
+    // White's move, then the snapshot from before it: the move is played on it.
+    GomokuBoard early;
+    EXPECT_EQ(apply(early, 2, white88), GomokuBoard::IGNORED);
+    EXPECT_EQ(apply(early, 1, before), GomokuBoard::SNAPSHOT);
+    EXPECT_EQ(Snapshot(early), after);
+    // The same move in the snapshot too: it falls on a taken cell.
+    GomokuBoard both;
+    EXPECT_EQ(apply(both, 2, white88), GomokuBoard::IGNORED);
+    EXPECT_EQ(apply(both, 1, after), GomokuBoard::SNAPSHOT);
+    EXPECT_EQ(Snapshot(both), after);
+    EXPECT_EQ(apply(both, 1, black78), GomokuBoard::MOVED);
+
+    // A snapshot older than the board: before the start, or without a move.
+    GomokuBoard started;
+    started.Start();
+    const std::vector<BYTE> idle = Snapshot(GomokuBoard());
+    EXPECT_EQ(apply(started, 1, idle), GomokuBoard::IGNORED);
+    EXPECT_TRUE(started.IsRunning());
+    ASSERT_TRUE(started.Place(1, 7, 7));
+    ASSERT_TRUE(started.Place(2, 8, 8));
+    EXPECT_EQ(apply(started, 1, before), GomokuBoard::IGNORED);
+    EXPECT_EQ(Snapshot(started), after);
+    EXPECT_EQ(apply(started, 1, after), GomokuBoard::SNAPSHOT);
+    // A player keeps no early moves.
+    GomokuBoard player;
+    EXPECT_EQ(player.Apply(2, white88.data(), static_cast<int>(white88.size()), false), GomokuBoard::IGNORED);
+    player.Start();
+    EXPECT_EQ(player.Stones(), 0);
 }
 
 }  // namespace
