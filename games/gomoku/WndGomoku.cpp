@@ -86,6 +86,8 @@ long CWndGomoku::OnClientMsg(WPARAM code, LPARAM data)
     case Wirefold2::GSC_LEFTROOM_OK: m_board.Clear(); break;
     case Wirefold2::GSC_GAME_DATA: TakeGameData(); break;
     case Wirefold2::GSC_TABLE_USER_COMEIN: HandBoardTo(data); break;
+    case Wirefold2::GSC_COMEINROOM_OK:
+    case Wirefold2::GSC_MYDATA_CHANGED: break;  // my seat or readiness: the status line changes
     default: return 0;
     }
     if (GetSafeHwnd())
