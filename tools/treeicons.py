@@ -2,7 +2,8 @@
 """Draws the small pictures of the classic hall's trees and of the two demo
 games: the 16 x 16 tree icons of the library's resources (PNG), each demo
 game's tree icon (a one-picture .ico) and its busy picture playing.orq (PNG
-on the colour key magenta). Standard library only; the output is kept in
+on the colour key magenta), and the tree icon of the five-in-a-row sample
+(its table pictures come from the skin generator at build time). Standard library only; the output is kept in
 the repository, so this runs only when a picture changes.
 
     treeicons.py REPOSITORY
@@ -214,6 +215,19 @@ def ddz():  # the card demo game: two cards
     return c
 
 
+def gomoku():  # the five-in-a-row demo game: a black and a white stone on a board
+    c = Canvas(16)
+    c.rect(0.5, 0.5, 15.5, 15.5, (200, 150, 80))
+    c.rect(1.2, 1.2, 14.8, 14.8, (236, 196, 120))
+    for v in (4, 8, 12):
+        c.rect(1.2, v - 0.4, 14.8, v + 0.4, (140, 95, 45))
+        c.rect(v - 0.4, 1.2, v + 0.4, 14.8, (140, 95, 45))
+    c.ellipse(5.6, 5.6, 3.6, 3.6, (20, 20, 25))
+    c.ellipse(10.4, 10.4, 3.8, 3.8, OUTLINE)
+    c.ellipse(10.4, 10.4, 3.1, 3.1, (250, 250, 245))
+    return c
+
+
 def playing(colour):  # a game's busy picture: a round "in play" mark
     c = Canvas(24, (255, 0, 255, 255))
     c.ellipse(12, 12, 10.5, 10.5, (255, 255, 255))
@@ -239,6 +253,7 @@ def main():
         os.path.join(data, 'chess', 'playing.orq'): png(playing((200, 40, 40)).pixels((255, 0, 255))),
         os.path.join(data, 'ddz', 'ddz.ico'): ico(ddz().pixels()),
         os.path.join(data, 'ddz', 'playing.orq'): png(playing((40, 120, 210)).pixels((255, 0, 255))),
+        os.path.join(data, 'gomoku', 'gomoku.ico'): ico(gomoku().pixels()),
     }
     for path, blob in files.items():
         os.makedirs(os.path.dirname(path), exist_ok=True)

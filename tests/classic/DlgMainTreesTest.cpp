@@ -280,7 +280,7 @@ TEST_F(DlgMainTrees, DemoServerTreeReadsAsTheHallShowsIt)
                                    "      象棋二区(有座)\n"
                                    "    斗地主\n"
                                    "      斗地主一区(有座)\n"
-                                   "    五子棋(未安装)\n"
+                                   "    五子棋\n"
                                    "      五子棋一区(有座)\n"
                                    "  特色游戏\n");
     EXPECT_EQ(Outline(ServiceTree()), "游戏大厅服务列表\n"
@@ -288,19 +288,18 @@ TEST_F(DlgMainTrees, DemoServerTreeReadsAsTheHallShowsIt)
                                       "  官方网站\n");
 
     // Images: root, under the root, the games' own icons (installed from
-    // data/chess and data/ddz), a game not installed (五子棋 has no files in
-    // data/), game server, CasinoType server.
+    // data/chess, data/ddz and data/gomoku), game server, CasinoType server.
     const HTREEITEM root = GameTree().GetRootItem();
     EXPECT_EQ(ImageOf(root), 0);
     EXPECT_EQ(ImageOf(ItemOf(2)), 1);
     EXPECT_EQ(ImageOf(ItemOf(8)), 1);
     EXPECT_EQ(ImageOf(ItemOf(3)), 6);
     EXPECT_EQ(ImageOf(ItemOf(6)), 7);
-    EXPECT_EQ(ImageOf(ItemOf(11)), 2);
+    EXPECT_EQ(ImageOf(ItemOf(11)), 8);
     EXPECT_EQ(ImageOf(ItemOf(4)), 4);
     EXPECT_EQ(ImageOf(ItemOf(12)), 4);
     EXPECT_EQ(ImageOf(ItemOf(7)), 5);
-    EXPECT_EQ(GameTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 8);
+    EXPECT_EQ(GameTree().GetImageList(TVSIL_NORMAL)->GetImageCount(), 9);
     EXPECT_EQ(ServiceTree().GetImageList(TVSIL_NORMAL), GameTree().GetImageList(TVSIL_NORMAL));
     int image = -1, selected = -1;
     ServiceTree().GetItemImage(ServiceItemOf(9), image, selected);
@@ -318,11 +317,13 @@ TEST_F(DlgMainTrees, DemoServerTreeReadsAsTheHallShowsIt)
     EXPECT_EQ(Text(dlg.GetLocalGame(1).configPath), "ddz\\config.txt");
     EXPECT_EQ(dlg.GetLocalGame(2).nameId, 12);
     EXPECT_EQ(Text(dlg.GetLocalGame(2).configPath), "gomoku\\config.txt");
+    EXPECT_EQ(Text(dlg.GetLocalGame(2).playingPath), "gomoku\\playing.orq");
     EXPECT_STREQ(dlg.GetIconPath(10), "chess\\chess.ico");
     EXPECT_STREQ(dlg.GetIconPath(11), "ddz\\ddz.ico");
+    EXPECT_STREQ(dlg.GetIconPath(12), "gomoku\\gomoku.ico");
     EXPECT_TRUE(dlg.HasThisGame(10));
     EXPECT_TRUE(dlg.HasThisGame(11));
-    EXPECT_FALSE(dlg.HasThisGame(12));
+    EXPECT_TRUE(dlg.HasThisGame(12));
     EXPECT_FALSE(dlg.HasThisGame(13));
     EXPECT_EQ(Text(dlg.GetGameName(10)), "中国象棋");
     EXPECT_EQ(Text(dlg.GetGameName(11)), "斗地主");

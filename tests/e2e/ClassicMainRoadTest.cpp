@@ -35,8 +35,8 @@ namespace {
 constexpr int kBoundMs = 40000;
 
 // The demo tree (server/Texts.cpp) as the game tree shows it: the games
-// under their folders (五子棋 without its files in the program folder), each
-// server with its load, the featured folder under its configured name; the
+// under their folders (each installed in the program folder), each server
+// with its load, the featured folder under its configured name; the
 // service pages are in the service tree.
 const char kGameTree[] = "游戏大厅\n"
                          "  棋牌游戏\n"
@@ -45,7 +45,7 @@ const char kGameTree[] = "游戏大厅\n"
                          "      象棋二区(有座)\n"
                          "    斗地主\n"
                          "      斗地主一区(有座)\n"
-                         "    五子棋(未安装)\n"
+                         "    五子棋\n"
                          "      五子棋一区(有座)\n"
                          "  特色游戏\n";
 const char kServiceTree[] = "游戏大厅服务列表\n"

@@ -89,7 +89,7 @@ TEST(VersionAnswerTest, AcceptedAnswersStateTheConfiguredModuleDigest)
 }
 
 // The demo's 五子棋 (game 12): version 1001 for the first four sites, the
-// digest of the module built beside the server (none while it is not built).
+// digest of the module built beside the server.
 TEST(VersionAnswerTest, TheDemoAnswersGomokuWithVersion1001)
 {
     nettest::ServerProcess server({"--quiet"});
@@ -97,7 +97,8 @@ TEST(VersionAnswerTest, TheDemoAnswersGomokuWithVersion1001)
     const std::string built =
         (std::filesystem::path(nettest::ServerPath()).parent_path() / "gomoku" / "gomoku.so").string();
     std::string digest, why;
-    platform_server::ModuleSha256(built, digest, why);
+    ASSERT_TRUE(platform_server::ModuleSha256(built, digest, why)) << why;
+    ASSERT_EQ(digest.size(), 64u);
     nettest::RawConnection c(server.mainPort);
     ASSERT_TRUE(c.Handshake());
     std::vector<Case> cases;
