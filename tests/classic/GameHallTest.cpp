@@ -35,6 +35,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
+#include "win32/Display.h"
 #include "win32/WinUser.h"
 
 using namespace Wirefold2;
@@ -757,10 +758,27 @@ TEST_F(GameHall, TwoHallsOneSeatedNeverRelayToEachOther)
     ASSERT_TRUE(LoggingIn(a));
     ASSERT_TRUE(LoggingIn(b));
     GameDialog gameA(a);
-    GameDialog gameB(b);  // the second hall's dialog exists but no seat was granted there
+    GameDialog gameB(b);
     Notify(*a.m_pWndHall, GSC_COMEINROOM_OK);
     ASSERT_TRUE(a.m_pWndHall->IsRelayOn());
+    // The second hall's game needs 1024 x 768 and the player refuses: it
+    // keeps its dialog but leaves the table, so it never relays.
+    b.m_nVideoMode = 1;
+    DEVMODE desktop{};
+    desktop.dmSize = sizeof desktop;
+    desktop.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    desktop.dmPelsWidth = 1280;
+    desktop.dmPelsHeight = 1024;
+    ASSERT_EQ(::ChangeDisplaySettings(&desktop, 0), DISP_CHANGE_SUCCESSFUL);
+    platform::test::ClearShown();
+    platform::test::AnswerNextMessageBox(IDCANCEL);
+    Notify(*b.m_pWndHall, GSC_COMEINROOM_OK);
+    ::ChangeDisplaySettings(nullptr, 0);
+    EXPECT_EQ(BoxesWith("本游戏要求在 1024 X 768 模式下运行，点击确定就会改变您的显示分辨率！"), 1);
+    EXPECT_EQ(b.m_pWndHall->GetDlgGame(), &gameB.dlg);
+    EXPECT_FALSE(b.m_pWndHall->IsSeatDown());
     EXPECT_FALSE(b.m_pWndHall->IsRelayOn());
+    EXPECT_TRUE(::IsWindowEnabled(main.GetSafeHwnd()));
     platform::test::PumpFor(20);
     gameA.dlg.got.clear();
     gameA.play.got.clear();
