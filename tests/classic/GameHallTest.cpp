@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -150,8 +152,11 @@ public:
     using GameCreator::GameCreator;
     ~TestCreator() override { Release(); }
     int clientsMade = 0;
+    bool throwOnCreate = false;  // a module whose client cannot be made
     GameServerClient *CreateClient(HWND hWnd, UINT msg, BaseUserData &data) override
     {
+        if (throwOnCreate)
+            throw std::runtime_error("no client");
         ++clientsMade;
         m_pClient = new GameServerClient(hWnd, msg, &data);
         return m_pClient;
@@ -230,7 +235,7 @@ protected:
     // A creator for a server at loopback:port and its hall window, made as
     // the main window makes them. The hall starts connecting at once.
     TestCreator &Hall(WORD port, const char *account = "player1", const char *password = "123456",
-                      const char *serverName = "五子棋一区")
+                      const char *serverName = "五子棋一区", bool throwOnCreate = false)
     {
         GameCreator::_Param param{};
         param.ip = INADDR_LOOPBACK;
@@ -243,6 +248,7 @@ protected:
         std::strncpy(param.serverData.szName, serverName, sizeof param.serverData.szName - 1);
         creators.push_back(std::make_unique<TestCreator>(param));
         TestCreator &c = *creators.back();
+        c.throwOnCreate = throwOnCreate;
         CWndGameHall *hall = c.CreateWndHall();
         EXPECT_NE(hall, nullptr);
         const RECT r{0, 0, 760, 480};
@@ -433,6 +439,32 @@ TEST_F(GameHall, AClientThatCannotConnectTellsTheMainWindow)
     ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_CONNECT_FAILED) == 1; }, 10000));
     EXPECT_EQ(main.Datum(GMM_CONNECT_FAILED), reinterpret_cast<LPARAM>(&c));
     EXPECT_FALSE(main.GetDlgInfo()->IsUsed());
+}
+
+TEST_F(GameHall, AnExceptionWhileConnectingIsLoggedAndToldAndHidesTheInfoBox)
+{
+    SilentPeer peer;
+    std::mutex linesLock;  // the worker logs
+    std::vector<std::string> lines;
+    Ostrel3::SetDebugSink([&](const char *line) {
+        std::lock_guard<std::mutex> l(linesLock);
+        lines.emplace_back(line);
+    });
+    TestCreator &c = Hall(peer.Port(), "player1", "123456", "五子棋一区", true);
+    const bool told = platform::test::PumpUntil(
+        [&] { return BoxesWith("连接游戏服务器时出现 异常！请重新下载安装本游戏后再试 或 请报告客服！") == 1; }, 5000);
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return !c.m_pWndHall->IsConnecting(); }, 5000));
+    Ostrel3::SetDebugSink(nullptr);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(platform::test::ShownMessageBoxes()[0].caption, "提示");
+    EXPECT_EQ(platform::test::ShownMessageBoxes()[0].owner, c.m_pWndHall->GetSafeHwnd());
+    platform::test::PumpFor(20);
+    EXPECT_FALSE(main.GetDlgInfo()->IsUsed());
+    EXPECT_TRUE(main.moduleMsgs.empty());
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string &l) { return l.rfind("CWndGameHall::_connect() Fail,LastError : ", 0) == 0; }),
+              lines.end());
 }
 
 // A peer that never answers the login: each time-out (timer 2 posted as the
