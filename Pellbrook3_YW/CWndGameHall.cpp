@@ -79,9 +79,9 @@ bool CWndGameHall::Lives(const CWndGameHall *hall, unsigned long long serial)
     return it != g_halls.end() && it->second == serial;
 }
 
-bool CWndGameHall::StillHere(unsigned long long serial) const
+bool CWndGameHall::StillHere(const CWndGameHall *hall, unsigned long long serial)
 {
-    return Lives(this, serial) && m_pCreator && m_pCreator->m_pWndHall == this && GetSafeHwnd();
+    return Lives(hall, serial) && hall->m_pCreator && hall->m_pCreator->m_pWndHall == hall && hall->GetSafeHwnd();
 }
 
 BOOL CWndGameHall::Create(LPCTSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id)

@@ -176,8 +176,9 @@ private:
     static bool Lives(const CWndGameHall *hall, unsigned long long serial);
     // After a modal box: true while this hall (`serial`, taken before the
     // box) still exists, is still its creator's hall and has its window: the
-    // box's loop may have released the module meanwhile.
-    bool StillHere(unsigned long long serial) const;
+    // box's loop may have released the module meanwhile. Static: it must not
+    // be a member call on a hall that may be gone.
+    static bool StillHere(const CWndGameHall *hall, unsigned long long serial);
     // Seam: the right frame's system line ("【系统】 ", speaker "系统").
     void AddSystemLine(const CString &line, COLORREF color);
     // The game dialog's window, or null.

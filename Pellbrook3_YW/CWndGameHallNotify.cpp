@@ -165,12 +165,12 @@ bool CWndGameHall::OnClosed()
     if (!status.IsEmpty()) {
         m_bWillingExit = true;
         ::MessageBox(GetSafeHwnd(), status, SoftName(), MB_OK);
-        if (StillHere(serial))
+        if (StillHere(this, serial))
             MsgToMainDlg(GMM_DISCONNECTED, creator);
         return false;
     }
     const int answer = ::MessageBox(GetSafeHwnd(), kAskReconnect, SoftName(), MB_YESNO);
-    if (!StillHere(serial))
+    if (!StillHere(this, serial))
         return false;
     if (answer == IDNO)
         m_bWillingExit = true;
@@ -233,7 +233,7 @@ bool CWndGameHall::OnComeInRoomOk()
     if (hMain)
         ::EnableWindow(hMain, FALSE);
     const long video = m_pCreator->ChgVideoMode();
-    if (!StillHere(serial)) {
+    if (!StillHere(this, serial)) {
         if (hMain && ::IsWindow(hMain))
             ::EnableWindow(hMain, TRUE);
         return false;
@@ -344,7 +344,7 @@ void CWndGameHall::OnRefusedLogin(const char *text, const char *caption)
     TakeLoginStatus(m_pClient);
     if (text) {
         ::MessageBox(GetSafeHwnd(), text, caption, MB_OK);
-        if (!StillHere(serial))
+        if (!StillHere(this, serial))
             return;
     }
     // The server ends the connection after a refusal; the release makes sure.
@@ -358,7 +358,7 @@ void CWndGameHall::OnServerFull()
     ShowInfo(nullptr);
     m_nLoginCountdown = -1;
     ::MessageBox(GetSafeHwnd(), kServerFull, kPrompt, MB_OK);
-    if (StillHere(serial))
+    if (StillHere(this, serial))
         Exit(true);
 }
 

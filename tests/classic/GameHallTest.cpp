@@ -201,10 +201,25 @@ struct GameDialog {
         t.rect = RECT{0, 0, 400, 300};
         t.style = WS_POPUP;
         EXPECT_TRUE(dlg.CreateIndirect(t, nullptr));
+        // The dialog made the library's plain play window; the recording one
+        // takes its place, and the plain one is this test's to free.
+        if (CWndGame *made = dlg.m_pWndGame) {
+            made->DestroyWindow();
+            delete made;
+            if (creator.m_pWndGame == made)
+                creator.m_pWndGame = nullptr;
+        }
         const RECT r{0, 0, 200, 200};
         EXPECT_TRUE(play.Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, &dlg, CDlgGame::IDC_WNDGAME));
         dlg.m_pWndGame = &play;
         creator.m_pDlgGame = &dlg;
+    }
+    // The dialog's window goes first: its destruction still reaches the play
+    // window, which is destroyed before the dialog object.
+    ~GameDialog()
+    {
+        dlg.DestroyWindow();
+        dlg.m_pWndGame = nullptr;
     }
     RecordingDlg dlg;
     RecordingPlay play;
