@@ -1,18 +1,200 @@
-// CWndGameHall: the hall window of one game-server visit, a child of the
-// main hall window made by GameCreator::CreateWndHall.
+// CWndGameHall: the hall of one game server, a child window of the main hall
+// window in its game area. Its creator (GameCreator::CreateWndHall) makes the
+// object and the main window creates its window; from then on the hall
+// connects the module's game-server client and logs in on a worker thread,
+// watches the login with a time-out, handles the game server's notifications
+// and relays them to the game dialog while a table visit runs, and tells the
+// main window (WM_GAMEMODULEMSG) when the connection failed, ended or logged in.
+//
+// Its code is split by concern:
+//   CWndGameHall.cpp            object, window, life cycle and exit
+//   CWndGameHallConnect.cpp     the connect worker, the client and the login time-out
+//   CWndGameHallNotify.cpp      the game server's notifications and their relay
+//   CWndGameHallTexts.cpp       the texts built from server data (friend lines, refusals)
 #pragma once
 
+#include <atomic>
+
+#include "Linkhaven25/BaseUserData.h"
 #include "Ostrel/CZWnd.h"
+#include "Ostrel/ZCriticalSection.h"
+#include "Ostrel/ZExcelTable.h"
+#include "Ostrel/ZThread.h"
+#include "Ostrel/ZWndBack.h"
+#include "mfc/CString.h"
 
 class GameCreator;
+class CDlgGame;
+namespace Wirefold2 {
+class GameServerClient;
+struct GS_UserData;
+}  // namespace Wirefold2
+
+#ifndef WM_GSCLIENT_NOTIFY
+#define WM_GSCLIENT_NOTIFY (WM_USER + 10)  // game-server client (code, value)
+#endif
+#ifndef WM_HALL_BTN
+#define WM_HALL_BTN (WM_USER + 18)  // the main window's buttons forwarded to the hall (id, 0)
+#endif
+
+// The codes of WM_GAMEMODULEMSG a hall posts to the main window; the second
+// parameter is the creator (0 with GMM_RELAYOUT).
+enum GameModuleMsgCode : DWORD {
+    GMM_CONNECT_FAILED = 1,
+    GMM_DISCONNECTED = 2,
+    GMM_RELAYOUT = 3,
+};
 
 class CWndGameHall : public CZWnd {
+    DECLARE_DYNAMIC(CWndGameHall)
+
 public:
+    // Timer 2 ticks every 500 ms; a login waits 20 ticks and is retried at
+    // most three times per hall before a time-out counts as a lost connection.
+    enum { TIMER_LOGIN = 2, LOGIN_TICK_MS = 500, LOGIN_TICKS = 20, MAX_LOGIN_RETRIES = 3 };
+    // The right frame's width and the frame background's place in the hall.
+    enum { RIGHT_FRAME_WIDTH = 289, FRAME_BACK_X = 4, FRAME_BACK_Y = 17 };
+    // Child ids of the table grid and the right frame.
+    enum { IDC_HALLVIEW = 10, IDC_RIGHTFRAME = 11 };
+    // Bytes of a server name the window's name and title take (the name
+    // field of the server record without its zero).
+    enum { SERVER_NAME_BYTES = 63 };
+
     explicit CWndGameHall(GameCreator *creator);
     ~CWndGameHall() override;
+    CWndGameHall(const CWndGameHall &) = delete;
+    CWndGameHall &operator=(const CWndGameHall &) = delete;
 
+    // The window on the main window's drawing surface; the name is cut to
+    // SERVER_NAME_BYTES without splitting a character. Creating it starts the
+    // connection.
+    using CZWnd::Create;
+    BOOL Create(LPCTSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id);
+
+    // ---- life cycle --------------------------------------------------------------
+    // Starts the connect worker again (a login retry).
+    void Connect();
+    // Makes the client on the first call (CreateClient) and connects it; 0 or E_FAIL.
+    long InitClient();
+    // Leaves the hall: with `ask` and an open game dialog the player is asked
+    // first (false when he cancels). Otherwise the hall is marked as leaving
+    // and its connection released; the closing notification then tells the
+    // main window.
+    bool Exit(bool ask);
+    void Show();
+    void Hide();
+    // Frees the frame background and the skin table (the destructor does too).
+    void Release();
+
+    // ---- queries --------------------------------------------------------------------
+    bool IsShown() const { return m_bShown; }
+    bool IsLoginOK() const { return m_bLoginOK; }
+    bool IsSeatDown() const { return m_bSeatDown; }
+    bool IsWillingExit() const { return m_bWillingExit; }
+    bool IsLoginRefused() const { return m_bLoginRefused; }
+    bool CanControl() const { return m_bLoginOK && !m_bWillingExit; }
+    // A match hall: the server's name holds "]" after its first character.
+    bool IsMatchGame() const;
     GameCreator *GetCreator() const { return m_pCreator; }
+    CDlgGame *GetDlgGame() const { return m_pDlgGame; }
+    Wirefold2::GameServerClient *GetClient() const { return m_pClient; }
+    const Wirefold2::BaseUserData &GetMyBaseData() const { return m_myBaseData; }
+    ZWndBack_Ex *GetFrameBack() const { return m_pFrameBack; }
+    // The skin table's value for `key`, lower-cased; empty without the row.
+    CString GetNameFromConfig(const char *key) const;
+    // Half-second ticks left before the login times out; -1 while idle.
+    long GetLoginCountdown() const { return m_nLoginCountdown; }
+    // Login time-outs retried by this hall since its last accepted login.
+    int GetLoginRetries() const { return m_nLoginRetries; }
+    // Notifications go on to the game dialog (set when a seat is granted).
+    bool IsRelayOn() const { return m_bRelay; }
+    // True while the connect worker runs.
+    bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+
+    // ---- for the modules and the other windows of the hall ---------------------------
+    // The main window's info box (null hides it).
+    void ShowInfo(const char *text);
+    // Posts WM_GAMEMODULEMSG with this code and datum to the main window.
+    void MsgToMainDlg(WPARAM code, LPARAM data);
+    // Has the private-chat list drain the client's private messages.
+    void ManagerPrivateChat();
+    // Handles one game-server notification (under the notification lock)
+    // and relays it; returns 0.
+    long OnClientMsg(WPARAM code, LPARAM value);
+    void Draw(RECT *rect) override;
+
+    // ---- texts ----------------------------------------------------------------------------
+    // The system line for a friend who came in (`entered`) or left:
+    // nickname, "[id]", then " 进入游戏房间。" or " 离开游戏房间。".
+    static CString FriendLine(const char *nickname, DWORD userId, bool entered);
+    // True when `userId` is among the friend ids of `me` (its friend count
+    // bounded by the list's size).
+    static bool IsFriend(const Wirefold2::BaseUserData &me, DWORD userId);
+    // The text of a come-in refusal; null for the reasons that retry instead (7, 13).
+    static const char *ComeInFailText(LPARAM reason);
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnClientNotify(WPARAM code, LPARAM value);
+    afx_msg LRESULT OnHallBtn(WPARAM id, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 
 private:
+    // The connect worker's entry (param: the hall) and body.
+    static DWORD ConnectThreadProc(void *param);
+    void _connect();
+    // Timer 2: the private messages and the login countdown.
+    void OnLoginTick();
+
+    // Notification handlers (CWndGameHallNotify.cpp); false: not relayed.
+    bool OnClosed();
+    void OnLoginOk();
+    void OnUserComeIn(const Wirefold2::GS_UserData *user);
+    void OnComeInRoomFail(LPARAM reason);
+    void OnComeInRoomOk();
+    bool OnUserState(const Wirefold2::GS_UserData *user);
+    void OnUserLeft();
+    void OnUserChanged(const Wirefold2::GS_UserData *user);
+    void OnLeftRoomOk();
+    void OnGmRemind();
+    void OnLoginFail(LPARAM reason);
+    void OnServerFull();
+    void OnNoRight();
+    void OnRefusedLogin(const char *text, const char *caption);
+    void OnRoomUsers(LPARAM table);
+    // Re-posts the notification to the game dialog's window while relaying.
+    void Relay(WPARAM code, LPARAM value);
+    // After a modal box: true while this hall is still its creator's hall
+    // and its window exists (the box's loop may have released both).
+    bool StillHere() const;
+    // The game dialog's window, or null.
+    HWND DlgGameWindow() const;
+    const char *SoftName() const;
+
     GameCreator *m_pCreator;
+    ZThread m_connectThread;
+    Wirefold2::BaseUserData m_myBaseData{};
+    Wirefold2::GameServerClient *m_pClient = nullptr;
+    CDlgGame *m_pDlgGame = nullptr;
+    bool m_bWillingExit = false;
+    bool m_bInviteOpen = false;
+    bool m_bLoginRefused = false;
+    bool m_bSeatDown = false;
+    bool m_bShown = true;
+    bool m_bLoginOK = false;
+    WORD m_wPendingTable = 0;
+    BYTE m_bPendingSeat = 0;
+    long m_nFindCursor = 0;
+    ZCriticalSection m_notifyLock;
+    long m_nLoginCountdown = -1;
+    ZWndBack_Ex *m_pFrameBack = nullptr;
+    ZExcelTable *m_pSkinTable = nullptr;
+    // Per hall: the login time-outs retried since the last accepted login.
+    int m_nLoginRetries = 0;
+    // Per hall: notifications are relayed to the game dialog.
+    bool m_bRelay = false;
+    // A refused login was told once; the close that follows releases the module.
+    bool m_bRefusalShown = false;
 };
