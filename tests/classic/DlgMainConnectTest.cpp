@@ -1044,7 +1044,9 @@ TEST_F(DlgMainConnectTest, ALoginWithAServerNameThatIsNotInTheTreeCompletesWitho
         EXPECT_TRUE(loggedIn) << c.serverName;
         EXPECT_FALSE(enabled) << c.serverName;
         EXPECT_EQ(running, 0) << c.serverName;
-        EXPECT_FALSE(waitBox) << c.serverName;
+        // An entered server's game is not installed here: its version
+        // check goes on with the wait box.
+        EXPECT_EQ(waitBox, !c.entered.empty()) << c.serverName;
         EXPECT_TRUE(treeFree) << c.serverName;
         EXPECT_EQ(dlg.entered, c.entered) << c.serverName;
     }

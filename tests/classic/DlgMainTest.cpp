@@ -7,13 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "DlgGame.h"
 #include "DlgMain.h"
+#include "GameCreator.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
 #include "mfc/WinApp.h"
+#include "platform/DialogTemplate.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/ModuleExports.h"
@@ -663,7 +666,15 @@ TEST_F(MainWindow, EscapeAndEnterDoNothingBeforeExitAndEndItAfter)
 
 TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
 {
-    Access::Slot(dlg, 0).gameDialogOpen = true;
+    // A running slot whose creator's game dialog has its window.
+    GameCreator::_Param param{};
+    GameCreator creator(param);
+    creator.m_pDlgGame = new CDlgGame(&creator, "");
+    platform::DialogTemplate form;
+    form.rect = RECT{0, 0, 200, 100};
+    form.style = WS_POPUP;
+    ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
+    Access::Slot(dlg, 0).creator = &creator;
     Access::SetRunning(dlg, 1, -1);
     ASSERT_TRUE(dlg.IsGameDialogOpen());
     ::PostMessage(hWnd, WM_CLOSE, 0, 0);
@@ -680,7 +691,8 @@ TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
     EXPECT_FALSE(dlg.Exit(nullptr));
 
     // Once the game dialog is gone the close goes through, once.
-    Access::Slot(dlg, 0).gameDialogOpen = false;
+    creator.ReleaseGameDlg();
+    Access::Slot(dlg, 0).creator = nullptr;
     EXPECT_TRUE(dlg.Exit(nullptr));
     EXPECT_FALSE(dlg.Exit(nullptr));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Released(); }, 3000));
