@@ -335,6 +335,8 @@ void CDlgMain::Release()
     //    libraries stay loaded.
     for (GameModuleSlot &slot : m_slots)
         FreeModule(slot);
+    m_nRunning = 0;
+    m_nActiveSlot = -1;
     FreeRetiredModules();
 
     // 7. The hall configuration.
