@@ -682,6 +682,11 @@ TEST_F(DlgMainGames, TheTabMenuClosesAHallAndTheWebTabHasNone)
     Start(kServer2, library);
     ASSERT_EQ(dlg->GetRunningCount(), 2);
     ASSERT_NE(Access::HallTabPicture(*dlg), nullptr);
+    // Away from the screen's corner, so that client and screen points differ.
+    if (dlg->GetMaxDlg().IsMax())
+        dlg->GetMaxDlg().MaxDlg(dlg->GetSafeHwnd());
+    dlg->MoveWindow(40, 30, 800, 574);
+    platform::test::PumpFor(10);
 
     // The right button on a hall tab: "关闭" where the pointer is, on the screen.
     const CPoint second = TabPoint(1);
@@ -691,6 +696,7 @@ TEST_F(DlgMainGames, TheTabMenuClosesAHallAndTheWebTabHasNone)
     EXPECT_EQ(popups[0].texts, (std::vector<std::string>{"关闭"}));
     POINT screen{second.x, second.y};
     dlg->ClientToScreen(&screen);
+    ASSERT_NE(screen.x, second.x);
     EXPECT_EQ(popups[0].x, screen.x);
     EXPECT_EQ(popups[0].y, screen.y);
     EXPECT_EQ(popups[0].owner, dlg->GetSafeHwnd());
