@@ -1,5 +1,7 @@
 #include "DlgMain.h"
 
+#include "CWndGameHall.h"
+#include "GameCreator.h"
 #include "LoginFiles.h"
 
 #include <algorithm>
@@ -680,11 +682,16 @@ void CDlgMain::Draw(RECT *rect)
     m_pDlgBack->Draw();
     DrawFrame();
     DrawLeftTitle();
-    // Seam: without the left panel the active hall draws itself after the web tab
-    // here once the halls exist.
-    if (IsLeftPanelShown())
+    // Without the left panel the active hall draws itself after the web tab.
+    if (IsLeftPanelShown()) {
         DrawUserInfo();
-    DrawWebTab();
+        DrawWebTab();
+    } else {
+        DrawWebTab();
+        if (m_nActiveSlot >= 0 && m_nActiveSlot < m_nRunning && m_slots[m_nActiveSlot].creator)
+            if (CWndGameHall *hall = m_slots[m_nActiveSlot].creator->m_pWndHall)
+                hall->Draw(nullptr);
+    }
     DrawGameModuleHead();
     CDlgBase::Draw(rect);
 }

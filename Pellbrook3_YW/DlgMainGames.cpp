@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "CWndGameHall.h"
 #include "DlgGame.h"
@@ -64,11 +65,13 @@ constexpr char kCannotConnect[] = "您好！无法连接到您选择的服务器
 
 constexpr const char *kNamedFiles[] = {"level", "table_data", "playing"};
 
-// A text field of a record, read within its array.
+// A text field of a record, read within its array and cut to the bytes
+// before its zero without splitting a character.
 template <std::size_t N>
 CString FieldText(const char (&field)[N])
 {
-    return CString(field, static_cast<int>(strnlen(field, N)));
+    const std::string_view text(field, strnlen(field, N - 1));
+    return CString(field, static_cast<int>(platform::CutBytes(text, N - 1)));
 }
 
 bool FileExists(const CString &path) { return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }

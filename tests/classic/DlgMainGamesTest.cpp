@@ -247,7 +247,9 @@ protected:
         if (f.playing)
             frame_fixture::WriteText(folder + "/playing.orq", "busy\n");
         const std::string library = folder + "/" + f.file + ".so";
-        if (!f.module.empty())
+        if (f.module == "garbage")
+            frame_fixture::WriteText(library, "not a library\n");
+        else if (!f.module.empty())
             fs::copy_file(std::string(CLASSIC_TEST_MODULES) + "/classic_test_module_" + f.module + ".so", library,
                           fs::copy_options::overwrite_existing);
         return library;
@@ -544,6 +546,7 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         {"another digest", "full", Wrong, false, false, "", true, none},
         {"another file's digest", "full", OtherFile, false, false, "", true, none},
         {"the answer of another game", "full", Right, true, false, "", false, none},
+        {"a file that does not load", "garbage", Right, false, false, "", true, none},
         {"ordinal 2 another version", "wrong_ver", Right, false, false, "", false, checkedAgain},
         {"no ordinals 1 and 3", "no_entries", Right, false, false, kInitFailed, false, none},
         {"a null creator", "null_creator", Right, false, false, kInitFailed, false, none},
@@ -559,6 +562,9 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         f.file = "m" + std::to_string(n++);
         const std::string library = WriteGame(a, f);
         const std::string hallName = a + "\\" + f.file + ".dll";
+        // The advert list a download left is handed over by the start.
+        frame_fixture::WriteText("Hall/urllist.ini", "old");
+        frame_fixture::WriteText("Hall/urllist.tmp1", "new");
         Enter(kServer1, false);
         ASSERT_EQ(dlg->checks, (std::vector<std::pair<DWORD, DWORD>>{{Key(12), 1001}}));
         dlg->checks.clear();
@@ -569,6 +575,16 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         else if (c.digest == OtherFile)
             dlg->digests[Key(12)] = Sha256Of(a + "/config.txt");
         Accept(c.otherKey ? Key(13) : Key(12));
+        if (!c.otherKey) {
+            std::ifstream list("Hall/urllist.ini");
+            std::string text;
+            list >> text;
+            EXPECT_EQ(text, "new");
+            EXPECT_FALSE(fs::exists("Hall/urllist.tmp1"));
+        }
+        std::error_code ec;
+        fs::remove("Hall/urllist.ini", ec);
+        fs::remove("Hall/urllist.tmp1", ec);
 
         EXPECT_EQ(dlg->GetRunningCount(), c.started ? 1 : 0);
         EXPECT_EQ(::GetModuleHandle(hallName.c_str()) != nullptr, c.started);
