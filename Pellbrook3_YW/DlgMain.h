@@ -375,6 +375,9 @@ protected:
     // The module digest the accepted version answer for `key` stated ("" for
     // none). Tests state their own.
     virtual std::string GetVersionDigest(DWORD key);
+    // True while the hall of the creator runs its connect worker (module
+    // code). Tests hold a worker "running".
+    virtual bool IsHallConnecting(const GameCreator *creator) const;
     // The account the service links carry, for a subclass that stands in
     // for the login.
     UserData &GetLoginAccount() { return m_UserData; }

@@ -148,13 +148,6 @@ bool IsOldModuleOfItsGame(WORD gameId, DWORD softVer)
 
 CWndGameHall *HallOf(const GameModuleSlot &slot) { return slot.creator ? slot.creator->m_pWndHall : nullptr; }
 
-// A hall whose connect worker may still run module code.
-bool WorkerRuns(const GameModuleSlot &slot)
-{
-    const CWndGameHall *hall = HallOf(slot);
-    return hall && hall->IsConnecting();
-}
-
 }  // namespace
 
 // ---- the slots --------------------------------------------------------------------
@@ -506,6 +499,11 @@ void CDlgMain::StartGame(const ServerData *server)
 
 // ---- releasing modules ----------------------------------------------------------------
 
+bool CDlgMain::IsHallConnecting(const GameCreator *creator) const
+{
+    return creator && creator->m_pWndHall && creator->m_pWndHall->IsConnecting();
+}
+
 void CDlgMain::FreeModule(GameModuleSlot &slot)
 {
     if (slot.creator) {
@@ -525,7 +523,7 @@ void CDlgMain::FreeModule(GameModuleSlot &slot)
 
 void CDlgMain::RetireModule(GameModuleSlot &slot)
 {
-    if (!WorkerRuns(slot)) {
+    if (!IsHallConnecting(slot.creator)) {
         FreeModule(slot);
         return;
     }
@@ -539,7 +537,7 @@ void CDlgMain::RetireModule(GameModuleSlot &slot)
 void CDlgMain::FreeRetiredModules()
 {
     for (std::size_t i = 0; i < m_retired.size();) {
-        if (!m_bReleased && WorkerRuns(m_retired[i])) {
+        if (!m_bReleased && IsHallConnecting(m_retired[i].creator)) {
             ++i;
             continue;
         }

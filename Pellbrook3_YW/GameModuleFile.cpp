@@ -1,11 +1,14 @@
 #include "GameModuleFile.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "platform/Dbcs.h"
@@ -18,7 +21,7 @@ namespace {
 
 bool IsRegularFile(const std::string &posixPath)
 {
-    struct stat st {};
+    struct stat st = {};
     return !posixPath.empty() && ::stat(posixPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -112,13 +115,30 @@ std::string OpenFile::Sha256() const
 
 bool OpenFile::IsFileOf(HMODULE module) const
 {
-    struct stat opened {
-    }, loaded{};
+    struct stat opened = {};
     if (m_fd < 0 || !module || ::fstat(m_fd, &opened) != 0)
         return false;
-    const std::string path = platform::ModulePath(module);
-    return !path.empty() && ::stat(path.c_str(), &loaded) == 0 && loaded.st_dev == opened.st_dev &&
-           loaded.st_ino == opened.st_ino;
+    // The inode the library's mapping comes from, as the kernel lists it: a
+    // library still loaded from before answers its old file even when its
+    // name now names a new one. (The device is not compared: on a stacked
+    // file system the mapping names the underlying device.)
+    const auto dynamic = reinterpret_cast<std::uintptr_t>(reinterpret_cast<const struct link_map *>(module)->l_ld);
+    std::FILE *maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return false;
+    bool same = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0, inode = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*x %*x:%*x %lu", &start, &end, &inode) != 3)
+            continue;
+        if (dynamic >= start && dynamic < end) {
+            same = inode != 0 && inode == static_cast<unsigned long>(opened.st_ino);
+            break;
+        }
+    }
+    std::fclose(maps);
+    return same;
 }
 
 bool SameDigest(std::string_view a, std::string_view b)

@@ -31,7 +31,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // Lower-case hexadecimal SHA-256 of the whole file; "" when it cannot be read.
     std::string Sha256() const;
-    // True when `module` was loaded from this file (the same file on disk,
+    // True when `module` is mapped from this file (the same file on disk,
     // not only the same name).
     bool IsFileOf(HMODULE module) const;
 

@@ -123,6 +123,14 @@ protected:
         return it == digests.end() ? std::string() : it->second;
     }
     void RequestServerUsers() override { ++userRequests; }
+    bool IsHallConnecting(const GameCreator *creator) const override
+    {
+        return (creator && creator == connecting) || CDlgMain::IsHallConnecting(creator);
+    }
+
+public:
+    // The hall of this creator is taken as running its connect worker.
+    const GameCreator *connecting = nullptr;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_MAIN_STATE) {
@@ -787,11 +795,74 @@ TEST_F(DlgMainGames, ModuleMessagesRebuildOrReleaseTheHall)
     EXPECT_EQ(dlg->GetFreeHallIdCount(), 8);
 }
 
+// A module is freed only once its hall's connect worker ended: until then
+// it waits on the window's timer, its hall hidden and its id kept.
+TEST_F(DlgMainGames, AModuleWaitsForItsHallsWorkerBeforeItIsFreed)
+{
+    Files f;
+    f.file = "waits";
+    const std::string library = WriteGame(prefix + "a", f);
+    Start(kServer1, library);
+    Start(kServer2, library);
+    GameCreator *first = Access::Slot(*dlg, 0).creator;
+    const HMODULE module = Access::Slot(*dlg, 0).module;
+    using CountFn = int (*)();
+    const auto releases = reinterpret_cast<CountFn>(::GetProcAddress(module, "test_module_releases"));
+    ASSERT_NE(releases, nullptr);
+
+    dlg->connecting = first;
+    dlg->ReleaseGameModule(first);
+    EXPECT_EQ(SlotNodes(), (std::vector<int>{kServer2}));
+    EXPECT_EQ(dlg->GetRetiredModuleCount(), 1);
+    EXPECT_EQ(releases(), 0);
+    ASSERT_NE(first->m_pWndHall, nullptr);
+    EXPECT_FALSE(first->m_pWndHall->IsShown());
+    EXPECT_EQ(dlg->GetFreeHallIdCount(), 6);
+    platform::test::PumpFor(100);
+    EXPECT_EQ(dlg->GetRetiredModuleCount(), 1);
+    EXPECT_EQ(releases(), 0);
+
+    // The worker ended: the creator goes through the module, the id comes back.
+    dlg->connecting = nullptr;
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg->GetRetiredModuleCount() == 0; }, 3000));
+    EXPECT_EQ(releases(), 1);
+    EXPECT_EQ(dlg->GetFreeHallIdCount(), 7);
+    EXPECT_EQ(NextHallId(), 87u);
+
+    // At the shell's end a module still waiting is released and stays loaded.
+    GameCreator *second = Access::Slot(*dlg, 0).creator;
+    dlg->connecting = second;
+    dlg->ReleaseGameModule(second);
+    EXPECT_EQ(dlg->GetRetiredModuleCount(), 1);
+    dlg->Release();
+    EXPECT_EQ(dlg->GetRetiredModuleCount(), 0);
+    EXPECT_EQ(releases(), 2);
+    EXPECT_NE(::GetModuleHandle((prefix + "a\\waits.dll").c_str()), nullptr);
+}
+
+// A library still loaded (another server of its game runs) whose file was
+// replaced since is not the file the answer vouched for.
+TEST_F(DlgMainGames, ALibraryStillLoadedFromAReplacedFileIsNotTaken)
+{
+    Files f;
+    f.file = "replaced";
+    Start(kServer1, WriteGame(prefix + "a", f));
+    ASSERT_EQ(dlg->GetRunningCount(), 1);
+    ClearLog();
+    const std::string library = WriteGame(prefix + "a", f);
+    Start(kServer2, library);
+    EXPECT_EQ(dlg->GetRunningCount(), 1);
+    EXPECT_TRUE(Logged(kLoadFailedLog));
+    EXPECT_TRUE(Logged("加载的不是验证过的文件"));
+}
+
 // At the end every creator is released through its module once, and the
 // libraries stay loaded.
 TEST_F(DlgMainGames, ReleaseGivesBackEachCreatorOnceAndKeepsTheLibraries)
 {
-    const std::string library = WriteGame(prefix + "a", Files{});
+    Files f;
+    f.file = "release";
+    const std::string library = WriteGame(prefix + "a", f);
     Start(kServer1, library);
     Start(kServer2, library);
     ASSERT_EQ(dlg->GetRunningCount(), 2);
@@ -803,7 +874,7 @@ TEST_F(DlgMainGames, ReleaseGivesBackEachCreatorOnceAndKeepsTheLibraries)
     dlg->Release();
     EXPECT_EQ(releases(), 2);
     EXPECT_EQ(dlg->GetRunningCount(), 0);
-    EXPECT_NE(::GetModuleHandle((prefix + "a\\game.dll").c_str()), nullptr);
+    EXPECT_NE(::GetModuleHandle((prefix + "a\\release.dll").c_str()), nullptr);
     dlg->Release();
     EXPECT_EQ(releases(), 2);
 }
