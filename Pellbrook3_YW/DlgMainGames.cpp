@@ -334,7 +334,11 @@ void CDlgMain::ComeInGameHall(ServerData *server)
 {
     if (!server)
         return;
-    const ServerData node = *server;
+    // The record as the tree holds it now, read under its lock (the network
+    // thread writes the user counts); a node of no tree as it is given.
+    ServerData node{};
+    if (!CopyNode(server->GetID(), node))
+        node = *server;
     m_nPendingServer = node.GetID();
     const DWORD key = GameVersionKey(node);
     const LocalGameEntry *entry = FindLocalGame(node.GetNameID(), false);
