@@ -18,17 +18,23 @@ function(hall_system_code target)
 endfunction()
 
 # A test executable of one component, registered with CTest under that label.
+# SCREEN gives the offscreen screen's size ("1280x1024", the default is
+# 1024x768) for tests that need a screen of a given size.
 function(hall_add_test_executable name label)
-  cmake_parse_arguments(ARG "SYSTEM" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SYSTEM" "SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} hall_test_main hall_test_support GTest::gtest GTest::gmock)
   if(ARG_SYSTEM)
     hall_system_code(${name})
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(ARG_SCREEN)
+    set(environment "HALL_OFFSCREEN_SIZE=${ARG_SCREEN}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

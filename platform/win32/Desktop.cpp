@@ -1,18 +1,13 @@
-// Screen size, work area and system metrics from the primary screen.
+// Screen size, work area and system metrics from the primary screen (at the
+// size of an applied display mode, win32/Display.h).
 #include <QGuiApplication>
-#include <QScreen>
 
+#include "win32/DisplayMode.h"
 #include "win32/WinUser.h"
 
 namespace {
 
-QRect Screen(bool available)
-{
-    QScreen *screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
-    if (!screen)
-        return QRect(0, 0, 1024, 768);
-    return available ? screen->availableGeometry() : screen->geometry();
-}
+QRect Screen(bool available) { return platform::DesktopGeometry(available); }
 
 }  // namespace
 

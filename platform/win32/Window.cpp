@@ -9,6 +9,7 @@
 #include "gdi/GdiObjects.h"
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
+#include "win32/DisplayMode.h"
 #include "window/WindowCore.h"
 #include "window/WindowObject.h"
 #include "window/WindowOps.h"
@@ -19,11 +20,9 @@ using namespace platform;
 
 namespace {
 
-QRect ScreenRect()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
+// The desktop window's rectangle: the screen at the size of an applied
+// display mode.
+QRect ScreenRect() { return DesktopGeometry(false); }
 
 QPoint ClientOrigin(const WindowRecord *record) { return record->widget->mapToGlobal(QPoint(0, 0)); }
 
@@ -66,7 +65,7 @@ BOOL IsIconic(HWND hWnd)
 BOOL IsZoomed(HWND hWnd)
 {
     WindowRecord *r = CheckedRecordOf(hWnd);
-    return HasWidget(r) && r->widget->isWindow() && r->widget->isMaximized();
+    return HasWidget(r) && r->widget->isWindow() && (r->widget->isMaximized() || MaximisedUnderDisplayMode(hWnd));
 }
 
 BOOL IsChild(HWND parent, HWND hWnd)
@@ -109,14 +108,14 @@ BOOL ShowWindow(HWND hWnd, int cmdShow)
             w->show();
         break;
     case SW_SHOWMAXIMIZED:
-        if (w->isWindow())
+        if (w->isWindow() && !MaximiseUnderDisplayMode(hWnd))
             w->showMaximized();
         else
             w->show();
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-        if (w->isWindow())
+        if (w->isWindow() && !RestoreFromDisplayMode(hWnd))
             w->showNormal();
         else
             w->show();

@@ -32,16 +32,28 @@ void StartApplication(int &argc, char **argv, bool forceOffscreen)
     else if (!chosen && !(display && *display))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen display is 800x800 unless told otherwise; the hall's windows
-    // are laid out for at least 1024x768, so it gets a screen of that size.
+    // are laid out for at least 1024x768, so it gets a screen of that size, or
+    // of the size HALL_OFFSCREEN_SIZE names ("1280x1024"; tests of screen sizes).
     std::string screenConfig;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        int width = 1024;
+        int height = 768;
+        if (const char *size = std::getenv("HALL_OFFSCREEN_SIZE")) {
+            int w = 0;
+            int h = 0;
+            if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 16384 && h <= 16384) {
+                width = w;
+                height = h;
+            }
+        }
         char path[] = "/tmp/hall-offscreen-XXXXXX.json";
         const int fd = mkstemps(path, 5);
         if (std::FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr) {
             screenConfig = path;
-            std::fputs("{ \"screens\": [ { \"name\": \"hall\", \"x\": 0, \"y\": 0, \"width\": 1024, "
-                       "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n",
-                       f);
+            std::fprintf(f,
+                         "{ \"screens\": [ { \"name\": \"hall\", \"x\": 0, \"y\": 0, \"width\": %d, "
+                         "\"height\": %d, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n",
+                         width, height);
             std::fclose(f);
             qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screenConfig.c_str());
         } else {
