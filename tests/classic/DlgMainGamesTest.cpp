@@ -555,6 +555,7 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         {"another file's digest", "full", OtherFile, false, false, "", true, none},
         {"the answer of another game", "full", Right, true, false, "", false, none},
         {"a file that does not load", "garbage", Right, false, false, "", true, none},
+        {"refused by its start-up", "refuses", Right, false, false, "", true, none},
         {"ordinal 2 another version", "wrong_ver", Right, false, false, "", false, checkedAgain},
         {"no ordinals 1 and 3", "no_entries", Right, false, false, kInitFailed, false, none},
         {"a null creator", "null_creator", Right, false, false, kInitFailed, false, none},

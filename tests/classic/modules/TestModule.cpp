@@ -3,6 +3,7 @@
 //   TEST_MODULE_NO_ENTRIES   ordinal 2 only
 //   TEST_MODULE_WRONG_VER    ordinals 1 to 3, version 999
 //   TEST_MODULE_NULL_CREATOR ordinals 1 to 3, ordinal 1 answers null
+//   TEST_MODULE_REFUSES      ordinals 1 to 3, its start-up refuses to attach
 // Each counts its calls in exported counters the tests read.
 #include <cstring>
 
@@ -34,6 +35,13 @@ extern "C" __attribute__((visibility("default"))) const GameCreatorParam *test_m
 {
     return &g_lastParam;
 }
+
+#if defined(TEST_MODULE_REFUSES)
+// Internal: the hall library exports a DllMain of the same signature, which
+// would take the place of an exported one here.
+static BOOL APIENTRY DllMain(HINSTANCE, DWORD reason, LPVOID) { return reason == DLL_PROCESS_ATTACH ? FALSE : TRUE; }
+HALL_DLL_MAIN(DllMain);
+#endif
 
 DWORD funcGetVer() { return kVersion; }
 HALL_EXPORT_ORDINAL(2, funcGetVer);
