@@ -70,7 +70,7 @@ constexpr const char *kNamedFiles[] = {"level", "table_data", "playing"};
 template <std::size_t N>
 CString FieldText(const char (&field)[N])
 {
-    const std::string_view text(field, strnlen(field, N - 1));
+    const std::string_view text(field, strnlen(field, N));
     return CString(field, static_cast<int>(platform::CutBytes(text, N - 1)));
 }
 

@@ -650,6 +650,31 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
     }
 }
 
+// A name that fills its field, a character across its last byte: the tab
+// and the hall window take it without that character.
+TEST_F(DlgMainGames, AServerNameFillingItsFieldIsCutBeforeItsSplitCharacter)
+{
+    // Its own library name: the library stays loaded after the window's end.
+    Files f;
+    f.file = "fullname";
+    const std::string library = WriteGame(prefix + "a", f);
+    ServerData full = Server(17, kGameFolder, "", 12, prefix + "a", 7108);
+    const std::string name = std::string(62, 'a') + "\xb0\xa1";
+    std::memcpy(full.szName, name.data(), sizeof full.szName);
+    std::vector<ServerData> nodes;
+    for (int pos = 0; ServerData *n = dlg->client.GetList()->GetServerData(&pos);)
+        nodes.push_back(*n);
+    nodes.push_back(full);
+    dlg->client.GetList()->Replace(nodes);
+    dlg->UpdateGameList();
+    Start(17, library);
+    ASSERT_EQ(dlg->GetRunningCount(), 1);
+    EXPECT_EQ(Access::Slot(*dlg, 0).serverName.Str(), std::string(62, 'a'));
+    char title[128] = {};
+    ::GetWindowText(Access::Slot(*dlg, 0).creator->m_pWndHall->GetSafeHwnd(), title, sizeof title);
+    EXPECT_EQ(std::string(title), std::string(62, 'a'));
+}
+
 // ---- hall ids and releasing ------------------------------------------------------------
 
 TEST_F(DlgMainGames, HallIdsComeOffTheStackAndTheMiddleOfThreeClosesUp)
