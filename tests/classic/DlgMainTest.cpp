@@ -11,6 +11,7 @@
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
 #include "GameCreator.h"
+#include "WndGame.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
@@ -669,6 +670,9 @@ TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
 
     // Once the game dialog is gone the close goes through, once.
     creator.ReleaseGameDlg();
+    // The play window the game dialog asked the creator for is the test's.
+    delete creator.m_pWndGame;
+    creator.m_pWndGame = nullptr;
     Access::Slot(dlg, 0).creator = nullptr;
     EXPECT_TRUE(dlg.Exit(nullptr));
     EXPECT_FALSE(dlg.Exit(nullptr));
