@@ -1,4 +1,19 @@
+// CWndGameHall: the object, its window, its life cycle and its exit.
 #include "CWndGameHall.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "DlgGame.h"
+#include "DlgMain.h"
+#include "GameCreator.h"
+#include "HallConfig.h"
+#include "Linkhaven25/GameServerClient.h"
+#include "Ostrel/ZGraph.h"
+#include "platform/Application.h"
+#include "platform/Dbcs.h"
+#include "win32/WinUser.h"
 
 IMPLEMENT_DYNAMIC(CWndGameHall, CZWnd)
 
@@ -10,21 +25,160 @@ BEGIN_MESSAGE_MAP(CWndGameHall, CZWnd)
     ON_MESSAGE(WM_HALL_BTN, OnHallBtn)
 END_MESSAGE_MAP()
 
-CWndGameHall::CWndGameHall(GameCreator *creator) : m_pCreator(creator) {}
+namespace {
 
-CWndGameHall::~CWndGameHall() { Release(); }
+constexpr char kAskLeaveGame[] = "您还在游戏中，点击确定将强行退出。";
+constexpr char kPrompt[] = "提示";
+constexpr DWORD kWorkerPollMs = 20;
+
+// The halls that exist, each with the serial it got at construction: a
+// handler that comes back from a modal box asks here before it touches its
+// object again (the box's loop may have deleted it, and a new hall may have
+// been made at the same address).
+std::mutex g_hallsLock;
+std::map<const CWndGameHall *, unsigned long long> g_halls;
+unsigned long long g_nextHallSerial = 0;
+
+ZGraph *MainGraph(GameCreator *creator)
+{
+    return creator && creator->m_param.pDlgMain ? creator->m_param.pDlgMain->GetGraph() : nullptr;
+}
+
+}  // namespace
+
+CWndGameHall::CWndGameHall(GameCreator *creator) : CZWnd(MainGraph(creator)), m_pCreator(creator)
+{
+    {
+        std::lock_guard<std::mutex> l(g_hallsLock);
+        m_nSerial = ++g_nextHallSerial;
+        g_halls[this] = m_nSerial;
+    }
+    if (m_pCreator)
+        m_myBaseData = m_pCreator->m_param.baseData;
+    m_pSkinTable = new ZExcelTable;
+    m_pSkinTable->Open(HallConfig::CurrentSkinPath("hall%d\\config.txt"));
+}
+
+CWndGameHall::~CWndGameHall()
+{
+    {
+        std::lock_guard<std::mutex> l(g_hallsLock);
+        g_halls.erase(this);
+    }
+    // The worker may still be inside its connect: it reads this object.
+    m_connectThread.WaitForExitThread();
+    if (GetSafeHwnd())
+        DestroyWindow();
+    Release();
+}
+
+bool CWndGameHall::Lives(const CWndGameHall *hall, unsigned long long serial)
+{
+    std::lock_guard<std::mutex> l(g_hallsLock);
+    const auto it = g_halls.find(hall);
+    return it != g_halls.end() && it->second == serial;
+}
+
+bool CWndGameHall::StillHere(unsigned long long serial) const
+{
+    return Lives(this, serial) && m_pCreator && m_pCreator->m_pWndHall == this && GetSafeHwnd();
+}
 
 BOOL CWndGameHall::Create(LPCTSTR windowName, DWORD style, const RECT &rect, CWnd *parent, UINT id)
 {
-    return CZWnd::Create(nullptr, windowName, style, rect, parent, id);
+    const char *name = windowName ? windowName : "";
+    const CString cut(name, static_cast<int>(platform::CutBytes(name, SERVER_NAME_BYTES)));
+    return CZWnd::Create(nullptr, cut, style, rect, parent, id);
 }
 
-void CWndGameHall::Connect() {}
-long CWndGameHall::InitClient() { return E_FAIL; }
-
-bool CWndGameHall::Exit(bool)
+int CWndGameHall::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    if (CZWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    const int w = lpCreateStruct ? lpCreateStruct->cx : 0;
+    const int h = lpCreateStruct ? lpCreateStruct->cy : 0;
+    delete m_pFrameBack;
+    m_pFrameBack = nullptr;
+    const CString back = GetNameFromConfig("txt_frameback");
+    if (GetGraph() && !back.IsEmpty()) {
+        m_pFrameBack = new ZWndBack_Ex(GetGraph(), back);
+        // The frame background covers the hall left of the right frame.
+        m_pFrameBack->Create(w - RIGHT_FRAME_WIDTH, h, OSTREL_COLOR_565, 17);
+        m_pFrameBack->Resize(w - RIGHT_FRAME_WIDTH, h);
+    }
+    // Seam: the two frame buttons, the table grid's window "HallView"
+    // (IDC_HALLVIEW) and the right frame's window "rightFrame"
+    // (IDC_RIGHTFRAME) are made here once those windows exist.
+    m_bWillingExit = false;
+    m_bInviteOpen = false;
+    m_bLoginRefused = false;
+    m_bSeatDown = false;
+    m_bLoginOK = false;
+    m_nLoginCountdown = -1;
+    Connect();
+    SetTimer(TIMER_LOGIN, LOGIN_TICK_MS);
+    return 0;
+}
+
+void CWndGameHall::OnDestroy()
+{
+    KillTimer(TIMER_LOGIN);
+    // The creator frees the client right after the windows: the worker that
+    // uses it ends first.
+    StopConnectWorker();
+    // Seam: the two frame buttons are released, and the right frame's and the
+    // table grid's windows destroyed, here once they exist.
+    CZWnd::OnDestroy();
+    // Seam: the private-chat windows of this creator close here once the
+    // private-chat list exists.
+}
+
+void CWndGameHall::StopConnectWorker()
+{
+    if (!m_connectThread.IAmRunning())
+        return;
+    m_connectThread.SetExit();
+    // The worker may be inside Init (the client's Release cuts it short) or
+    // waiting for the UI thread to show its box (the events are served here).
+    do {
+        if (Wirefold2::GameServerClient *client = m_pClient)
+            client->Release();
+        if (platform::IsUiThread())
+            platform::ProcessPendingEvents();
+    } while (!m_connectThread.WaitForExitThread(kWorkerPollMs));
+}
+
+void CWndGameHall::Release()
+{
+    delete m_pFrameBack;
+    m_pFrameBack = nullptr;
+    delete m_pSkinTable;
+    m_pSkinTable = nullptr;
+}
+
+bool CWndGameHall::Exit(bool ask)
+{
+    CDlgGame *dlg = m_pCreator ? m_pCreator->m_pDlgGame : nullptr;
+    if (ask && dlg && dlg->GetSafeHwnd()) {
+        const unsigned long long serial = m_nSerial;
+        const int answer = ::MessageBox(GetSafeHwnd(), kAskLeaveGame, kPrompt, MB_OKCANCEL);
+        if (!Lives(this, serial))
+            return false;
+        if (answer != IDOK)
+            return false;
+        if (m_pCreator && m_pCreator->m_pDlgGame == dlg && dlg->GetSafeHwnd())
+            dlg->DestroyWindow();
+    }
     m_bWillingExit = true;
+    Wirefold2::GameServerClient *client = m_pClient;
+    if (client && m_bClientInited) {
+        // GSC_CLOSED follows and tells the main window.
+        client->Release();
+    } else if (!IsConnecting()) {
+        // No connection was ever made, so no closing notification will come.
+        MsgToMainDlg(GMM_DISCONNECTED, reinterpret_cast<LPARAM>(m_pCreator));
+    }
+    // Otherwise the connect worker sees the mark and ends the connection it made.
     return true;
 }
 
@@ -42,27 +196,70 @@ void CWndGameHall::Hide()
         ShowWindow(SW_HIDE);
 }
 
-void CWndGameHall::Release()
+bool CWndGameHall::IsMatchGame() const
 {
-    delete m_pFrameBack;
-    m_pFrameBack = nullptr;
-    delete m_pSkinTable;
-    m_pSkinTable = nullptr;
+    if (!m_pCreator)
+        return false;
+    const Wirefold2::ServerData &server = m_pCreator->m_param.serverData;
+    const std::string_view name(server.szName, strnlen(server.szName, sizeof server.szName));
+    // "]" after the first character, never a trail byte.
+    std::size_t pos = name.empty() ? 0 : platform::CharLength(name, 0);
+    while (pos < name.size()) {
+        if (name[pos] == ']')
+            return true;
+        pos += platform::CharLength(name, pos);
+    }
+    return false;
 }
 
-bool CWndGameHall::IsMatchGame() const { return false; }
-CString CWndGameHall::GetNameFromConfig(const char *) const { return CString(); }
-void CWndGameHall::ShowInfo(const char *) {}
-void CWndGameHall::MsgToMainDlg(WPARAM, LPARAM) {}
-void CWndGameHall::ManagerPrivateChat() {}
-long CWndGameHall::OnClientMsg(WPARAM, LPARAM) { return 0; }
-void CWndGameHall::Draw(RECT *rect) { CZWnd::Draw(rect); }
-CString CWndGameHall::FriendLine(const char *, DWORD, bool) { return CString(); }
-bool CWndGameHall::IsFriend(const Wirefold2::BaseUserData &, DWORD) { return false; }
-const char *CWndGameHall::ComeInFailText(LPARAM) { return nullptr; }
+CString CWndGameHall::GetNameFromConfig(const char *key) const
+{
+    if (!m_pSkinTable || !key)
+        return CString();
+    const int row = m_pSkinTable->Find_Y(0, key);
+    if (row < 0)
+        return CString();
+    CString value(m_pSkinTable->GetData(1, row));
+    value.MakeLower();
+    return value;
+}
 
-int CWndGameHall::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CZWnd::OnCreate(lpCreateStruct); }
-void CWndGameHall::OnDestroy() { CZWnd::OnDestroy(); }
-void CWndGameHall::OnTimer(UINT_PTR) {}
-LRESULT CWndGameHall::OnClientNotify(WPARAM code, LPARAM value) { return OnClientMsg(code, value); }
-LRESULT CWndGameHall::OnHallBtn(WPARAM, LPARAM) { return 0; }
+void CWndGameHall::ShowInfo(const char *text)
+{
+    if (m_pCreator)
+        m_pCreator->ShowInfo(text);
+}
+
+void CWndGameHall::MsgToMainDlg(WPARAM code, LPARAM data)
+{
+    CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr;
+    if (!main)
+        return;
+    // The creator travels pointer-sized (the main window's WM_GAMEMODULEMSG).
+    ::PostMessage(main->GetSafeHwnd(), WM_GAMEMODULEMSG, code, data);
+}
+
+void CWndGameHall::ManagerPrivateChat()
+{
+    // Seam: the private-chat list (m_param.pPrivateChatMgr) drains the
+    // client's private messages for this creator once it exists.
+}
+
+void CWndGameHall::Draw(RECT *rect)
+{
+    if (!m_bShown || m_bWillingExit || !GetGraph())
+        return;
+    const RECT &r = GetEngineRect();
+    if (m_pFrameBack)
+        m_pFrameBack->Draw(GetGraph()->GetBackScreen(), r.left, r.top);
+    // Seam: the table grid, the right frame, the title line and the engine
+    // widgets are drawn here once they exist.
+    CZWnd::Draw(rect);
+}
+
+LRESULT CWndGameHall::OnHallBtn(WPARAM, LPARAM)
+{
+    // Seam: the room buttons the main window forwards (match, back to the
+    // game, find a seat, table conditions, leave) once they are built.
+    return 0;
+}

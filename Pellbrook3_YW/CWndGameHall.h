@@ -90,24 +90,28 @@ public:
     bool IsShown() const { return m_bShown; }
     bool IsLoginOK() const { return m_bLoginOK; }
     bool IsSeatDown() const { return m_bSeatDown; }
-    bool IsWillingExit() const { return m_bWillingExit; }
+    bool IsWillingExit() const { return m_bWillingExit.load(); }
     bool IsLoginRefused() const { return m_bLoginRefused; }
     bool CanControl() const { return m_bLoginOK && !m_bWillingExit; }
     // A match hall: the server's name holds "]" after its first character.
     bool IsMatchGame() const;
     GameCreator *GetCreator() const { return m_pCreator; }
     CDlgGame *GetDlgGame() const { return m_pDlgGame; }
-    Wirefold2::GameServerClient *GetClient() const { return m_pClient; }
+    Wirefold2::GameServerClient *GetClient() const { return m_pClient.load(); }
     const Wirefold2::BaseUserData &GetMyBaseData() const { return m_myBaseData; }
     ZWndBack_Ex *GetFrameBack() const { return m_pFrameBack; }
     // The skin table's value for `key`, lower-cased; empty without the row.
     CString GetNameFromConfig(const char *key) const;
     // Half-second ticks left before the login times out; -1 while idle.
-    long GetLoginCountdown() const { return m_nLoginCountdown; }
+    long GetLoginCountdown() const { return m_nLoginCountdown.load(); }
     // Login time-outs retried by this hall since its last accepted login.
     int GetLoginRetries() const { return m_nLoginRetries; }
     // Notifications go on to the game dialog (set when a seat is granted).
     bool IsRelayOn() const { return m_bRelay; }
+    // The last system line the hall wrote for the right frame (friends
+    // coming and going).
+    const CString &GetLastSystemLine() const { return m_strLastSystemLine; }
+    COLORREF GetLastSystemLineColor() const { return m_crLastSystemLine; }
     // True while the connect worker runs.
     bool IsConnecting() const { return m_connectThread.IAmRunning(); }
 
@@ -145,6 +149,8 @@ private:
     // The connect worker's entry (param: the hall) and body.
     static DWORD ConnectThreadProc(void *param);
     void _connect();
+    // Ends the connect worker and waits for it (WM_DESTROY).
+    void StopConnectWorker();
     // Timer 2: the private messages and the login countdown.
     void OnLoginTick();
 
@@ -153,22 +159,27 @@ private:
     void OnLoginOk();
     void OnUserComeIn(const Wirefold2::GS_UserData *user);
     void OnComeInRoomFail(LPARAM reason);
-    void OnComeInRoomOk();
+    bool OnComeInRoomOk();
     bool OnUserState(const Wirefold2::GS_UserData *user);
     void OnUserLeft();
     void OnUserChanged(const Wirefold2::GS_UserData *user);
     void OnLeftRoomOk();
     void OnGmRemind();
-    void OnLoginFail(LPARAM reason);
     void OnServerFull();
     void OnNoRight();
+    // A refused login: told once, the module is released on the close.
     void OnRefusedLogin(const char *text, const char *caption);
     void OnRoomUsers(LPARAM table);
     // Re-posts the notification to the game dialog's window while relaying.
     void Relay(WPARAM code, LPARAM value);
-    // After a modal box: true while this hall is still its creator's hall
-    // and its window exists (the box's loop may have released both).
-    bool StillHere() const;
+    // True while the hall made with `serial` exists (reads no member).
+    static bool Lives(const CWndGameHall *hall, unsigned long long serial);
+    // After a modal box: true while this hall (`serial`, taken before the
+    // box) still exists, is still its creator's hall and has its window: the
+    // box's loop may have released the module meanwhile.
+    bool StillHere(unsigned long long serial) const;
+    // Seam: the right frame's system line ("【系统】 ", speaker "系统").
+    void AddSystemLine(const CString &line, COLORREF color);
     // The game dialog's window, or null.
     HWND DlgGameWindow() const;
     const char *SoftName() const;
@@ -176,9 +187,10 @@ private:
     GameCreator *m_pCreator;
     ZThread m_connectThread;
     Wirefold2::BaseUserData m_myBaseData{};
-    Wirefold2::GameServerClient *m_pClient = nullptr;
+    // Set by the connect worker, read on the UI thread.
+    std::atomic<Wirefold2::GameServerClient *> m_pClient{nullptr};
     CDlgGame *m_pDlgGame = nullptr;
-    bool m_bWillingExit = false;
+    std::atomic<bool> m_bWillingExit{false};
     bool m_bInviteOpen = false;
     bool m_bLoginRefused = false;
     bool m_bSeatDown = false;
@@ -188,13 +200,17 @@ private:
     BYTE m_bPendingSeat = 0;
     long m_nFindCursor = 0;
     ZCriticalSection m_notifyLock;
-    long m_nLoginCountdown = -1;
+    // Set by the connect worker after the login request, counted down on the UI thread.
+    std::atomic<long> m_nLoginCountdown{-1};
     ZWndBack_Ex *m_pFrameBack = nullptr;
     ZExcelTable *m_pSkinTable = nullptr;
     // Per hall: the login time-outs retried since the last accepted login.
     int m_nLoginRetries = 0;
     // Per hall: notifications are relayed to the game dialog.
     bool m_bRelay = false;
-    // A refused login was told once; the close that follows releases the module.
-    bool m_bRefusalShown = false;
+    // The client's Init succeeded once: its Release brings GSC_CLOSED.
+    std::atomic<bool> m_bClientInited{false};
+    unsigned long long m_nSerial = 0;
+    CString m_strLastSystemLine;
+    COLORREF m_crLastSystemLine = 0;
 };

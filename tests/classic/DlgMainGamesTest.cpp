@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,10 +132,20 @@ protected:
 public:
     // The hall of this creator is taken as running its connect worker.
     const GameCreator *connecting = nullptr;
+    // A module message of the test is being handed over.
+    bool handing = false;
+    // The module messages that arrived by the queue (and were kept out).
+    std::vector<std::pair<WPARAM, LPARAM>> posted;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_MAIN_STATE) {
             states.push_back(wParam);
+            return 0;
+        }
+        // The halls' own notices (their connections to servers that are not
+        // there) stay out; the tests hand the window theirs.
+        if (message == WM_GAMEMODULEMSG && !handing) {
+            posted.emplace_back(wParam, lParam);
             return 0;
         }
         return CDlgMain::WindowProc(message, wParam, lParam);
@@ -334,6 +345,18 @@ protected:
         return ids;
     }
     UINT NextHallId() { return dlg->GetFreeHallId(dlg->GetFreeHallIdCount() - 1); }
+    // A module message as a hall posts it, handled now.
+    void HandOver(DWORD code, GameCreator *creator)
+    {
+        dlg->handing = true;
+        dlg->SendMessage(WM_GAMEMODULEMSG, code, reinterpret_cast<LPARAM>(creator));
+        dlg->handing = false;
+    }
+    // Released modules whose halls' workers still ran are freed.
+    bool RetiredFreed()
+    {
+        return platform::test::PumpUntil([&] { return dlg->GetRetiredModuleCount() == 0; }, 5000);
+    }
     // A point inside a tab of the bottom strip: hall tab `tab`, -1 the web tab.
     CPoint TabPoint(int tab)
     {
@@ -718,6 +741,7 @@ TEST_F(DlgMainGames, HallIdsComeOffTheStackAndTheMiddleOfThreeClosesUp)
     // The last one released: the web pane; every id is back and the library gone.
     for (int left = 3; left > 0; --left)
         dlg->ReleaseGameModule(Access::Slot(*dlg, 0).creator);
+    EXPECT_TRUE(RetiredFreed());
     EXPECT_EQ(dlg->GetRunningCount(), 0);
     EXPECT_EQ(dlg->GetActiveSlot(), -1);
     EXPECT_EQ(dlg->GetFreeHallIdCount(), 8);
@@ -770,6 +794,7 @@ TEST_F(DlgMainGames, TheTabMenuClosesAHallAndTheWebTabHasNone)
     EXPECT_EQ(dlg->GetRunningCount(), 1);
     Press(WM_LBUTTONDBLCLK, TabPoint(0));
     EXPECT_EQ(dlg->GetRunningCount(), 0);
+    EXPECT_TRUE(RetiredFreed());
     EXPECT_EQ(dlg->GetActiveSlot(), -1);
     EXPECT_EQ(dlg->GetFreeHallIdCount(), 8);
 }
@@ -783,15 +808,25 @@ TEST_F(DlgMainGames, ModuleMessagesRebuildOrReleaseTheHall)
     GameCreator *second = Access::Slot(*dlg, 1).creator;
     const std::string softName = g_pHallConfig->SOFT_NAME;
 
+    // The creator travels whole, also above 32 bits.
+    auto *far = reinterpret_cast<GameCreator *>(static_cast<std::uintptr_t>(0x123456789abcULL));
+    dlg->PostGameModuleMsg(GMM_DISCONNECTED, far);
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] {
+            for (const auto &m : dlg->posted)
+                if (m.first == GMM_DISCONNECTED && m.second == reinterpret_cast<LPARAM>(far))
+                    return true;
+            return false;
+        },
+        3000));
+
     // A new layout is only a new redraw area.
-    dlg->PostGameModuleMsg(GMM_RELAYOUT, nullptr);
-    platform::test::PumpFor(20);
+    HandOver(GMM_RELAYOUT, nullptr);
     EXPECT_EQ(dlg->GetRunningCount(), 2);
 
     // A lost connection of a hall that is not leaving: a new hall under the
     // same id, in the same slot.
-    dlg->PostGameModuleMsg(GMM_DISCONNECTED, first);
-    platform::test::PumpFor(20);
+    HandOver(GMM_DISCONNECTED, first);
     ASSERT_EQ(dlg->GetRunningCount(), 2);
     ASSERT_NE(first->m_pWndHall, nullptr);
     EXPECT_EQ(first->m_pWndHall->GetDlgCtrlID(), 87);
@@ -799,25 +834,25 @@ TEST_F(DlgMainGames, ModuleMessagesRebuildOrReleaseTheHall)
 
     // Of a hall that is leaving: released.
     first->m_pWndHall->Exit(false);
-    dlg->PostGameModuleMsg(GMM_DISCONNECTED, first);
-    ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg->GetRunningCount() == 1; }, 3000));
+    HandOver(GMM_DISCONNECTED, first);
+    ASSERT_EQ(dlg->GetRunningCount(), 1);
     EXPECT_EQ(SlotNodes(), (std::vector<int>{kServer2}));
 
     // Messages about a creator in no slot are not looked at.
     platform::test::ClearShown();
-    dlg->PostGameModuleMsg(GMM_CONNECT_FAILED, first);
-    dlg->PostGameModuleMsg(GMM_DISCONNECTED, first);
-    platform::test::PumpFor(20);
+    HandOver(GMM_CONNECT_FAILED, first);
+    HandOver(GMM_DISCONNECTED, first);
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty());
     EXPECT_EQ(dlg->GetRunningCount(), 1);
 
     // A failed connection: the player is told, the module released.
-    dlg->PostGameModuleMsg(GMM_CONNECT_FAILED, second);
-    ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg->GetRunningCount() == 0; }, 3000));
+    HandOver(GMM_CONNECT_FAILED, second);
+    ASSERT_EQ(dlg->GetRunningCount(), 0);
     const auto boxes = platform::test::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kCannotConnect);
     EXPECT_EQ(boxes[0].caption, softName);
+    EXPECT_TRUE(RetiredFreed());
     EXPECT_EQ(dlg->GetFreeHallIdCount(), 8);
 }
 
@@ -850,7 +885,7 @@ TEST_F(DlgMainGames, AModuleWaitsForItsHallsWorkerBeforeItIsFreed)
 
     // The worker ended: the creator goes through the module, the id comes back.
     dlg->connecting = nullptr;
-    ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg->GetRetiredModuleCount() == 0; }, 3000));
+    ASSERT_TRUE(RetiredFreed());
     EXPECT_EQ(releases(), 1);
     EXPECT_EQ(dlg->GetFreeHallIdCount(), 7);
     EXPECT_EQ(NextHallId(), 87u);
