@@ -286,8 +286,16 @@ void CDlgMain::Release()
         return;
     m_bReleased = true;
 
-    // 1. Every running hall leaves without asking.
+    // 1. Every running hall leaves without asking; then the creators still
+    //    held, in the slots and waiting for their workers: GameCreator::Release
+    //    and the module's release entry. The libraries stay loaded. This comes
+    //    before the frame's drawing surface goes: the halls' pictures are its.
     ReleaseGameModule();
+    for (GameModuleSlot &slot : m_slots)
+        FreeModule(slot);
+    m_nRunning = 0;
+    m_nActiveSlot = -1;
+    FreeRetiredModules();
 
     // 2. The account and the main-server client (ReleaseClient cuts a
     //    connect worker's attempt short and waits for it: it uses the client).
@@ -332,14 +340,7 @@ void CDlgMain::Release()
     delete m_pSkinTable;
     m_pSkinTable = nullptr;
 
-    // 6. Creators still held, in the slots and waiting for their workers:
-    //    GameCreator::Release and the module's release entry; the module
-    //    libraries stay loaded.
-    for (GameModuleSlot &slot : m_slots)
-        FreeModule(slot);
-    m_nRunning = 0;
-    m_nActiveSlot = -1;
-    FreeRetiredModules();
+    // 6. (The creators went with the halls in step 1.)
 
     // 7. The hall configuration.
     if (m_pHallConfig) {
