@@ -235,8 +235,8 @@ void CWndGameHall::MsgToMainDlg(WPARAM code, LPARAM data)
     CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr;
     if (!main)
         return;
-    // The creator travels pointer-sized (the main window's WM_GAMEMODULEMSG).
-    ::PostMessage(main->GetSafeHwnd(), WM_GAMEMODULEMSG, code, data);
+    // Every datum a hall sends is its creator (or none).
+    main->PostGameModuleMsg(static_cast<DWORD>(code), reinterpret_cast<GameCreator *>(data));
 }
 
 void CWndGameHall::ManagerPrivateChat()

@@ -1,5 +1,7 @@
 #include "DlgMain.h"
 
+#include "CWndGameHall.h"
+#include "GameCreator.h"
 #include "LoginFiles.h"
 
 #include <algorithm>
@@ -75,7 +77,7 @@ constexpr int kHallTop = 80, kHallBottomGap = 38;
 constexpr RECT kAdvertRect{200, 18, 468, 70};
 // The bottom strip of tabs: the web tab, then one tab per running hall.
 constexpr int kTabStripHeight = 33;
-constexpr int kWebTabX = 120, kWebTabHitLeft = 121, kHallTabX = 205;
+constexpr int kWebTabX = 120, kHallTabX = 205;
 // The left tabs: 28 pixels of each look, side by side in the picture; tabs
 // overlap by 18 pixels.
 constexpr int kLeftTabX = 3, kLeftTabY = 87, kLeftTabWidth = 28, kLeftTabOverlap = 18;
@@ -284,8 +286,16 @@ void CDlgMain::Release()
         return;
     m_bReleased = true;
 
-    // 1. Seam: every running hall leaves without asking (CWndGameHall::Exit(false))
-    //    once the halls exist; none can run yet.
+    // 1. Every running hall leaves without asking; then the creators still
+    //    held, in the slots and waiting for their workers: GameCreator::Release
+    //    and the module's release entry. The libraries stay loaded. This comes
+    //    before the frame's drawing surface goes: the halls' pictures are its.
+    ReleaseGameModule();
+    for (GameModuleSlot &slot : m_slots)
+        FreeModule(slot);
+    m_nRunning = 0;
+    m_nActiveSlot = -1;
+    FreeRetiredModules();
 
     // 2. The account and the main-server client (ReleaseClient cuts a
     //    connect worker's attempt short and waits for it: it uses the client).
@@ -330,12 +340,7 @@ void CDlgMain::Release()
     delete m_pSkinTable;
     m_pSkinTable = nullptr;
 
-    // 6. Creators still held: the module's release entry (seam: after
-    //    GameCreator::Release once the creator contract exists); the module
-    //    libraries stay loaded.
-    for (GameModuleSlot &slot : m_slots)
-        if (slot.creator && slot.release)
-            slot.release(&slot.creator);
+    // 6. (The creators went with the halls in step 1.)
 
     // 7. The hall configuration.
     if (m_pHallConfig) {
@@ -365,6 +370,10 @@ void CDlgMain::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == TIMER_CLOSE) {
         if (m_bCloseWaiting)
             FinishClose(m_nCloseResult);
+        return;
+    }
+    if (nIDEvent == TIMER_MODULES) {
+        FreeRetiredModules();
         return;
     }
     // Nothing at all until the first connection attempt made a client.
@@ -507,12 +516,6 @@ void CDlgMain::ChangeSize_Web(int, int)
     m_web.MoveWindow(&rect);
 }
 
-void CDlgMain::ChangeSize_GameModule(int, int)
-{
-    // Seam: the active hall window is placed on GetGameModuleRect here once the
-    // halls exist.
-}
-
 void CDlgMain::ChangeSize_Area(int cx, int cy)
 {
     ZArea &area = GetArea();
@@ -532,14 +535,6 @@ void CDlgMain::ChangeSize_Area(int cx, int cy)
         if (m_pHallAD)
             area.Sub(kAdvertRect);
     }
-}
-
-void CDlgMain::HideMainFrame()
-{
-    // Seam: the running halls other than the active one are hidden here once the
-    // halls exist.
-    if (m_nActiveSlot >= 0)
-        HideWeb();
 }
 
 int CDlgMain::GetTabLabelIndent(int length)
@@ -688,11 +683,16 @@ void CDlgMain::Draw(RECT *rect)
     m_pDlgBack->Draw();
     DrawFrame();
     DrawLeftTitle();
-    // Seam: without the left panel the active hall draws itself after the web tab
-    // here once the halls exist.
-    if (IsLeftPanelShown())
+    // Without the left panel the active hall draws itself after the web tab.
+    if (IsLeftPanelShown()) {
         DrawUserInfo();
-    DrawWebTab();
+        DrawWebTab();
+    } else {
+        DrawWebTab();
+        if (m_nActiveSlot >= 0 && m_nActiveSlot < m_nRunning && m_slots[m_nActiveSlot].creator)
+            if (CWndGameHall *hall = m_slots[m_nActiveSlot].creator->m_pWndHall)
+                hall->Draw(nullptr);
+    }
     DrawGameModuleHead();
     CDlgBase::Draw(rect);
 }
@@ -781,22 +781,16 @@ void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // Seam: the own avatar sees the press first here once the avatar library exists.
     const CSize client = GetClientSize();
-    const int stripTop = client.cy - kTabStripHeight;
-    if (point.y >= stripTop) {
-        if (m_sprHall && point.y < stripTop + m_sprHall->GetHeight() && point.x >= kWebTabHitLeft &&
-            point.x < kHallTabX) {
-            if (m_nActiveSlot != -1)
-                RunGameModule(-1);
-            return;
-        }
-        const int half = m_sprGame ? m_sprGame->GetWidth() / 2 : 0;
-        if (half > 0 && point.y < stripTop + m_sprGame->GetHeight() && point.x > kHallTabX &&
-            point.x < kHallTabX + half * m_nRunning) {
-            const int slot = (point.x - kHallTabX) / half;
-            if (slot != m_nActiveSlot)
-                RunGameModule(slot);
-            return;
-        }
+    if (IsOnWebTab(point)) {
+        if (m_nActiveSlot != -1)
+            RunGameModule(-1);
+        return;
+    }
+    const int slot = HallTabAt(point);
+    if (slot >= 0) {
+        if (slot != m_nActiveSlot)
+            RunGameModule(slot);
+        return;
     }
     const int tab = LeftTabAt(point.x, point.y);
     if (tab >= 0) {
@@ -824,17 +818,6 @@ void CDlgMain::PostState(DWORD state, DWORD lParam)
     PostMessage(WM_MAIN_STATE, static_cast<WPARAM>(state), static_cast<LPARAM>(lParam));
 }
 
-void CDlgMain::PostGameModuleMsg(DWORD code, DWORD lParam)
-{
-    PostMessage(WM_GAMEMODULEMSG, static_cast<WPARAM>(code), static_cast<LPARAM>(lParam));
-}
-
-void CDlgMain::ReleaseGameModule(GameCreator *creator)
-{
-    // Seam: no game module runs in a slot yet, so no creator can be held here.
-    (void)creator;
-}
-
 void CDlgMain::DisableWebFocus()
 {
     // Seam: only a running hall's chat page can hold the focus; none runs yet.
@@ -858,7 +841,6 @@ void CDlgMain::ChangeCursor(HWND hWnd, bool hand)
 
 void CDlgMain::OnFaceMenu() {}
 void CDlgMain::OnTreeDownload() {}
-void CDlgMain::OnModuleExit() {}
 void CDlgMain::DrawBack() {}
 void CDlgMain::OnGMMenuNote() {}
 void CDlgMain::OnGMMenuTalk() {}

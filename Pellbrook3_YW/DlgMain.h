@@ -17,6 +17,8 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CommandLineLogin.h"
 #include "DlgBase.h"
@@ -98,9 +100,17 @@ class CDlgMain : public CDlgBase {
 
 public:
     enum { IDD = 19000, IDC_TREE_GAME = 19000, IDC_WEB = 19001, IDC_TREE_SERVICE = 19096 };
-    // TIMER_CLOSE retries a close that waits for the connect worker.
-    enum { TIMER_MAIN = 1, TIMER_CLOSE = 2, MAIN_WIDTH = 800, MAIN_HEIGHT = 574 };
+    // TIMER_CLOSE retries a close that waits for the connect worker;
+    // TIMER_MODULES frees the modules whose halls' connect workers ran on.
+    enum { TIMER_MAIN = 1, TIMER_CLOSE = 2, TIMER_MODULES = 3, MAIN_WIDTH = 800, MAIN_HEIGHT = 574 };
     enum { MAX_SLOTS = 8, MAX_LOCALGAMES = 100, ICON_FIRST_ID = 5, ICON_COUNT = 128, ICON_PATH = 64 };
+    // At most MAX_RUNNING games at once; the halls' child ids are
+    // FIRST_HALL_ID .. FIRST_HALL_ID + MAX_SLOTS - 1, on a stack with room
+    // for HALL_ID_ROOM; a configuration path longer than CONFIG_PATH_MAX
+    // bytes does not fit the module's block.
+    enum { MAX_RUNNING = 5, FIRST_HALL_ID = 80, HALL_ID_ROOM = 128, CONFIG_PATH_MAX = 32 };
+    // The tab menu: submenu 6 of menu 19007 ("关闭", 32848).
+    enum { IDM_TREE = 19007, TAB_SUBMENU = 6 };
     // Hall version sent with SetVer and the hall check.
     enum { HALL_VERSION = 701080 };
     // Boss key and tray icon.
@@ -163,8 +173,12 @@ public:
     static void Encode(char *out, const char *text);
     OstrelWnd *GetzWnd();
     void PostState(DWORD state, DWORD lParam);
-    void PostGameModuleMsg(DWORD code, DWORD lParam);
+    // Posts WM_GAMEMODULEMSG (code, creator); any thread may call it.
+    void PostGameModuleMsg(DWORD code, GameCreator *creator);
+    // Releases the slot of this creator (nothing for a creator in no slot).
     void ReleaseGameModule(GameCreator *creator);
+    // Every running hall leaves without asking.
+    void ReleaseGameModule();
     // The game's name for a game id: a single blank for ids from 300 up, an
     // empty text for an id not in the map.
     CString GetGameName(int nameId);
@@ -307,9 +321,25 @@ public:
     void RunGameModule(int slot);
     // Starts entering a game server: its game's version check first.
     virtual void ComeInGameHall(Wirefold2::ServerData *server);
+    // Loads and starts the module of the game server (a record copy) after
+    // its version was accepted.
+    void StartGame(const Wirefold2::ServerData *server);
+    // The slot whose game server is this node (by node id), else -1.
+    int FindGameModule(const Wirefold2::ServerData *server) const;
+    // The slot holding this creator, else -1.
+    int FindGameModule(const GameCreator *creator) const;
     // A game server is being entered (its version check runs).
     bool HasPendingServer() const { return m_nPendingServer >= 0; }
     void InitGameModule();
+    // The hall tab under a client point (-1 for none), and whether the
+    // point is on the web tab.
+    int HallTabAt(CPoint point) const;
+    bool IsOnWebTab(CPoint point) const;
+    // The child ids free for the next halls, the next one given last.
+    int GetFreeHallIdCount() const { return m_nFreeHallIds; }
+    UINT GetFreeHallId(int i) const { return m_freeHallIds[i]; }
+    // Modules released while their halls' connect workers still ran.
+    int GetRetiredModuleCount() const { return static_cast<int>(m_retired.size()); }
 
     // ---- remembered account and site -------------------------------------------
     // lastuser.dat: the last account that logged in (types 1 and 2 only).
@@ -340,6 +370,14 @@ protected:
     // Asks the main server for the game servers' user counts (the timer's
     // request every 300 s). Tests count the requests.
     virtual void RequestServerUsers();
+    // A game's version check (CheckGameVer of the client). Tests record it.
+    virtual void SendVersionCheck(DWORD key, DWORD version);
+    // The module digest the accepted version answer for `key` stated ("" for
+    // none). Tests state their own.
+    virtual std::string GetVersionDigest(DWORD key);
+    // True while the hall of the creator runs its connect worker (module
+    // code). Tests hold a worker "running".
+    virtual bool IsHallConnecting(const GameCreator *creator) const;
     // The account the service links carry, for a subclass that stands in
     // for the login.
     UserData &GetLoginAccount() { return m_UserData; }
@@ -415,6 +453,28 @@ private:
     void SendLogin();
     void RunLoginDialog();
     void RunSiteChoice();
+    // Game modules (DlgMainGames.cpp).
+    // A double click in the game tree or its menu's "进入游戏".
+    void ComeInSelected(bool fromMenu);
+    // The version-check key of a game server's game.
+    DWORD GameVersionKey(const Wirefold2::ServerData &server) const;
+    // The node's record, copied under the tree's lock; false without it.
+    bool CopyNode(int nodeId, Wirefold2::ServerData &out);
+    // The first local game entry of the game id (only one whose
+    // configuration table and busy picture exist with `installed`).
+    const LocalGameEntry *FindLocalGame(WORD nameId, bool installed) const;
+    // The slot's hall leaves (`ask`: the player may be asked); a hall whose
+    // client never connected is released at once.
+    void ExitHall(int slot, bool ask);
+    // The library of a slot taken out of the slots: freed now, or once its
+    // hall's connect worker ended (TIMER_MODULES).
+    void RetireModule(GameModuleSlot &slot);
+    void FreeModule(GameModuleSlot &slot);
+    void FreeRetiredModules();
+    // A module that does not load or is not the file vouched for.
+    void ModuleLoadFailed(DWORD error);
+    UINT PopHallId();
+    void PushHallId(UINT id);
 
     // ---- frame and drawing ----
     ZExcelTable *m_pSkinTable = nullptr;  // "hall%d\\config.txt"
@@ -468,6 +528,10 @@ private:
 
     // ---- games ----
     GameModuleSlot m_slots[MAX_SLOTS];
+    UINT m_freeHallIds[HALL_ID_ROOM] = {};
+    int m_nFreeHallIds = 0;
+    // Released modules waiting for their halls' connect workers.
+    std::vector<GameModuleSlot> m_retired;
     int m_nRunning = 0;
     int m_nActiveSlot = -1;  // -1: the web pane
     int m_nLeftTab = 0;      // 0 game tree, 1 service tree

@@ -264,11 +264,14 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         break;
     case Wirefold2::MSC_VERSION_OK:
         if (m_nPendingServer >= 0) {
-            // Seam: a game's version is accepted: the module loader starts the
-            // pending server here (StartGame, with the node looked up by its id
-            // in the client's tree) once it is built.
+            // The pending game server starts when the answer is its game's
+            // (a game's folder only ends its check).
             ShowInfo(nullptr);
+            Wirefold2::ServerData server{};
+            const bool found = CopyNode(m_nPendingServer, server);
             m_nPendingServer = -1;
+            if (found && !server.IsDir() && static_cast<DWORD>(value) == GameVersionKey(server))
+                StartGame(&server);
         } else if (!m_bHallPackChecking) {
             m_bHallPackChecking = true;
             CheckHallPackVer();

@@ -9,6 +9,8 @@
 // anew.
 #include "DlgMain.h"
 
+#include "GameModuleFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -91,25 +93,7 @@ DWORD_PTR NodeData(const ServerData &n) { return kNodeTag | n.GetID(); }
 // A server's folder text may only name a folder under the program folder:
 // relative, one or more safe components ("chess", "games\chess"), no drive,
 // no "..", no empty component.
-bool IsSafeFolder(const CString &folder)
-{
-    const std::string_view text = folder.View();
-    if (text.empty())
-        return false;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = platform::FindByteOutsideTrail(text, '\\', start);
-        const std::size_t slash = platform::FindByteOutsideTrail(text, '/', start);
-        if (slash < end)
-            end = slash;
-        const std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
-        if (!platform::IsSafeComponent(part))
-            return false;
-        if (end == std::string_view::npos)
-            return true;
-        start = end + 1;
-    }
-}
+bool IsSafeFolder(const CString &folder) { return GameModuleFile::IsSafeRelativePath(folder.View()); }
 
 bool FileExists(const CString &path) { return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 

@@ -47,6 +47,14 @@ struct MainServerClient::Impl {
 
     void On(wire::FrameTag<wire::kVersionAnswer>, const wire::VersionAnswer &m)
     {
+        {
+            // Kept before the notification, so the handler finds it.
+            std::lock_guard data(owner->m_dataLock);
+            if (m.ok && !m.sha256.empty())
+                owner->m_verSha[m.key] = m.sha256;
+            else
+                owner->m_verSha.erase(m.key);
+        }
         if (m.ok) {
             Notify(MSC_VERSION_OK, static_cast<LPARAM>(m.key));
         } else {
@@ -174,6 +182,11 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
     m_impl->firstTree = true;
     m_impl->loggedIn = false;
     m_tree.Clear();
+    {
+        // What the last connection's answers vouched for is not carried over.
+        std::lock_guard data(m_dataLock);
+        m_verSha.clear();
+    }
     Impl *impl = m_impl.get();
     const std::string why = m_impl->loop.Open(
         wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
@@ -228,6 +241,13 @@ BaseUserData MainServerClient::GetMyBaseDataCopy() const
 {
     std::lock_guard data(m_dataLock);
     return m_me;
+}
+
+std::string MainServerClient::GetVerSha256(DWORD key) const
+{
+    std::lock_guard data(m_dataLock);
+    const auto it = m_verSha.find(key);
+    return it == m_verSha.end() ? std::string() : it->second;
 }
 
 DWORD MainServerClient::GetUserID() const

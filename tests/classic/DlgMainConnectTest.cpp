@@ -1044,9 +1044,65 @@ TEST_F(DlgMainConnectTest, ALoginWithAServerNameThatIsNotInTheTreeCompletesWitho
         EXPECT_TRUE(loggedIn) << c.serverName;
         EXPECT_FALSE(enabled) << c.serverName;
         EXPECT_EQ(running, 0) << c.serverName;
-        EXPECT_FALSE(waitBox) << c.serverName;
+        // An entered server's game is not installed here: its version
+        // check goes on with the wait box.
+        EXPECT_EQ(waitBox, !c.entered.empty()) << c.serverName;
         EXPECT_TRUE(treeFree) << c.serverName;
         EXPECT_EQ(dlg.entered, c.entered) << c.serverName;
+    }
+}
+
+// Entering a game server while the link is lost connects again instead: the
+// double click says so and then connects, the tree menu's command connects
+// first and says it is connecting.
+TEST_F(DlgMainConnectTest, EnteringAGameServerOnALostLinkConnectsAgain)
+{
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "double click");
+        ScriptedMain dlg;
+        ChooseSite();
+        std::vector<std::string> texts;
+        bool connectingAtBox = false;
+        int attempts = -1;
+        Run(dlg, [&](HWND) {
+            StartUp(dlg);
+            ASSERT_NE(dlg.GetMSClient(), nullptr);
+            Wirefold2::MSClient_ServerTree *tree = dlg.GetMSClient()->GetList();
+            tree->Replace({Node(1, 0, "游戏大厅", 0), Node(2, 1, "象棋", 0), Node(3, 2, "象棋一区", 7301)});
+            dlg.UpdateGameList();
+            HTREEITEM item = dlg.FindGameTreeItem(TVI_ROOT, tree->GetNode(3));
+            ASSERT_NE(item, nullptr);
+            dlg.GetGameTree().SelectItem(item);
+            dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_CONNECTED, 0);
+            dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_SYNC_DONE, 0);
+            ASSERT_EQ(dlg.GetConnectState(), 1);
+            dlg.ClearAttempts();
+            platform::test::ClearShown();
+            // The new attempt waits until the box has been looked at.
+            dlg.holdAttempts = true;
+            platform::test::HoldNextMessageBox([&] {
+                connectingAtBox = dlg.IsConnecting();
+                platform::test::AnswerHeldMessageBox(IDOK);
+            });
+            if (menu) {
+                dlg.SendMessage(WM_COMMAND, 32844, 0);
+            } else {
+                NMHDR header{dlg.GetGameTree().GetSafeHwnd(), CDlgMain::IDC_TREE_GAME, NM_DBLCLK};
+                dlg.SendMessage(WM_NOTIFY, CDlgMain::IDC_TREE_GAME, reinterpret_cast<LPARAM>(&header));
+            }
+            EXPECT_TRUE(platform::test::PumpUntil([&] { return dlg.attemptsInside == 1; }, kPumpMs));
+            dlg.ReleaseHeldAttempt();
+            EXPECT_TRUE(platform::test::PumpUntil([&] { return !dlg.IsConnecting(); }, kPumpMs));
+            dlg.holdAttempts = false;
+            for (const auto &box : platform::test::ShownMessageBoxes())
+                texts.push_back(box.text);
+            attempts = static_cast<int>(dlg.Attempts().size());
+        });
+        EXPECT_EQ(texts, (std::vector<std::string>{menu ? "您和服务器之间断开连接，正在重新连接。"
+                                                        : "您和服务器之间断开连接，重新连接。"}));
+        EXPECT_EQ(connectingAtBox, menu);
+        EXPECT_EQ(attempts, 1);
+        EXPECT_TRUE(dlg.entered.empty());
     }
 }
 

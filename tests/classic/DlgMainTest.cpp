@@ -7,13 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "DlgGame.h"
 #include "DlgMain.h"
+#include "DlgMainTestAccess.h"
+#include "GameCreator.h"
+#include "WndGame.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
 #include "mfc/WinApp.h"
+#include "platform/DialogTemplate.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/ModuleExports.h"
@@ -23,30 +28,6 @@
 #include "win32/Icon.h"
 #include "win32/Rect.h"
 #include "win32/WinUser.h"
-
-// What the tests set up inside the window: running slots, a client that is
-// never connected, the lists-ready flag, and the buttons and menus to look at.
-struct DlgMainTestAccess {
-    static GameModuleSlot &Slot(CDlgMain &dlg, int i) { return dlg.m_slots[i]; }
-    static void SetRunning(CDlgMain &dlg, int running, int active)
-    {
-        dlg.m_nRunning = running;
-        dlg.m_nActiveSlot = active;
-    }
-    // The window owns the client from here on (its release deletes it).
-    static void GiveClient(CDlgMain &dlg)
-    {
-        dlg.m_pMSClient = new Wirefold2::MainServerClient(dlg.m_hWnd, WM_MSCLIENT_NOTIFY);
-    }
-    static ZWndButton &Top(CDlgMain &dlg, int i) { return dlg.m_btnTop[i]; }
-    static ZWndButton &Room(CDlgMain &dlg, int i) { return dlg.m_btnRoom[i]; }
-    static ZWndButton &Face(CDlgMain &dlg) { return dlg.m_btnFace; }
-    static CMenu &FaceMenu(CDlgMain &dlg) { return dlg.m_menuFace; }
-    static CMenu &MainMenu(CDlgMain &dlg) { return dlg.m_menuMain; }
-    static const BYTE *FaceTable(CDlgMain &dlg) { return dlg.m_faceTable; }
-    static ZSprite *HallTabPicture(CDlgMain &dlg) { return dlg.m_sprGame; }
-    static void SetPendingServer(CDlgMain &dlg, int nodeId) { dlg.m_nPendingServer = nodeId; }
-};
 
 namespace {
 
@@ -663,7 +644,15 @@ TEST_F(MainWindow, EscapeAndEnterDoNothingBeforeExitAndEndItAfter)
 
 TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
 {
-    Access::Slot(dlg, 0).gameDialogOpen = true;
+    // A running slot whose creator's game dialog has its window.
+    GameCreator::_Param param{};
+    GameCreator creator(param);
+    creator.m_pDlgGame = new CDlgGame(&creator, "");
+    platform::DialogTemplate form;
+    form.rect = RECT{0, 0, 200, 100};
+    form.style = WS_POPUP;
+    ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
+    Access::Slot(dlg, 0).creator = &creator;
     Access::SetRunning(dlg, 1, -1);
     ASSERT_TRUE(dlg.IsGameDialogOpen());
     ::PostMessage(hWnd, WM_CLOSE, 0, 0);
@@ -680,7 +669,11 @@ TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
     EXPECT_FALSE(dlg.Exit(nullptr));
 
     // Once the game dialog is gone the close goes through, once.
-    Access::Slot(dlg, 0).gameDialogOpen = false;
+    creator.ReleaseGameDlg();
+    // The play window the game dialog asked the creator for is the test's.
+    delete creator.m_pWndGame;
+    creator.m_pWndGame = nullptr;
+    Access::Slot(dlg, 0).creator = nullptr;
     EXPECT_TRUE(dlg.Exit(nullptr));
     EXPECT_FALSE(dlg.Exit(nullptr));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Released(); }, 3000));

@@ -154,6 +154,44 @@ TEST_F(ClientDispatchTest, MainClientSkipsWhatItDoesNotTakeAndClosesOnAMalformed
     }
 }
 
+// An accepted version answer's digest is kept per key until the next answer
+// for that key; a refusal or an answer without one leaves none for the key.
+TEST_F(ClientDispatchTest, MainClientKeepsTheDigestOfEachAcceptedVersion)
+{
+    const std::string digestA(64, 'a'), digestB(64, 'b'), digestC(64, 'c');
+    struct Step {
+        std::uint32_t key;
+        std::uint8_t ok;
+        std::string sha256;
+        std::string expected5, expected6;  // what the keys 5 and 6 have after it
+    } steps[] = {
+        {5, 1, digestA, digestA, ""}, {6, 1, digestB, digestA, digestB}, {5, 1, digestC, digestC, digestB},
+        {5, 1, "", "", digestB},      {5, 1, digestA, digestA, digestB}, {5, 0, digestC, "", digestB},
+        {6, 0, "", "", ""},
+    };
+    ScriptedServer server;
+    MainServerClient c(Window(60), kMsg);
+    ASSERT_EQ(0, c.Init(nullptr, &server.Address(), PROXY_NONE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(server.Handshaken());
+    ASSERT_TRUE(rec.WaitFor(Window(60), MSC_CONNECTED));
+    EXPECT_EQ(c.GetVerSha256(5), "");
+    int n = 0;
+    for (const Step &s : steps) {
+        wire::VersionAnswer answer;
+        answer.key = s.key;
+        answer.ok = s.ok;
+        answer.sha256 = s.sha256;
+        server.Send(wire::kVersionAnswer, answer.Encode());
+        auto e = rec.WaitFor(Window(60), s.ok ? MSC_VERSION_OK : MSC_NEW_VERSION);
+        ASSERT_TRUE(e) << n;
+        EXPECT_EQ(static_cast<LPARAM>(s.key), e->value) << n;
+        EXPECT_EQ(c.GetVerSha256(5), s.expected5) << n;
+        EXPECT_EQ(c.GetVerSha256(6), s.expected6) << n;
+        EXPECT_EQ(c.GetVerSha256(7), "") << n;
+        ++n;
+    }
+}
+
 TEST_F(ClientDispatchTest, GameClientSkipsWhatItDoesNotTakeAndClosesOnAMalformedFrame)
 {
     struct Case {

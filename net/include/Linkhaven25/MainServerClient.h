@@ -10,6 +10,7 @@
 
 #include <netinet/in.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +31,7 @@ enum MSClientNotify : DWORD {
     MSC_SERVER_TREE =
         0x10018,  // a server tree arrived (after the hall-pack or a refused hall check, and after every login); 0
     MSC_USER_COUNTS = 0x10019,    // the user counts of the tree changed; 0
-    MSC_VERSION_OK = 0x40030000,  // CheckGameVer accepted; the key
+    MSC_VERSION_OK = 0x40030000,  // CheckGameVer accepted; the key (GetVerSha256)
     MSC_LOGIN_FAIL = 0x40030001,  // wrong account or password; the message text (const char*)
     MSC_LOGIN_RETRY =
         0x40030002,             // the server cannot log the account in now (too many failures, busy); the message text
@@ -125,6 +126,12 @@ public:
     BaseUserData *GetMyBaseData() { return &m_me; }
     const char *GetNewVer() const { return m_newVerUrl; }
     const char *GetNewVerSha256() const { return m_newVerSha; }
+    // The SHA-256 (64 hexadecimal characters) of the installed file that the
+    // last accepted CheckGameVer of `key` on this connection vouched for;
+    // empty when that answer stated none, when the last answer for the key
+    // refused it, or when no answer for the key came. A copy taken under the
+    // client's lock.
+    std::string GetVerSha256(DWORD key) const;
     void RequestGameServerUsers();
     void AddFriend(DWORD userId);
     void AddFriend(const BaseUserData *user)
@@ -164,8 +171,8 @@ private:
     HWND m_hWnd;
     UINT m_uMsg;
     MSClient_ServerTree m_tree;
-    // Guards m_me, m_msgText and m_exitText against the copies above; the
-    // network thread takes it for its writes.
+    // Guards m_me, m_msgText, m_exitText and m_verSha against the copies
+    // above; the network thread takes it for its writes.
     mutable std::mutex m_dataLock;
     BaseUserData m_me{};
     BaseUserData m_lastInfo{};
@@ -174,6 +181,7 @@ private:
     char m_exitText[1025] = {};
     char m_newVerUrl[513] = {};
     char m_newVerSha[65] = {};
+    std::map<DWORD, std::string> m_verSha;  // accepted keys with a stated digest
     DWORD m_gifts = 0;
     std::unique_ptr<Impl> m_impl;
 };
