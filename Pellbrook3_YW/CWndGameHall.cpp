@@ -214,14 +214,7 @@ bool CWndGameHall::IsMatchGame() const
 
 CString CWndGameHall::GetNameFromConfig(const char *key) const
 {
-    if (!m_pSkinTable || !key)
-        return CString();
-    const int row = m_pSkinTable->Find_Y(0, key);
-    if (row < 0)
-        return CString();
-    CString value(m_pSkinTable->GetData(1, row));
-    value.MakeLower();
-    return value;
+    return HallConfig::GetSkinTableName(m_pSkinTable, key);
 }
 
 void CWndGameHall::ShowInfo(const char *text)

@@ -351,17 +351,7 @@ void CDlgMain::Release()
     }
 }
 
-CString CDlgMain::GetNameFromConfig(const char *key) const
-{
-    if (!m_pSkinTable || !key)
-        return CString();
-    const int row = m_pSkinTable->Find_Y(0, key);
-    if (row < 0)
-        return CString();
-    CString value(m_pSkinTable->GetData(1, row));
-    value.MakeLower();
-    return value;
-}
+CString CDlgMain::GetNameFromConfig(const char *key) const { return HallConfig::GetSkinTableName(m_pSkinTable, key); }
 
 // ---- timer, size, activation ----------------------------------------------------
 

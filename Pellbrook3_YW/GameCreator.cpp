@@ -52,6 +52,17 @@ void DestroyIfWindow(CWnd *wnd)
         wnd->DestroyWindow();
 }
 
+// Clears the member first, so that what the window's end calls back finds
+// no object, then destroys the window and deletes the object.
+template <class T>
+void DestroyAndDelete(T *&member)
+{
+    T *object = member;
+    member = nullptr;
+    DestroyIfWindow(object);
+    delete object;
+}
+
 }  // namespace
 
 GameCreator::GameCreator(_Param &param)
@@ -141,25 +152,9 @@ CDlgGame *GameCreator::CreateGameDlg_Modal()
     return m_pDlgGame;
 }
 
-void GameCreator::ReleaseGameDlg()
-{
-    if (!m_pDlgGame)
-        return;
-    CDlgGame *dlg = m_pDlgGame;
-    m_pDlgGame = nullptr;
-    DestroyIfWindow(dlg);
-    delete dlg;
-}
+void GameCreator::ReleaseGameDlg() { DestroyAndDelete(m_pDlgGame); }
 
-void GameCreator::ReleaseWndHall()
-{
-    if (!m_pWndHall)
-        return;
-    CWndGameHall *hall = m_pWndHall;
-    m_pWndHall = nullptr;
-    DestroyIfWindow(hall);
-    delete hall;
-}
+void GameCreator::ReleaseWndHall() { DestroyAndDelete(m_pWndHall); }
 
 long GameCreator::ChgVideoMode()
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Ostrel/Debug.h"
+#include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZNet2.h"
 #include "mfc/ComboBox.h"
 #include "platform/Dbcs.h"
@@ -332,4 +333,16 @@ BOOL HallConfig::SaveDefaultFace(int face)
 {
     // The same file and key as "DefaultFace": INI names ignore case.
     return m_ini.WriteInt("defaultFace", kGeneral, m_file, face);
+}
+
+CString HallConfig::GetSkinTableName(ZExcelTable *table, const char *key)
+{
+    if (!table || !key)
+        return CString();
+    const int row = table->Find_Y(0, key);
+    if (row < 0)
+        return CString();
+    CString value(table->GetData(1, row));
+    value.MakeLower();
+    return value;
 }

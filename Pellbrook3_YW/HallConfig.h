@@ -15,6 +15,7 @@
 #include "win32/WinTypes.h"
 
 class CComboBox;
+class ZExcelTable;
 
 // One "[Server%d]" section: a main server of the site.
 struct HallServerEntry {
@@ -91,6 +92,9 @@ public:
     // `format` (one %d, such as "Hall%d\\login\\Login.txt") with CurrentSkin().
     static CString CurrentSkinPath(const char *format);
     CString GetSkinTablePath() const { return GetSkinFile(DefaultFace, "config.txt"); }
+    // Column 1 of the row `key` of a skin table, in lower case; empty
+    // without the table, the key or the row.
+    static CString GetSkinTableName(ZExcelTable *table, const char *key);
     // Skin 1 always exists; skins 2 to 9 exist when their "setting.ini" does.
     static bool IsSkinPresent(int face);
     // `[GeneralInfo]` "dfcolor" of "hall%d\setting.ini": the skin's menu name
