@@ -41,9 +41,11 @@ public:
     bool IsInit() const { return m_pLevels != nullptr; }
 
 private:
-    // Index of the score's entry (m_pLevels set, m_iCount >= 1).
+    // Index of the score's entry among the read ones (at least one).
     int FindLevel(long score) const;
+    void Free();
 
     _Level *m_pLevels = nullptr;
     int m_iCount = 1;
+    int m_iRead = 0;  // entries read from the file, the first of the array
 };

@@ -41,6 +41,10 @@ public:
     void Release();
 
 private:
+    using Lookup = long (ZFace::*)(char *, int &, int &, int &, int);
+    ZSprite *GetSlot(ZSprite **slots, int face, Lookup lookup, const char *op);
+    ZSprite *GetAllFace();
+
     ZFace *m_pFace = nullptr;
     ZGraph *m_pGraph = nullptr;
     int m_iNums = 0;
