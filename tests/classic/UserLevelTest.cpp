@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "FrameFixture.h"
 #include "UserLevel.h"
 
 namespace {
@@ -141,6 +142,23 @@ TEST_F(UserLevelTest, ACopyHoldsItsOwnEntries)
     copy = UserLevel();
     EXPECT_FALSE(copy.IsInit());
     EXPECT_STREQ(copy.GetUserLevel(600), "未定义");
+}
+
+// The sample game's installed levels: the demo accounts' scores fall in
+// four different levels.
+TEST_F(UserLevelTest, TheSampleGameTellsTheDemoScoresApart)
+{
+    frame_fixture::InProgramFolder here;
+    UserLevel level;
+    level.Init("gomoku\\level.txt", false);
+    ASSERT_GT(level.getSize(), 3);
+    EXPECT_EQ(level.GetUserLevelLogo(0), 1);
+    int last = level.GetUserLevelLogo(0);
+    for (long score : {1000L, 2000L, 3000L, 4000L}) {
+        EXPECT_GT(level.GetUserLevelLogo(score), last) << score;
+        last = level.GetUserLevelLogo(score);
+        EXPECT_STRNE(level.GetUserLevel(score), "") << score;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -92,12 +93,19 @@ TEST_F(FaceTest, TheFaceCountIsTheRowCountDividedByEight)
         int faces;
     } cases[] = {{16, 2}, {23, 2}, {8, 1}, {7, 0}, {0, 0}};
     for (const auto &c : cases) {
-        std::string text;
+        // The first rows of three faces' tables.
+        const std::string all = FaceRows(1) + FaceRows(2) + FaceRows(3);
+        std::size_t end = 0;
         for (int i = 0; i < c.rows; ++i)
-            text += "row" + std::to_string(i) + "\tx\t0\t0\t0\n";
-        Write("NewFace.txt", text);
+            end = all.find('\n', end) + 1;
+        Write("NewFace.txt", all.substr(0, end));
         ZFace face("NewFace.txt");
         EXPECT_EQ(face.GetNums(), c.faces) << c.rows;
+        // A face's rows count only within the whole faces.
+        char file[MAX_PATH];
+        int x, y, key;
+        EXPECT_EQ(face.GetFaceFileName_Normal(file, x, y, key, 1), c.faces >= 1 ? 0 : E_FAIL) << c.rows;
+        EXPECT_EQ(face.GetFaceFileName_Normal(file, x, y, key, 3), E_FAIL) << c.rows;
         ZFaceSpr spr(&face, &m_graph);
         EXPECT_EQ(spr.GetNums(), c.faces) << c.rows;
         EXPECT_EQ(spr.GetFace(), &face);
@@ -226,6 +234,27 @@ TEST_F(FaceTest, APictureIsLoadedOnceWithOrWithoutItsColourKey)
     spr.Release();
     EXPECT_EQ(m_graph.GetSpriteCount(), 0);
     EXPECT_EQ(spr.GetSpr_Normal(1), nullptr);
+}
+
+TEST_F(FaceTest, RequestsFromSeveralThreadsShareOnePicture)
+{
+    Write("NewFace.txt", FaceRows(1));
+    Picture("normal_1");
+    ZFace face("NewFace.txt");
+    ZFaceSpr spr(&face, &m_graph);
+    ZSprite *got[4] = {};
+    std::vector<std::thread> threads;
+    for (ZSprite *&slot : got)
+        threads.emplace_back([&spr, &slot] {
+            for (int i = 0; i < 50; ++i)
+                slot = spr.GetSpr_Normal(1);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (ZSprite *s : got)
+        EXPECT_EQ(s, got[0]);
+    EXPECT_EQ(m_graph.GetSpriteCount(), 1);
 }
 
 TEST_F(FaceTest, RequestsWithoutAGoodRowOrPictureGiveNull)
