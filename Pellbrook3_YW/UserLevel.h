@@ -11,8 +11,14 @@
 //   3       0                        1 with casino, else 2
 //   4       0 with casino, else 2    1 with casino, else 3
 //
-// Entries a bad row leaves unread keep an empty name and the largest
-// minimum, so no score reaches them.
+// Names longer than 15 bytes are cut before the character that would not
+// fit. The count is fixed before reading (the rows, less the "maxcols"
+// row); a row whose minimum is not a number, or a "maxcols" row before the
+// last, ends the reading there. Entries left unread keep an empty name and
+// the largest minimum, so no score reaches them; with none read, or with a
+// layout other than 2 to 4, the lookups answer as for a table without
+// entries. A "maxcols" that is not a number leaves the table unread (no
+// array).
 #pragma once
 
 class UserLevel {
@@ -41,9 +47,11 @@ public:
     bool IsInit() const { return m_pLevels != nullptr; }
 
 private:
-    // Index of the score's entry (m_pLevels set, m_iCount >= 1).
+    // Index of the score's entry among the read ones (at least one).
     int FindLevel(long score) const;
+    void Free();
 
     _Level *m_pLevels = nullptr;
     int m_iCount = 1;
+    int m_iRead = 0;  // entries read from the file, the first of the array
 };

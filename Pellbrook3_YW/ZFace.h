@@ -43,6 +43,13 @@ public:
                                  BYTE extra);
 
 private:
+    // The row `key` (shown as `what` in the messages of `op`), column 1 to
+    // `fileName`, columns 2 to 4 parsed.
+    long Lookup(const char *op, const char *what, const char *key, int face, char *fileName, int &x, int &y,
+                int &colorKey);
+    long LookupKind(const char *op, int row, int face, BYTE &kind, bool flag, BYTE extra, char *fileName, int &x,
+                    int &y, int &colorKey);
+
     ZExcelTable m_table;
     int m_iNums = 0;
     ZCriticalSection m_cs;

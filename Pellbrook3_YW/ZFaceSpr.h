@@ -23,7 +23,8 @@ public:
     ZFaceSpr &operator=(const ZFaceSpr &) = delete;
 
     // The face's picture (normal, disabled, big), loaded once; null when the
-    // row is missing or bad or the picture does not load.
+    // row is missing or bad, or the picture does not load or its key pixel
+    // lies outside it (logged; a later request tries again).
     ZSprite *GetSpr_Normal(int face);
     ZSprite *GetSpr_Cut(int face);
     ZSprite *GetSpr_Big(int face);
@@ -41,6 +42,10 @@ public:
     void Release();
 
 private:
+    using Lookup = long (ZFace::*)(char *, int &, int &, int &, int);
+    ZSprite *GetSlot(ZSprite **slots, int face, Lookup lookup, const char *op);
+    ZSprite *GetAllFace();
+
     ZFace *m_pFace = nullptr;
     ZGraph *m_pGraph = nullptr;
     int m_iNums = 0;
