@@ -19,6 +19,8 @@
 #include "Ostrel/ZColor.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
+#include "ZFace.h"
+#include "ZFaceSpr.h"
 
 using namespace Wirefold2;
 using hallview::GomokuRows;
@@ -139,10 +141,14 @@ protected:
         me = std::make_unique<Player>(*s_server, threads, parent.GetSafeHwnd(), "player1");
         ASSERT_TRUE(me->Ok());
         ASSERT_EQ(pictures.Init(nullptr, 1, 1), 0);
+        face = std::make_unique<ZFace>("Face\\NewFace.txt");
+        faces = std::make_unique<ZFaceSpr>(face.get(), &pictures);
+        sprFace = faces.get();
     }
     void TearDown() override
     {
         HallViewTest::TearDown();
+        faces.reset();
         others.clear();
         me.reset();
         threads.Release();
@@ -195,6 +201,8 @@ protected:
     static halltest::ServerProcess *s_server;
     ZThreadSystem threads;
     ZGraph pictures;
+    std::unique_ptr<ZFace> face;
+    std::unique_ptr<ZFaceSpr> faces;
     std::unique_ptr<Player> me;
     std::vector<std::unique_ptr<Player>> others;
 };
@@ -222,7 +230,7 @@ TEST_F(HallViewDraw, RealPlayersSitGetReadyAndPlay)
     ASSERT_TRUE(platform::test::PumpUntil([&] { return other.Table(2, [](auto &r) { return r.pUser[1]; }); }, 5000));
     other.client->GetGameModule()->SendReady(TRUE);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return me->Table(2, [](auto &r) { return r.bPlaying; }); }, 5000));
-    EXPECT_EQ(Pixel(2, 100, 90), PicturePixel("gomoku\\playing.orq", 100, 90));
+    EXPECT_EQ(Pixel(2, 100, 70), PicturePixel("gomoku\\playing.orq", 100, 70));
     EXPECT_GT(NameInk(2, 2), 0);
     (void)empty;
     (void)v;
@@ -233,9 +241,9 @@ TEST_F(HallViewDraw, TablePictureOfEveryState)
     Grid();
     GS_UserData a = User(9001, "甲");
     LaidTable table(*me->client, 9);
-    const WORD normal = PicturePixel("gomoku\\normal.orq", 100, 90);
-    const WORD playing = PicturePixel("gomoku\\playing.orq", 100, 90);
-    const WORD lock = PicturePixel("gomoku\\lock.orq", 100, 90);
+    const WORD normal = PicturePixel("gomoku\\normal.orq", 100, 70);
+    const WORD playing = PicturePixel("gomoku\\playing.orq", 100, 70);
+    const WORD lock = PicturePixel("gomoku\\lock.orq", 100, 70);
     ASSERT_NE(normal, playing);
     ASSERT_NE(normal, lock);
     const struct {
@@ -251,7 +259,7 @@ TEST_F(HallViewDraw, TablePictureOfEveryState)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         table.Lay({{1, &a}}, c.playing, c.locked);
-        EXPECT_EQ(Pixel(9, 100, 90), c.centre);
+        EXPECT_EQ(Pixel(9, 100, 70), c.centre);
     }
 }
 
@@ -365,6 +373,109 @@ TEST_F(HallViewDraw, HighlightShrinksAsItsTicksRunDown)
     v.SetHighlight(6, 1, 1);
     ::SendMessage(v.GetSafeHwnd(), WM_TIMER, CWndHallView::TIMER_VIEW, 0);
     EXPECT_FALSE(v.IsHighlightOn());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HallViewDraw, FacesComeFromTheSheetByLevelSeatAndSex)
+{
+    GS_UserData a = User(9001, "甲"), b = User(9002, "乙");
+    a.lScore = 2500;  // 高手, the fifth of the sample game's eight levels
+    b.bSex = 0;
+    b.bStatus = GSUS_PLAYING;
+    LaidTable table(*me->client, 9);
+    CWndHallView &v = Grid();
+    ASSERT_EQ(v.GetLevels().getSize(), 8);
+    const RECT seat2 = v.GetSeatRect(2);
+    const int w = seat2.right - seat2.left, h = seat2.bottom - seat2.top;
+    table.Lay({});
+    const std::vector<WORD> empty = Region(9, seat2.left, seat2.top, w, h);
+    table.Lay({{1, &a}, {2, &b}});
+    const std::vector<WORD> drawn = Region(9, seat2.left, seat2.top, w, h);
+    // The row of the level (5 x 12 div 8) is the grid's own; the client's
+    // record keeps its byte.
+    EXPECT_EQ(v.GetFaceRow(a.dwUserID), 7);
+    EXPECT_EQ(v.GetFaceRow(b.dwUserID), 1);
+    EXPECT_EQ(a.bFaceRow, 0);
+    // Seat 2 of 2 looks as seat 3 does: column 3 + 4 x (playing + 2 x sex).
+    ZSprite *sheet = pictures.Load("Face\\allface.orq");
+    ASSERT_NE(sheet, nullptr);
+    const int column = 3 + 4 * 1;
+    int matched = 0, keyed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const WORD p = sheet->GetPixel(column * 78 + x, y);
+            const std::size_t i = static_cast<std::size_t>(y * w + x);
+            if (p == sheet->GetColorKey()) {
+                keyed += drawn[i] == empty[i];
+                continue;
+            }
+            matched += drawn[i] == p;
+        }
+    EXPECT_EQ(matched + keyed, w * h);
+    EXPECT_GT(matched, w * h / 10);
+    // Another direction would have drawn another part.
+    int differs = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differs += sheet->GetPixel((2 + 4) * 78 + x, y) != sheet->GetPixel(column * 78 + x, y);
+    EXPECT_GT(differs, 0);
+}
+
+TEST_F(HallViewDraw, ThreeLevelsOrAnOverrideAboveTheSheetDrawNoFaces)
+{
+    GS_UserData a = User(9001, "甲");
+    LaidTable table(*me->client, 9);
+    const struct {
+        const char *name;
+        const char *key;
+        std::string value;
+        int row;
+    } cases[] = {
+        {"three levels", "level", files.Write("l3.txt", "一\t0\n二\t100\n三\t500\n"), 0},
+        {"face row 14", "myface", "14", 14},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows = GomokuRows();
+        rows[c.key] = c.value;
+        CWndHallView &v = Grid(rows);
+        const RECT seat = v.GetSeatRect(1);
+        table.Lay({});
+        const std::vector<WORD> empty = Region(9, seat.left, seat.top, 40, 60);
+        table.Lay({{1, &a}});
+        EXPECT_EQ(Region(9, seat.left, seat.top, 40, 60), empty);
+        EXPECT_EQ(v.GetFaceRow(a.dwUserID), c.row);
+        view.reset();
+    }
+}
+
+TEST_F(HallViewDraw, ScreenshotOfTheStates)
+{
+    CWndHallView &v = Grid(GomokuRows(), 500);
+    GS_UserData a = User(9001, "甲方棋手"), b = User(9002, "乙方"), c = User(9003, "丙丁", GSUS_READY);
+    GS_UserData d = User(9004, "戊己", GSUS_READY | GSUS_PLAYING), e = User(9005, "庚辛", GSUS_READY | GSUS_PLAYING);
+    std::vector<std::unique_ptr<LaidTable>> laid;
+    const auto lay = [&](int table, std::initializer_list<std::pair<int, GS_UserData *>> seats, bool playing,
+                         bool locked, int watchers = 0) {
+        laid.push_back(std::make_unique<LaidTable>(*me->client, table));
+        laid.back()->Lay(seats, playing, locked, watchers);
+    };
+    lay(2, {{1, &a}}, false, false);
+    lay(3, {{1, &b}, {2, &c}}, false, false);
+    lay(4, {{1, &d}, {2, &e}}, true, false);
+    lay(5, {{2, &a}}, false, true);
+    lay(6, {{1, &d}}, true, true);
+    lay(7, {{2, &b}}, false, false, 2);
+    v.SetHighlight(8, 1, 7);
+    v.Draw(nullptr);
+    platform::test::PumpFor(20);
+    const char *dir = std::getenv("HALL_PROGRAM_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/../screenshots/classic-hall-grid.png";
+    EXPECT_TRUE(platform::test::GrabWindow(parent.GetSafeHwnd(), path.c_str()));
+    laid.clear();
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST_F(HallViewTest, GomokuLayoutPlacesBothSeats)
     EXPECT_EQ(v.GetCellWidth(), 200);
     EXPECT_EQ(v.GetCellHeight(), 160);
     const RECT seat1 = v.GetSeatRect(1), name2 = v.GetNameRect(2), start2 = v.GetStartRect(2);
-    EXPECT_EQ(seat1.left, 2);
-    EXPECT_EQ(seat1.bottom, 110);
-    EXPECT_EQ(name2.left, 136);
+    EXPECT_EQ(seat1.left, 0);
+    EXPECT_EQ(seat1.bottom, 108);
+    EXPECT_EQ(name2.left, 124);
     EXPECT_EQ(name2.top, 114);
-    EXPECT_EQ(start2.right, 198);
+    EXPECT_EQ(start2.right, 186);
     EXPECT_EQ(v.GetSeatRect(3).right, 0);
     EXPECT_EQ(v.GetFaceOverride(), 1);
     EXPECT_FALSE(v.IsAMServer());
