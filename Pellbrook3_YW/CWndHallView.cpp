@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "DlgMain.h"
 #include "GameCreator.h"
@@ -12,6 +13,7 @@
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
+#include "platform/Dbcs.h"
 #include "win32/WinUser.h"
 
 IMPLEMENT_DYNAMIC(CWndHallView, CZSplitterWnd)
@@ -39,6 +41,17 @@ ZGraph *MainGraph(GameCreator *creator)
 }
 
 const RECT kNoRect{0, 0, 0, 0};
+
+// "[AM]" in the name at a character's start (a trail byte may be '[').
+bool HasAMMark(const char *name, std::size_t size)
+{
+    const std::string_view text(name, strnlen(name, size));
+    const std::size_t mark = std::strlen(kAMMark);
+    for (std::size_t pos = 0; pos < text.size(); pos += platform::CharLength(text, pos))
+        if (text.compare(pos, mark, kAMMark) == 0)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -80,7 +93,7 @@ int CWndHallView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     MakeFont();
     LoadLevels();
     if (m_pCreator)
-        m_bAMServer = std::strstr(m_pCreator->m_param.serverData.szName, kAMMark) != nullptr;
+        m_bAMServer = HasAMMark(m_pCreator->m_param.serverData.szName, sizeof m_pCreator->m_param.serverData.szName);
     // Seam: the floating user tip (CUserTips) is made here with the seat choice.
     SetTimer(TIMER_VIEW, TIMER_VIEW_MS);
     return 0;

@@ -120,7 +120,20 @@ TEST_F(HallViewTest, LayoutReadingStopsAtTheFirstBadRow)
 
 TEST_F(HallViewTest, AMServerIsMarkedFromTheServerName)
 {
-    EXPECT_TRUE(MakeView(GomokuRows(), 800, 500, "五子棋[AM]一区").IsAMServer());
+    const struct {
+        const char *name;
+        bool am;
+    } cases[] = {{"五子棋[AM]一区", true},
+                 {"[AM]", true},
+                 {"五子棋一区", false},
+                 {"\x81"
+                  "[AM]",
+                  false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MakeView(GomokuRows(), 800, 500, c.name).IsAMServer(), c.am);
+        view.reset();
+    }
 }
 
 TEST_F(HallViewTest, TenTablesInFourColumnsMakeThreeRowsWithoutABar)
