@@ -99,6 +99,10 @@ TEST_F(HallViewTest, BadConfigurationRowsAreLoggedOnceAndTheRestIsMade)
         // Menu, font, levels and timer are made whatever the rows say.
         EXPECT_NE(v.GetContextMenu(), nullptr);
         EXPECT_NE(v.GetFont(), nullptr);
+        EXPECT_TRUE(v.GetLevels().IsInit());
+        v.SetHighlight(1, 1, 1);
+        ::SendMessage(v.GetSafeHwnd(), WM_TIMER, CWndHallView::TIMER_VIEW, 0);
+        EXPECT_FALSE(v.IsHighlightOn());
         view.reset();
     }
 }
