@@ -3,6 +3,7 @@
 #include "CWndGameHall.h"
 #include "GameCreator.h"
 #include "LoginFiles.h"
+#include "ZFaceSpr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "Ostrel/ZNet2.h"
 #include "Ostrel/ZSprite.h"
 #include "platform/ModuleExports.h"
+#include "mfc/Afx.h"
 #include "mfc/DataExchange.h"
 #include "mfc/WinApp.h"
 #include "win32/File.h"
@@ -103,8 +105,6 @@ void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
 
 CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
 {
-    // Seam: the face table the game modules borrow ("Face\NewFace.txt") is read
-    // here once the chat faces exist.
     m_bExiting = false;
     m_pHallConfig = new HallConfig("ResList.ini");
     g_pHallConfig = m_pHallConfig;
@@ -162,8 +162,9 @@ BOOL CDlgMain::OnInitDialog()
     SetIcon(icon, TRUE);
     SetIcon(icon, FALSE);
 
-    // Seam: the face-picture cache the game modules borrow is made here once the
-    // chat faces exist.
+    ASSERT(m_pSprFace == NULL);
+    m_pSprFace = new ZFaceSpr(&m_face, GetGraph());
+    ASSERT(m_pSprFace != NULL);
 
     m_threadSystem.Init();
     // One SocketInit for the one SocketRelease of the release.
@@ -305,6 +306,10 @@ void CDlgMain::Release()
     m_threadSystem.Release();
     ReleaseBtn();
     ReleaseSprite();
+    // The face pictures are the graph's, which goes with the base's destroy
+    // handling below: they are given back now, the cache deleted in step 5.
+    if (m_pSprFace)
+        m_pSprFace->Release();
     if (m_bSocketInit) {
         ZNet2::SocketRelease();
         m_bSocketInit = false;
@@ -332,11 +337,13 @@ void CDlgMain::Release()
         tree->DestroyWindow();
     }
 
-    // 5. Boss key, menus and the skin table. Seam: the own avatar and the
-    //    face-picture cache are given back here once they exist.
+    // 5. Boss key, menus, the face-picture cache and the skin table. Seam: the
+    //    own avatar is given back here once it exists.
     UnBossKey();
     m_menuMain.DestroyMenu();
     m_menuFace.DestroyMenu();
+    delete m_pSprFace;
+    m_pSprFace = nullptr;
     delete m_pSkinTable;
     m_pSkinTable = nullptr;
 

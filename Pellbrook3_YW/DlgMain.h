@@ -28,6 +28,7 @@
 #include "IniHelper.h"
 #include "UserData.h"
 #include "UserDirList.h"
+#include "ZFace.h"
 #include "Ostrel/ZArea.h"
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZThread.h"
@@ -46,6 +47,7 @@ class GameCreator;
 class HttpKellixRequest;
 class CWndHallAD;
 class ZSprite;
+class ZFaceSpr;
 namespace Wirefold2 {
 class MainServerClient;
 struct ServerData;
@@ -155,6 +157,10 @@ public:
     void ShowInfo(const char *text);
     // The shared wait box itself, lent to the game modules.
     CDlgInfo *GetDlgInfo() { return &m_dlgInfo; }
+    // The face table and the face-picture cache lent to the game modules
+    // (the cache null until OnInitDialog and after Release).
+    ZFace *GetFace() { return &m_face; }
+    ZFaceSpr *GetSprFace() { return m_pSprFace; }
     char GetBossKey() const { return m_cBossKey; }
     // Registers Alt + the letter as the boss key (a-z become upper case).
     void SetBossKey(char key);
@@ -493,6 +499,8 @@ private:
     CDlgInfo m_dlgInfo;
     CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
     CMenu m_menuFace;  // 19290
+    ZFace m_face{"Face\\NewFace.txt"};
+    ZFaceSpr *m_pSprFace = nullptr;
     BYTE m_faceTable[10] = {};
     int m_nTabUnderMenu = -1;
 

@@ -474,6 +474,7 @@ void CDlgMain::StartGame(const ServerData *server)
     param.pThreadSystem = &m_threadSystem;
     param.pDlgInfo = &m_dlgInfo;
     param.pDlgMain = this;
+    param.pSprFace = m_pSprFace;
     param.serverData = node;
 
     GameCreator *creator = create(&param);

@@ -661,7 +661,8 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         EXPECT_EQ(param->pDlgMain, dlg.get());
         EXPECT_EQ(param->pDlgInfo, dlg->GetDlgInfo());
         EXPECT_NE(param->pThreadSystem, nullptr);
-        EXPECT_EQ(param->pSprFace, nullptr);
+        ASSERT_NE(dlg->GetSprFace(), nullptr);
+        EXPECT_EQ(param->pSprFace, dlg->GetSprFace());
         EXPECT_EQ(param->pDlgChatFace, nullptr);
         EXPECT_EQ(param->pPrivateChatMgr, nullptr);
         EXPECT_STREQ(param->serverData.szName, "测试一区");

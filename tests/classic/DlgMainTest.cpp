@@ -12,6 +12,8 @@
 #include "DlgMainTestAccess.h"
 #include "GameCreator.h"
 #include "WndGame.h"
+#include "ZFace.h"
+#include "ZFaceSpr.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
@@ -271,6 +273,39 @@ TEST_F(MainWindow, AddsTheTrayIconRegistersTheBossKeyStartsItsTimerAndAsksForThe
     EXPECT_FALSE(HasHotKey(hWnd, 'Q'));
     EXPECT_EQ(FindTray(platform::test::TrayIcons(), hWnd), nullptr);
     EXPECT_FALSE(::KillTimer(hWnd, CDlgMain::TIMER_MAIN));
+}
+
+// The installation's faces: the demo accounts' faces 1 to 5 at least, each
+// with its three pictures, and the sheet of seated figures.
+TEST_F(MainWindow, LendsTheInstalledFacesThroughItsPictureCache)
+{
+    ZFaceSpr *spr = dlg.GetSprFace();
+    ASSERT_NE(spr, nullptr);
+    EXPECT_EQ(spr->GetFace(), dlg.GetFace());
+    EXPECT_GE(spr->GetNums(), 5);
+    const int before = dlg.GetGraph()->GetSpriteCount();
+    for (int face = 1; face <= spr->GetNums(); ++face) {
+        const ZSprite *normal = spr->GetSpr_Normal(face);
+        ASSERT_NE(normal, nullptr) << face;
+        EXPECT_TRUE(normal->HasColorKey());
+        EXPECT_EQ(normal->GetPixel(0, 0), normal->GetColorKey());
+        EXPECT_NE(spr->GetSpr_Cut(face), nullptr) << face;
+        EXPECT_NE(spr->GetSpr_Big(face), nullptr) << face;
+        char file[MAX_PATH];
+        int x, y, key;
+        for (BYTE seat : {1, 2, 3}) {
+            EXPECT_EQ(dlg.GetFace()->GetFaceFileName_Normal(file, x, y, key, face, seat, false, 2), 0) << face;
+            EXPECT_EQ(dlg.GetFace()->GetFaceFileName_Playing(file, x, y, key, face, seat, false, 2), 0) << face;
+        }
+    }
+    const ZSprite *sheet = spr->GetSpr_Cut(1, 1, false, 2);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetHeight() % 142, 0);
+    EXPECT_EQ(dlg.GetGraph()->GetSpriteCount(), before + 3 * spr->GetNums() + 1);
+
+    dlg.Release();
+    EXPECT_EQ(dlg.GetSprFace(), nullptr);
+    EXPECT_TRUE(platform::test::AssertionFailures().empty());
 }
 
 TEST_F(MainWindow, WebPaneShowsTheHomePageAndTheGameTreeFillsThePanel)

@@ -780,11 +780,23 @@ void Head(ZSprite &s, int ox, int oy, int w, int h, int seed, bool girl)
     s.DrawLine(cx, cy + r / 2 + m, cx + r / 3, cy + r / 2 - m, rgb(190, 60, 60));
 }
 
-bool Face(const std::string &path, int w, int h, int seed)
+// Options: "seed=N" (the row number by default) so that the pictures of one
+// face look alike, "girl", "grey" (a dropped player's look).
+bool Face(const std::string &path, int w, int h, int row, const std::string &label)
 {
+    const Options o = ParseOptions(label);
     ZSprite s(w, h);
     s.Clear(kKey);
-    Head(s, 0, 0, w, h, seed, Lower(path).find("girl") != std::string::npos);
+    Head(s, 0, 0, w, h, o.Number("seed", row), o.Has("girl") || Lower(path).find("girl") != std::string::npos);
+    if (o.Has("grey"))
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const WORD c = s.GetPixel(x, y);
+                if (c == kKey)
+                    continue;
+                const int l = (ZColorR(c) * 3 + ZColorG(c) * 6 + ZColorB(c)) / 10;
+                s.SetPixel(x, y, rgb(l, l, l));
+            }
     return Save(s, path);
 }
 
@@ -1076,7 +1088,7 @@ int main(int argc, char **argv)
         else if (kind == "strip")
             ok = Strip(path, w, h, number);
         else if (kind == "face")
-            ok = Face(path, w, h, row);
+            ok = Face(path, w, h, row, label);
         else if (kind == "facesheet")
             ok = FaceSheet(path, w, h, label);
         else if (kind == "icon")
