@@ -23,10 +23,15 @@ namespace {
 using Wirefold2::BaseUserData;
 using Wirefold2::GS_UserData;
 
-// The window the tip belongs to, as the grid is.
+// The window the tip belongs to: a child of the hall, as the grid is.
 class CGridStandIn : public CWnd {
 public:
-    BOOL Make() { return CreateEx(0, nullptr, "grid", WS_POPUP | WS_VISIBLE, CRect(50, 60, 450, 360), nullptr, 0); }
+    BOOL Make()
+    {
+        return m_hall.CreateEx(0, nullptr, "hall", WS_POPUP | WS_VISIBLE, CRect(50, 60, 550, 460), nullptr, 0) &&
+               Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, CRect(20, 30, 420, 330), &m_hall, 10);
+    }
+    CWnd m_hall;
 };
 
 GS_UserData Seated(DWORD id, const char *nick)
@@ -108,7 +113,7 @@ protected:
     void TearDown() override
     {
         m_tip.reset();
-        m_grid.DestroyWindow();
+        m_grid.m_hall.DestroyWindow();
     }
     CGridStandIn m_grid;
     std::unique_ptr<CUserTips> m_tip;
@@ -213,6 +218,7 @@ TEST_F(UserTipsTest, ItGoesBesideThePointerAndFlipsAtTheGridsEdges)
     m_tip->GetWindowRect(&shown);
     CPoint corner(240, 80);
     m_grid.ClientToScreen(&corner);
+    EXPECT_EQ(corner, CPoint(50 + 20 + 240, 60 + 30 + 80));
     EXPECT_EQ(shown.TopLeft(), corner);  // at screen coordinates
     EXPECT_EQ(shown.Size(), CSize(130, 180));
     m_tip->Hide();
