@@ -53,6 +53,9 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
         store.SetRights("gm1", 0x80000e | 0x200 | 0x2000 | 0x4000);
         // Guests may play but not watch.
         store.SetRights("guest", 0x8);
+        // player1 does not want player3 at his table.
+        if (const auto p1 = store.FindByName("player1"), p3 = store.FindByName("player3"); p1 && p3)
+            store.AddToBlacklist(p1->id, p3->id);
     }
     if (benchAccounts > 0) {
         // One hash for all: these accounts exist to load the server.

@@ -1,5 +1,5 @@
 // The SQLite store: accounts (argon2id password hashes), the parts of the
-// account record the server keeps, friends, the bank and prepaid cards.
+// account record the server keeps, friends and blacklists, the bank and prepaid cards.
 // Serialised by one lock; every call is one statement or one transaction.
 // Beside the database it holds, in memory, the counts of wrong login and
 // card passwords that every service of the process consults.
@@ -49,6 +49,9 @@ public:
                        std::int64_t &value);
     bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
     FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
+    // The players `id` does not want at his table (the account record's
+    // blacklist); the same answers as a friend, full at 12.
+    FriendResult AddToBlacklist(std::uint32_t id, std::uint32_t blackId);
     int AccountCount();
     bool SetRights(const std::string &name, std::uint32_t rights);
     // A game result: 1 win, -1 loss, 0 draw, 2 escape; the score moves by `score`.
@@ -67,6 +70,7 @@ public:
 
 private:
     bool Exec(const char *sql);
+    FriendResult AddToList(const char *table, const char *column, std::uint32_t id, std::uint32_t otherId, int limit);
     sqlite3 *m_db = nullptr;
     std::recursive_mutex m_lock;
     LoginLocks m_logins, m_cardUses;
