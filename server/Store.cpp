@@ -270,6 +270,14 @@ bool Store::SetRights(const std::string &name, std::uint32_t rights)
     return q.Run() && sqlite3_changes(m_db) == 1;
 }
 
+bool Store::SetScore(const std::string &name, std::int64_t score)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    Stmt q(m_db, "UPDATE accounts SET score = ? WHERE name = ?");
+    q.Bind(1, score).Bind(2, name);
+    return q.Run() && sqlite3_changes(m_db) == 1;
+}
+
 void Store::AddResult(std::uint32_t id, int result, std::int32_t score)
 {
     std::lock_guard<std::recursive_mutex> l(m_lock);

@@ -54,6 +54,7 @@ public:
     FriendResult AddToBlacklist(std::uint32_t id, std::uint32_t blackId);
     int AccountCount();
     bool SetRights(const std::string &name, std::uint32_t rights);
+    bool SetScore(const std::string &name, std::int64_t score);
     // A game result: 1 win, -1 loss, 0 draw, 2 escape; the score moves by `score`.
     void AddResult(std::uint32_t id, int result, std::int32_t score);
     std::vector<std::pair<std::uint16_t, std::uint32_t>> Goods(std::uint32_t id);

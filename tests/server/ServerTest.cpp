@@ -163,8 +163,9 @@ TEST_F(ServerTest, PasswordsNeverReachTheLog)
 }
 
 // The demo's player1 keeps player3 out of his table: the blacklist comes
-// in his own record, and in nobody else's.
-TEST_F(ServerTest, TheOwnRecordCarriesTheBlacklist)
+// in his own record, and in nobody else's. Each demo player has his own
+// score (another level in the games' level tables).
+TEST_F(ServerTest, TheOwnRecordCarriesTheBlacklistAndTheDemoScore)
 {
     const auto logIn = [](const char *name) {
         nettest::RawConnection c(s_server->mainPort);
@@ -188,6 +189,8 @@ TEST_F(ServerTest, TheOwnRecordCarriesTheBlacklist)
     ASSERT_EQ(1, p1.user.bBlackCount);
     EXPECT_EQ(p3.user.dwUserID, p1.user.dwBlack[0]);
     EXPECT_EQ(0, p3.user.bBlackCount);
+    EXPECT_EQ(1000, p1.user.lScore);
+    EXPECT_EQ(3000, p3.user.lScore);
 }
 
 TEST_F(ServerTest, WebServiceServesFilesWithRanges)
