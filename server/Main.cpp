@@ -40,9 +40,12 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
 {
     if (store.AccountCount() == 0) {
         const char *names[4] = {"player1", "player2", "player3", "guest"};
-        for (int i = 0; i < 4; ++i)
+        // Scores 1000 to 4000: each player shows another level.
+        for (int i = 0; i < 4; ++i) {
             store.CreateAccount(names[i], HashPassword("123456"), demo::kNickNames[i], static_cast<std::uint8_t>(i + 1),
                                 static_cast<std::uint8_t>(i % 2), 1000 * (i + 1), 500);
+            store.SetScore(names[i], 1000 * (i + 1));
+        }
         for (int i = 1; i <= 5; ++i) {
             char number[32];
             std::snprintf(number, sizeof number, "8000%04d", i);
@@ -53,6 +56,9 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
         store.SetRights("gm1", 0x80000e | 0x200 | 0x2000 | 0x4000);
         // Guests may play but not watch.
         store.SetRights("guest", 0x8);
+        // player1 does not want player3 at his table.
+        if (const auto p1 = store.FindByName("player1"), p3 = store.FindByName("player3"); p1 && p3)
+            store.AddToBlacklist(p1->id, p3->id);
     }
     if (benchAccounts > 0) {
         // One hash for all: these accounts exist to load the server.

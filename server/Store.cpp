@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS accounts(
   gifts INTEGER DEFAULT 0, wins INTEGER DEFAULT 0, losses INTEGER DEFAULT 0, draws INTEGER DEFAULT 0,
   escapes INTEGER DEFAULT 0, online INTEGER DEFAULT 0, signature BLOB DEFAULT '');
 CREATE TABLE IF NOT EXISTS friends(user_id INTEGER, friend_id INTEGER, PRIMARY KEY(user_id, friend_id));
+CREATE TABLE IF NOT EXISTS blacklist(user_id INTEGER, black_id INTEGER, PRIMARY KEY(user_id, black_id));
 CREATE TABLE IF NOT EXISTS goods(user_id INTEGER, goods_id INTEGER, count INTEGER NOT NULL,
   PRIMARY KEY(user_id, goods_id));
 CREATE TABLE IF NOT EXISTS cards(number BLOB PRIMARY KEY, hash TEXT NOT NULL, value INTEGER NOT NULL,
@@ -109,6 +110,10 @@ static Account ReadAccount(Stmt &q, sqlite3 *db)
     f.Bind(1, a.id);
     while (f.Row() && r.bFriendCount < Wirefold2::kMaxFriends)
         r.dwFriend[r.bFriendCount++] = static_cast<DWORD>(f.Int(0));
+    Stmt b(db, "SELECT black_id FROM blacklist WHERE user_id = ? ORDER BY rowid LIMIT 12");
+    b.Bind(1, a.id);
+    while (b.Row() && r.bBlackCount < Wirefold2::kMaxBlacklist)
+        r.dwBlack[r.bBlackCount++] = static_cast<DWORD>(b.Int(0));
     return a;
 }
 
@@ -221,26 +226,40 @@ bool Store::CreateCard(const std::string &number, const std::string &hash, std::
     return q.Run();
 }
 
-Store::FriendResult Store::AddFriend(std::uint32_t id, std::uint32_t friendId)
+// One entry of a player's friend list or blacklist: lists of known
+// accounts, each once, up to `limit` entries.
+Store::FriendResult Store::AddToList(const char *table, const char *column, std::uint32_t id, std::uint32_t otherId,
+                                     int limit)
 {
-    if (id == friendId)
+    if (id == otherId)
         return FriendResult::kSelf;
     std::lock_guard<std::recursive_mutex> l(m_lock);
     Stmt e(m_db, "SELECT 1 FROM accounts WHERE id = ?");
-    e.Bind(1, friendId);
+    e.Bind(1, otherId);
     if (!e.Row())
         return FriendResult::kUnknown;
-    Stmt a(m_db, "SELECT 1 FROM friends WHERE user_id = ? AND friend_id = ?");
-    a.Bind(1, id).Bind(2, friendId);
+    const std::string from = std::string(" FROM ") + table + " WHERE user_id = ?";
+    Stmt a(m_db, ("SELECT 1" + from + " AND " + column + " = ?").c_str());
+    a.Bind(1, id).Bind(2, otherId);
     if (a.Row())
         return FriendResult::kAlready;
-    Stmt n(m_db, "SELECT COUNT(*) FROM friends WHERE user_id = ?");
+    Stmt n(m_db, ("SELECT COUNT(*)" + from).c_str());
     n.Bind(1, id);
-    if (n.Row() && n.Int(0) >= Wirefold2::kMaxFriends)
+    if (n.Row() && n.Int(0) >= limit)
         return FriendResult::kFull;
-    Stmt i(m_db, "INSERT INTO friends(user_id, friend_id) VALUES(?, ?)");
-    i.Bind(1, id).Bind(2, friendId);
+    Stmt i(m_db, (std::string("INSERT INTO ") + table + "(user_id, " + column + ") VALUES(?, ?)").c_str());
+    i.Bind(1, id).Bind(2, otherId);
     return i.Run() ? FriendResult::kOk : FriendResult::kUnknown;
+}
+
+Store::FriendResult Store::AddFriend(std::uint32_t id, std::uint32_t friendId)
+{
+    return AddToList("friends", "friend_id", id, friendId, Wirefold2::kMaxFriends);
+}
+
+Store::FriendResult Store::AddToBlacklist(std::uint32_t id, std::uint32_t blackId)
+{
+    return AddToList("blacklist", "black_id", id, blackId, Wirefold2::kMaxBlacklist);
 }
 
 bool Store::SetRights(const std::string &name, std::uint32_t rights)
@@ -248,6 +267,14 @@ bool Store::SetRights(const std::string &name, std::uint32_t rights)
     std::lock_guard<std::recursive_mutex> l(m_lock);
     Stmt q(m_db, "UPDATE accounts SET rights = ? WHERE name = ?");
     q.Bind(1, rights).Bind(2, name);
+    return q.Run() && sqlite3_changes(m_db) == 1;
+}
+
+bool Store::SetScore(const std::string &name, std::int64_t score)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    Stmt q(m_db, "UPDATE accounts SET score = ? WHERE name = ?");
+    q.Bind(1, score).Bind(2, name);
     return q.Run() && sqlite3_changes(m_db) == 1;
 }
 

@@ -1,5 +1,5 @@
 // The SQLite store: accounts (argon2id password hashes), the parts of the
-// account record the server keeps, friends, the bank and prepaid cards.
+// account record the server keeps, friends and blacklists, the bank and prepaid cards.
 // Serialised by one lock; every call is one statement or one transaction.
 // Beside the database it holds, in memory, the counts of wrong login and
 // card passwords that every service of the process consults.
@@ -49,8 +49,12 @@ public:
                        std::int64_t &value);
     bool CreateCard(const std::string &number, const std::string &hash, std::int64_t value);
     FriendResult AddFriend(std::uint32_t id, std::uint32_t friendId);
+    // The players `id` does not want at his table (the account record's
+    // blacklist); the same answers as a friend, full at 12.
+    FriendResult AddToBlacklist(std::uint32_t id, std::uint32_t blackId);
     int AccountCount();
     bool SetRights(const std::string &name, std::uint32_t rights);
+    bool SetScore(const std::string &name, std::int64_t score);
     // A game result: 1 win, -1 loss, 0 draw, 2 escape; the score moves by `score`.
     void AddResult(std::uint32_t id, int result, std::int32_t score);
     std::vector<std::pair<std::uint16_t, std::uint32_t>> Goods(std::uint32_t id);
@@ -67,6 +71,7 @@ public:
 
 private:
     bool Exec(const char *sql);
+    FriendResult AddToList(const char *table, const char *column, std::uint32_t id, std::uint32_t otherId, int limit);
     sqlite3 *m_db = nullptr;
     std::recursive_mutex m_lock;
     LoginLocks m_logins, m_cardUses;

@@ -250,6 +250,9 @@ bool ClickAt(HWND hWnd, int x, int y)
 {
     if (!::IsWindow(hWnd))
         return false;
+    POINT screen{x, y};
+    ::ClientToScreen(hWnd, &screen);
+    SetTestCursor(screen);
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
     MSG down{hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at, 0, {x, y}};
     if (!WalkPreTranslate(down))

@@ -32,6 +32,10 @@ std::optional<int> TakeDialogAnswer(UINT templateId);
 // The script queued for the next modal loop, if any.
 std::function<void(HWND)> TakeModalScript();
 int ModalSafetyBound();
+// The test's mouse (screen coordinates): set by the mouse hooks and
+// SetCursorPos while the hooks are on; GetCursorPos answers it when set.
+void SetTestCursor(POINT screen);
+std::optional<POINT> TestCursor();
 void NoteAssertion(const std::string &where);
 
 }  // namespace platform::test

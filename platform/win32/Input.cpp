@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 
+#include "testing/TestState.h"
 #include "window/WindowCore.h"
 #include "window/WindowRecord.h"
 
@@ -117,6 +118,10 @@ BOOL GetCursorPos(LPPOINT point)
 {
     if (!point)
         return FALSE;
+    if (const auto test = test::TestCursor()) {
+        *point = *test;
+        return TRUE;
+    }
     const QPoint p = QCursor::pos();
     *point = POINT{p.x(), p.y()};
     return TRUE;
@@ -124,6 +129,8 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
+    if (test::Enabled())
+        test::SetTestCursor(POINT{x, y});
     QCursor::setPos(x, y);
     return TRUE;
 }

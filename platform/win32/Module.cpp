@@ -217,7 +217,11 @@ void RegisterSystemExport(const char *library, const char *name, FARPROC proc)
         return;
     State &s = TheState();
     std::lock_guard lock(s.mutex);
-    s.systemExports[Lower(LibraryBaseName(library))][name] = proc;
+    auto &exports = s.systemExports[Lower(LibraryBaseName(library))];
+    if (proc)
+        exports[name] = proc;
+    else
+        exports.erase(name);
 }
 
 }  // namespace platform
@@ -279,14 +283,21 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     }
     if (module == nullptr)
         module = GetModuleHandle(nullptr);
-    if (module == platform::PlatformModule() && !IS_INTRESOURCE(procName)) {
-        State &s = TheState();
-        std::lock_guard lock(s.mutex);
-        for (const auto &[library, exports] : s.systemExports) {
-            auto it = exports.find(procName);
-            if (it != exports.end())
-                return it->second;
+    if (module == platform::PlatformModule()) {
+        // The system libraries export what was registered for them, and
+        // nothing else: the platform library was not opened through the
+        // loader's dlopen, so its handle is no handle dlsym takes.
+        if (!IS_INTRESOURCE(procName)) {
+            State &s = TheState();
+            std::lock_guard lock(s.mutex);
+            for (const auto &[library, exports] : s.systemExports) {
+                auto it = exports.find(procName);
+                if (it != exports.end())
+                    return it->second;
+            }
         }
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
     }
     void *dl = DlOfModule(module);
     if (!IsLoadedModule(module)) {

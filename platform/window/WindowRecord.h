@@ -47,6 +47,11 @@ struct WindowRecord {
     HICON smallIcon = nullptr;
     HRGN region = nullptr;
     COLORREF background = 0xFFFFFF;
+    // SetLayeredWindowAttributes: LWA_* flags, the opacity and the colour key
+    // (kept for GetLayeredWindowAttributes; the key is not drawn).
+    DWORD layeredFlags = 0;
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
 
     QImage surface;    // retained client-area picture
     RECT paintRect{};  // during WM_PAINT

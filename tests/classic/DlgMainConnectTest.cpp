@@ -29,17 +29,22 @@
 #include <vector>
 
 #include "ConnectOrder.h"
+#include "DlgGame.h"
 #include "DlgLoginEx.h"
 #include "DlgMain.h"
+#include "DlgMainTestAccess.h"
 #include "DlgSite.h"
+#include "GameCreator.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "LoginFiles.h"
+#include "WndGame.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 #include "platform/Application.h"
+#include "platform/DialogTemplate.h"
 #include "platform/Gbk.h"
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
@@ -1520,6 +1525,62 @@ TEST_F(DlgMainServerTest, KickedEndsTheHallWithTheClientsTextAndReleasesIt)
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].caption, "出错提示");
     EXPECT_EQ(boxes[0].text, clientText);
+}
+
+// The end of the session while a game dialog is open: the window refuses to
+// close (the player is told to leave the game first), yet the ended
+// session's client is released all the same.
+TEST_F(DlgMainServerTest, KickedWhileAGameDialogIsOpenRefusesTheCloseAndStillReleasesTheClient)
+{
+    Write("hallpack.txt", "SoftVer\t1\n");
+    CStringArray args = Args({"guest", "123456"});
+    ScriptedMain dlg;
+    dlg.SetCommamdLineArray(&args);
+    dlg.realInit = true;
+    GameCreator::_Param param{};
+    GameCreator creator(param);
+    int state = 0;
+    bool connectedAfter = true, exiting = true, visible = false;
+    const INT_PTR result = Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.IsLoggedIn(); }, kPumpMs));
+        // A running game with its game dialog's window.
+        creator.m_pDlgGame = new CDlgGame(&creator, "");
+        platform::DialogTemplate form;
+        form.rect = RECT{0, 0, 200, 100};
+        form.style = WS_POPUP;
+        ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
+        DlgMainTestAccess::Slot(dlg, 0).creator = &creator;
+        DlgMainTestAccess::SetRunning(dlg, 1, -1);
+        ASSERT_TRUE(dlg.IsGameDialogOpen());
+        platform::test::ClearShown();
+        // The client's word that the server ended the session, while its
+        // link still stands: only the window's release can end it.
+        Wirefold2::MainServerClient *client = dlg.GetMSClient();
+        ASSERT_TRUE(client && client->IsConnected());
+        dlg.SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_KICKED, 0);
+        platform::test::PumpUntil([&] { return !client->IsConnected(); }, kPumpMs);
+        platform::test::PumpFor(50);
+        state = dlg.GetConnectState();
+        connectedAfter = client->IsConnected();
+        exiting = dlg.IsExiting();
+        visible = dlg.IsWindowVisible();
+        // The game ends; now the window may close.
+        creator.ReleaseGameDlg();
+        delete creator.m_pWndGame;
+        creator.m_pWndGame = nullptr;
+        DlgMainTestAccess::Slot(dlg, 0).creator = nullptr;
+        DlgMainTestAccess::SetRunning(dlg, 0, -1);
+        EXPECT_TRUE(dlg.Exit(nullptr));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(state, -1);
+    EXPECT_FALSE(connectedAfter);
+    EXPECT_FALSE(exiting);
+    EXPECT_TRUE(visible);
+    const auto boxes = ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "您还在游戏中，请先退出游戏！");
 }
 
 TEST_F(DlgMainServerTest, ASecondLoginOfTheAccountEndsTheHallWithTheServersText)

@@ -282,6 +282,7 @@ TEST(GameCreatorReleaseTest, DialogWindowPerVisitHoldsTheSamePlayWindowAndRelays
         SCOPED_TRACE(visit);
         ASSERT_TRUE(dlg->Create(nullptr));
         EXPECT_TRUE(dlg->Create(nullptr)) << "a second Create keeps the window";
+        EXPECT_TRUE(dlg->IsWindowVisible()) << "the visit's window shows";
         ASSERT_NE(creator.m_pOwnWndGame, nullptr);
         EXPECT_EQ(dlg->GetWndGame(), creator.m_pOwnWndGame);
         CRect rect;

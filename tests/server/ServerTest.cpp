@@ -162,6 +162,37 @@ TEST_F(ServerTest, PasswordsNeverReachTheLog)
     EXPECT_EQ(std::string::npos, log.find("$argon2id$"));
 }
 
+// The demo's player1 keeps player3 out of his table: the blacklist comes
+// in his own record, and in nobody else's. Each demo player has his own
+// score (another level in the games' level tables).
+TEST_F(ServerTest, TheOwnRecordCarriesTheBlacklistAndTheDemoScore)
+{
+    const auto logIn = [](const char *name) {
+        nettest::RawConnection c(s_server->mainPort);
+        LoginAnswer a;
+        Login l;
+        l.kind = 1;
+        l.name = name;
+        l.password = "123456";
+        if (!c.Handshake() || !c.SendFrame(kLogin, l.Encode()))
+            return a;
+        while (auto f = c.Read()) {
+            const char *why = nullptr;
+            if (f->type == kLoginAnswer && a.Decode(f->payload, why))
+                break;
+        }
+        return a;
+    };
+    const LoginAnswer p1 = logIn("player1"), p3 = logIn("player3");
+    ASSERT_EQ(kLoginOk, p1.result);
+    ASSERT_EQ(kLoginOk, p3.result);
+    ASSERT_EQ(1, p1.user.bBlackCount);
+    EXPECT_EQ(p3.user.dwUserID, p1.user.dwBlack[0]);
+    EXPECT_EQ(0, p3.user.bBlackCount);
+    EXPECT_EQ(1000, p1.user.lScore);
+    EXPECT_EQ(3000, p3.user.lScore);
+}
+
 TEST_F(ServerTest, WebServiceServesFilesWithRanges)
 {
     httplib::Client http("127.0.0.1", s_server->webPort);

@@ -1,4 +1,4 @@
-// The SQLite store: accounts, the bank, cards, friends, goods and results,
+// The SQLite store: accounts, the bank, cards, friends, blacklists, goods and results,
 // and a store file that two stores hold at once.
 #include <gtest/gtest.h>
 
@@ -146,6 +146,27 @@ TEST_F(StoreTest, AFullFriendListTakesNoMore)
     }
     EXPECT_EQ(m_store.AddFriend(m_bob, m_alice), Store::FriendResult::kFull);
     EXPECT_EQ(m_store.Load(m_bob)->record.bFriendCount, Wirefold2::kMaxFriends);
+}
+
+TEST_F(StoreTest, ABlacklistHoldsTwelveKnownAccountsOnce)
+{
+    using R = Store::FriendResult;
+    EXPECT_EQ(m_store.AddToBlacklist(m_alice, m_alice), R::kSelf);
+    EXPECT_EQ(m_store.AddToBlacklist(m_alice, 9999), R::kUnknown);
+    EXPECT_EQ(m_store.AddToBlacklist(m_alice, m_bob), R::kOk);
+    EXPECT_EQ(m_store.AddToBlacklist(m_alice, m_bob), R::kAlready);
+    for (int i = 1; i < Wirefold2::kMaxBlacklist; ++i) {
+        const std::string name = "b" + std::to_string(i);
+        ASSERT_TRUE(m_store.CreateAccount(name, "h", name, 0, 0, 0, 0));
+        ASSERT_EQ(m_store.AddToBlacklist(m_alice, m_store.FindByName(name)->id), R::kOk);
+    }
+    ASSERT_TRUE(m_store.CreateAccount("one-more", "h", "x", 0, 0, 0, 0));
+    EXPECT_EQ(m_store.AddToBlacklist(m_alice, m_store.FindByName("one-more")->id), R::kFull);
+    const auto a = m_store.Load(m_alice);
+    ASSERT_EQ(a->record.bBlackCount, Wirefold2::kMaxBlacklist);
+    EXPECT_EQ(a->record.dwBlack[0], m_bob);
+    EXPECT_EQ(a->record.bFriendCount, 0);  // a list of its own
+    EXPECT_EQ(m_store.Load(m_bob)->record.bBlackCount, 0);
 }
 
 TEST_F(StoreTest, GoodsAreBoughtWithCoinsAndUsedFromStock)

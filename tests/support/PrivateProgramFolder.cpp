@@ -29,6 +29,18 @@ void ReplaceAll(std::string &line, const std::string &from, const std::string &t
 
 bool StartsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool IsLibrary(const fs::path &path) { return path.extension() == ".so"; }
+
+// True when a library lies anywhere below `folder`.
+bool HoldsLibrary(const fs::path &folder)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && IsLibrary(it->path()))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort)
@@ -90,6 +102,38 @@ bool PrivateProgramFolder::Fail(const std::string &what)
     return false;
 }
 
+bool PrivateProgramFolder::Link(const fs::path &source, const fs::path &target, bool inModuleFolder)
+{
+    std::error_code ec;
+    // Libraries load only from inside the program folder, after their links
+    // are resolved, and a game module's files count only there too: a
+    // library, and every file of a folder holding one, is a hard link (or,
+    // across file systems, a copy), so that it is inside this folder as
+    // well; such a folder is a real one.
+    if (fs::is_regular_file(source, ec) && (inModuleFolder || IsLibrary(source))) {
+        fs::create_hard_link(source, target, ec);
+        if (ec) {
+            ec.clear();
+            fs::copy_file(source, target, ec);
+        }
+    } else if (fs::is_directory(source, ec) && HoldsLibrary(source)) {
+        if (!fs::create_directory(target, ec))
+            return Fail("cannot make " + target.string() + ": " + ec.message());
+        for (const fs::directory_entry &entry : fs::directory_iterator(source, ec))
+            if (!Link(entry.path(), target / entry.path().filename(), true))
+                return false;
+        if (ec)
+            return Fail("cannot list " + source.string() + ": " + ec.message());
+        return true;
+    } else {
+        ec.clear();
+        fs::create_symlink(source, target, ec);
+    }
+    if (ec)
+        return Fail("cannot link " + source.string() + ": " + ec.message());
+    return true;
+}
+
 bool PrivateProgramFolder::Populate(int mainPort, int webPort)
 {
     std::error_code ec;
@@ -97,21 +141,8 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort)
         const std::string name = entry.path().filename().string();
         if (kWritten.count(name))
             continue;
-        const fs::path target = fs::path(m_path) / name;
-        // Libraries load only from inside the program folder, after their
-        // links are resolved: a library is a hard link (or, across file
-        // systems, a copy), so that it is inside this folder as well.
-        if (entry.is_regular_file() && entry.path().extension() == ".so") {
-            fs::create_hard_link(entry.path(), target, ec);
-            if (ec) {
-                ec.clear();
-                fs::copy_file(entry.path(), target, ec);
-            }
-        } else {
-            fs::create_symlink(entry.path(), target, ec);
-        }
-        if (ec)
-            return Fail("cannot link " + name + ": " + ec.message());
+        if (!Link(entry.path(), fs::path(m_path) / name, false))
+            return false;
     }
     if (ec)
         return Fail("cannot list " + m_build + ": " + ec.message());

@@ -6,6 +6,7 @@
 // running program, which follows HALL_PROGRAM_DIR) and its log land there.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "TempFolder.h"
@@ -35,6 +36,9 @@ public:
 private:
     bool Fail(const std::string &what);
     bool Populate(int mainPort, int webPort);
+    // Links `source` of the build's program folder as `target` here
+    // (`inModuleFolder`: into a folder that holds a library).
+    bool Link(const std::filesystem::path &source, const std::filesystem::path &target, bool inModuleFolder);
 
     halltest::TempFolder m_folder{"hall-e2e"};
     std::string m_path;

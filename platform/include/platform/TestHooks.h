@@ -62,6 +62,11 @@ void SetModalSafetyBound(int ms);
 bool ClickControl(HWND dialog, int id);
 // WM_LBUTTONDOWN / WM_LBUTTONUP at client coordinates.
 bool ClickAt(HWND hWnd, int x, int y);
+// WM_MOUSEMOVE at client coordinates, through PreTranslateMessage, as the
+// mouse would deliver it.
+bool MoveMouse(HWND hWnd, int x, int y);
+// The test's mouse: after MoveMouse or ClickAt (or SetCursorPos) GetCursorPos
+// answers that point, in screen coordinates, until the next one.
 // Sets the text (GBK) of a control and notifies its parent (EN_CHANGE), as typing would.
 bool TypeInto(HWND control, const char *gbk);
 // A key press (WM_KEYDOWN, WM_CHAR when it has a character, WM_KEYUP) through

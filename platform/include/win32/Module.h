@@ -59,6 +59,7 @@ std::string ModulePath(HMODULE module);
 
 // Makes GetProcAddress(LoadLibrary("<library>"), "<name>") find `proc`.
 // `library` is one of the system's own library names, e.g. "user32.dll".
+// A null `proc` withdraws the export (as on a system without it).
 void RegisterSystemExport(const char *library, const char *name, FARPROC proc);
 
 }  // namespace platform

@@ -823,6 +823,14 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR value);
 int SetWindowRgn(HWND hWnd, HRGN region, BOOL redraw);
 // Copies the window's region into `region` (which must exist); 0 (ERROR) when the window has none.
 int GetWindowRgn(HWND hWnd, HRGN region);
+// A window of the WS_EX_LAYERED style drawn at `alpha` of 255 (LWA_ALPHA);
+// FALSE with ERROR_INVALID_PARAMETER for one without the style. The system
+// library "User32.DLL" exports both (win32/Module.h), as callers look them up
+// at run time.
+BOOL SetLayeredWindowAttributes(HWND hWnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hWnd, COLORREF *key, BYTE *alpha, DWORD *flags);
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
 BOOL ScreenToClient(HWND hWnd, LPPOINT point);
 BOOL ClientToScreen(HWND hWnd, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
