@@ -8,6 +8,7 @@
 
 #include "DlgMain.h"
 #include "GameCreator.h"
+#include "UserTips.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZFont.h"
@@ -94,7 +95,8 @@ int CWndHallView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LoadLevels();
     if (m_pCreator)
         m_bAMServer = HasAMMark(m_pCreator->m_param.serverData.szName, sizeof m_pCreator->m_param.serverData.szName);
-    // Seam: the floating user tip (CUserTips) is made here with the seat choice.
+    if (!m_pTips)
+        m_pTips = new CUserTips(this);
     SetTimer(TIMER_VIEW, TIMER_VIEW_MS);
     return 0;
 }
@@ -110,7 +112,8 @@ void CWndHallView::OnDestroy()
         delete m_pFont;
         m_pFont = nullptr;
     }
-    // Seam: the user tip is deleted here with the seat choice.
+    delete m_pTips;
+    m_pTips = nullptr;
     CZSplitterWnd::OnDestroy();
 }
 

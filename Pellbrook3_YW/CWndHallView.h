@@ -23,6 +23,7 @@
 #include "UserLevel.h"
 #include "mfc/Menu.h"
 
+class CUserTips;
 class GameCreator;
 class ZExcelTable;
 class ZFont;
@@ -85,6 +86,8 @@ public:
     // The face row last picked for a user (0: none yet).
     int GetFaceRow(DWORD userId) const;
     HMENU GetContextMenu() const { return m_menu.GetSafeHmenu(); }
+    // The floating user tip (hidden until the seat choice shows it).
+    CUserTips *GetTips() const { return m_pTips; }
     ZFont *GetFont() const { return m_pFont; }
 
     // ---- state the seat choice drives --------------------------------------------
@@ -166,8 +169,9 @@ private:
     long m_nHighlightSeat = 0;
     long m_nHighlightTicks = 0;
     ZFont *m_pFont = nullptr;
-    // Seam: the floating user tip (CUserTips), its cursors and the last tip
-    // table and seat join here with the seat choice.
+    CUserTips *m_pTips = nullptr;
+    // Seam: the cursors and the last tip table and seat join here with the
+    // seat choice.
 
     bool m_bLayoutOk = false;
     bool m_bInSize = false;

@@ -7,6 +7,7 @@
 
 #include "HallViewFixture.h"
 #include "Ostrel/Debug.h"
+#include "UserTips.h"
 
 using hallview::GomokuRows;
 using hallview::HallViewTest;
@@ -100,6 +101,9 @@ TEST_F(HallViewTest, BadConfigurationRowsAreLoggedOnceAndTheRestIsMade)
         EXPECT_NE(v.GetContextMenu(), nullptr);
         EXPECT_NE(v.GetFont(), nullptr);
         EXPECT_TRUE(v.GetLevels().IsInit());
+        ASSERT_NE(v.GetTips(), nullptr);
+        EXPECT_NE(v.GetTips()->GetSafeHwnd(), nullptr);
+        EXPECT_FALSE(v.GetTips()->IsWindowVisible());
         v.SetHighlight(1, 1, 1);
         ::SendMessage(v.GetSafeHwnd(), WM_TIMER, CWndHallView::TIMER_VIEW, 0);
         EXPECT_FALSE(v.IsHighlightOn());
