@@ -107,8 +107,7 @@ void CWndHallView::OnDestroy()
     KillTimer(TIMER_VIEW);
     if (m_pFont) {
         if (ZGraph *graph = GetGraph())
-            if (graph->GetDefaultFont() == m_pFont)
-                graph->SetDefaultFont(nullptr);
+            graph->UnregisterFont(m_pFont);
         delete m_pFont;
         m_pFont = nullptr;
     }

@@ -172,6 +172,17 @@ int ZGraph::RegisterFont(ZFont *font)
     return static_cast<int>(m_fonts.size()) - 1;
 }
 
+void ZGraph::UnregisterFont(ZFont *font)
+{
+    if (!font)
+        return;
+    for (ZFont *&registered : m_fonts)
+        if (registered == font)
+            registered = nullptr;
+    if (m_default == font)
+        SetDefaultFont(nullptr);
+}
+
 ZFont *ZGraph::GetFont(int number) const
 {
     if (number < 0 || number >= static_cast<int>(m_fonts.size()))

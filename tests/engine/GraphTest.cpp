@@ -332,6 +332,15 @@ TEST(Graph, Fonts)
     EXPECT_EQ(g.GetFont(n + 1), nullptr);
     g.SetDefaultFont(&bold);
     EXPECT_EQ(g.GetDefaultFont(), &bold);
+    // Its owner deletes it: the number gives null, the default is the
+    // graph's own again, later numbers are new.
+    ZFont other("宋体", 12);
+    const int m = g.RegisterFont(&other);
+    g.UnregisterFont(&bold);
+    EXPECT_EQ(g.GetFont(n), nullptr);
+    EXPECT_EQ(g.GetFont(m), &other);
+    EXPECT_NE(g.GetDefaultFont(), &bold);
+    EXPECT_NE(g.GetDefaultFont(), nullptr);
 }
 
 RECT R(int l, int t, int r, int b) { return RECT{l, t, r, b}; }

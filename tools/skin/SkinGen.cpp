@@ -814,7 +814,9 @@ bool FaceSheet(const std::string &path, int w, int h, const std::string &label)
         for (int col = 0; col < cols; ++col) {
             const int x = col * w, y = row * h;
             const int dir = col % 4;
-            const bool playing = (col / 4) % 2 != 0, girl = col / 8 != 0;
+            // Columns 8 and up are the male figures (the record's sex byte is
+            // non-zero for a man).
+            const bool playing = (col / 4) % 2 != 0, girl = col / 8 == 0;
             const WORD cloth = Mix(girl ? rgb(230, 90, 140) : rgb(60, 120, 210), rgb(60, 170, 90), row, rows - 1);
             const int hs = std::min(w, h / 3);
             Head(s, x + (w - hs) / 2, y + 4, hs, hs, row + col, girl);

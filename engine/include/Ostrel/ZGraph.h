@@ -63,6 +63,9 @@ public:
     ZFont *GetDefaultFont();
     void SetDefaultFont(ZFont *font);
     int RegisterFont(ZFont *font);  // its number, or -1 for null
+    // Forgets a font its owner is about to delete: its number then gives
+    // null (the other numbers stay), and it stops being the default.
+    void UnregisterFont(ZFont *font);
     ZFont *GetFont(int number) const;
 
     // Copies a rectangle of the back screen (null: all of it), cut to
