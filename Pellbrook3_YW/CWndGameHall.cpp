@@ -1,6 +1,7 @@
 // CWndGameHall: the object, its window, its life cycle and its exit.
 #include "CWndGameHall.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
 #include "platform/Application.h"
 #include "platform/Dbcs.h"
@@ -21,6 +23,7 @@ BEGIN_MESSAGE_MAP(CWndGameHall, CZWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_SIZE()
     ON_MESSAGE(WM_GSCLIENT_NOTIFY, OnClientNotify)
     ON_MESSAGE(WM_HALL_BTN, OnHallBtn)
 END_MESSAGE_MAP()
@@ -46,7 +49,7 @@ ZGraph *MainGraph(GameCreator *creator)
 
 }  // namespace
 
-CWndGameHall::CWndGameHall(GameCreator *creator) : CZWnd(MainGraph(creator)), m_pCreator(creator)
+CWndGameHall::CWndGameHall(GameCreator *creator) : CZWnd(MainGraph(creator)), m_pCreator(creator), m_wndView(creator)
 {
     {
         std::lock_guard<std::mutex> l(g_hallsLock);
@@ -106,9 +109,16 @@ int CWndGameHall::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_pFrameBack->Create(w - RIGHT_FRAME_WIDTH, h, OSTREL_COLOR_565, 17);
         m_pFrameBack->Resize(w - RIGHT_FRAME_WIDTH, h);
     }
-    // Seam: the two frame buttons, the table grid's window "HallView"
-    // (IDC_HALLVIEW) and the right frame's window "rightFrame"
+    // Seam: the two frame buttons and the right frame's window "rightFrame"
     // (IDC_RIGHTFRAME) are made here once those windows exist.
+    // The grid at the hall's top-left; the first WM_SIZE gives its place.
+    const RECT &engine = GetEngineRect();
+    const int gridWidth = std::max(1, w - GRID_CREATE_GAP);
+    m_wndView.SetGraph(GetGraph());
+    m_wndView.SetEngineRect(engine.left, engine.top, gridWidth, std::max(1, h));
+    const RECT gridRect{0, 0, gridWidth, std::max(1, h)};
+    if (!m_wndView.Create(nullptr, "HallView", WS_CHILD | WS_VISIBLE | WS_VSCROLL, gridRect, this, IDC_HALLVIEW))
+        Debug("CWndGameHall::OnCreate() HallView 创建失败");
     m_bWillingExit = false;
     m_bInviteOpen = false;
     m_bLoginRefused = false;
@@ -126,8 +136,10 @@ void CWndGameHall::OnDestroy()
     // The creator frees the client right after the windows: the worker that
     // uses it ends first.
     StopConnectWorker();
-    // Seam: the two frame buttons are released, and the right frame's and the
-    // table grid's windows destroyed, here once they exist.
+    // Seam: the two frame buttons are released, and the right frame's window
+    // destroyed, here once they exist.
+    if (m_wndView.GetSafeHwnd())
+        m_wndView.DestroyWindow();
     CZWnd::OnDestroy();
     // Seam: the private-chat windows of this creator close here once the
     // private-chat list exists.
@@ -245,9 +257,36 @@ void CWndGameHall::Draw(RECT *rect)
     const RECT &r = GetEngineRect();
     if (m_pFrameBack)
         m_pFrameBack->Draw(GetGraph()->GetBackScreen(), r.left, r.top);
-    // Seam: the table grid, the right frame, the title line and the engine
-    // widgets are drawn here once they exist.
+    if (m_wndView.GetSafeHwnd())
+        m_wndView.Draw(nullptr);
+    // Seam: the right frame, the title line and the engine widgets are drawn
+    // here once they exist.
     CZWnd::Draw(rect);
+}
+
+void CWndGameHall::OnSize(UINT nType, int cx, int cy)
+{
+    CZWnd::OnSize(nType, cx, cy);
+    if (cx < 1 || cy < 1)
+        return;
+    // Seam: the frame background, the right frame and the frame buttons
+    // follow the size here once they exist.
+    if (!m_wndView.GetSafeHwnd())
+        return;
+    const RECT &engine = GetEngineRect();
+    const int width = std::max(1, cx - GRID_RIGHT_GAP - (IsRightFrameShown() ? RIGHT_FRAME_WIDTH : 0));
+    const int height = std::max(1, cy - GRID_BOTTOM_GAP);
+    m_wndView.SetEngineRect(engine.left + GRID_LEFT, engine.top + GRID_TOP, width,
+                            static_cast<int>(engine.bottom - engine.top) - GRID_BOTTOM_GAP);
+    m_wndView.MoveWindow(GRID_LEFT, GRID_TOP, width, height);
+    Wirefold2::GameServerClient *client = m_pClient;
+    if (client && client->HasSafeRoomManager())
+        m_wndView.SetTableCount(client->GetRoomNums());
+}
+
+void CWndGameHall::GetTablesListRect(RECT &rect) const
+{
+    rect = m_bLoginOK ? m_wndView.GetScrollBarRect() : RECT{0, 0, 0, 0};
 }
 
 LRESULT CWndGameHall::OnHallBtn(WPARAM, LPARAM)

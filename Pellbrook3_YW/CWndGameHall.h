@@ -15,6 +15,7 @@
 
 #include <atomic>
 
+#include "CWndHallView.h"
 #include "Linkhaven25/BaseUserData.h"
 #include "Ostrel/CZWnd.h"
 #include "Ostrel/ZCriticalSection.h"
@@ -56,6 +57,9 @@ public:
     enum { RIGHT_FRAME_WIDTH = 289, FRAME_BACK_X = 4, FRAME_BACK_Y = 17 };
     // Child ids of the table grid and the right frame.
     enum { IDC_HALLVIEW = 10, IDC_RIGHTFRAME = 11 };
+    // The table grid's place: inset from the left and the top, the room it
+    // leaves at the right and the bottom, and its first width's margin.
+    enum { GRID_LEFT = 6, GRID_TOP = 18, GRID_RIGHT_GAP = 14, GRID_BOTTOM_GAP = 26, GRID_CREATE_GAP = 294 };
     // Bytes of a server name the window's name and title take (the name
     // field of the server record without its zero).
     enum { SERVER_NAME_BYTES = 63 };
@@ -100,6 +104,12 @@ public:
     Wirefold2::GameServerClient *GetClient() const { return m_pClient.load(); }
     const Wirefold2::BaseUserData &GetMyBaseData() const { return m_myBaseData; }
     ZWndBack_Ex *GetFrameBack() const { return m_pFrameBack; }
+    CWndHallView &GetHallView() { return m_wndView; }
+    // The table grid's scroll bar on the graph while logged in (empty
+    // otherwise, or while it does not show): the drawing area leaves it out.
+    void GetTablesListRect(RECT &rect) const;
+    // Seam: the right frame shows until its hide button exists.
+    bool IsRightFrameShown() const { return true; }
     // The skin table's value for `key`, lower-cased; empty without the row.
     CString GetNameFromConfig(const char *key) const;
     // Half-second ticks left before the login times out; -1 while idle.
@@ -141,6 +151,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnClientNotify(WPARAM code, LPARAM value);
     afx_msg LRESULT OnHallBtn(WPARAM id, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -186,6 +197,7 @@ private:
     const char *SoftName() const;
 
     GameCreator *m_pCreator;
+    CWndHallView m_wndView;
     ZThread m_connectThread;
     Wirefold2::BaseUserData m_myBaseData{};
     // Set by the connect worker, read on the UI thread.

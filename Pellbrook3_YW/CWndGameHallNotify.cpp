@@ -186,8 +186,9 @@ void CWndGameHall::OnLoginOk()
     // Seam: the right frame fills its user list from the client and sorts it
     // once it exists.
     ShowInfo(nullptr);
-    // Seam: the table grid takes the table count (GetRoomNums), and the
-    // welcome lines and the adverts start, once they exist.
+    if (GameServerClient *client = m_pClient)
+        m_wndView.SetTableCount(client->GetRoomNums());
+    // Seam: the welcome lines and the adverts start once they exist.
     const CString status = TakeLoginStatus(m_pClient);
     if (!status.IsEmpty())
         NtMessage(status, SoftName(), 10, NTMESSAGE_NOTICE, 1);

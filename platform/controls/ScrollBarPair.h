@@ -22,6 +22,8 @@ public:
     // Range 0 .. max with the page and line steps and the value, without
     // sending scroll messages.
     virtual void SetRange(bool vertical, int max, int page, int step, int value) = 0;
+    // The same from `min` (a window's own bar may start anywhere).
+    virtual void SetRange(bool vertical, int min, int max, int page, int step, int value) = 0;
     // Destroys the bars (the pair itself does not own them).
     virtual void Destroy() = 0;
 };

@@ -14,6 +14,7 @@
 #include "window/WindowObject.h"
 #include "window/WindowOps.h"
 #include "window/WindowRecord.h"
+#include "window/WindowScroll.h"
 #include "win32/Gdi.h"
 
 using namespace platform;
@@ -198,7 +199,7 @@ BOOL GetClientRect(HWND hWnd, LPRECT rect)
     WindowRecord *r = CheckedRecordOf(hWnd);
     if (!HasWidget(r))
         return FALSE;
-    *rect = RECT{0, 0, r->widget->width(), r->widget->height()};
+    *rect = RECT{0, 0, r->widget->width() - VerticalBarWidth(r), r->widget->height()};
     return TRUE;
 }
 

@@ -18,6 +18,7 @@
 #include "window/WindowCore.h"
 #include "window/WindowObject.h"
 #include "window/WindowRecord.h"
+#include "window/WindowScroll.h"
 #include "window/WindowSurface.h"
 #include "win32/Gdi.h"
 
@@ -92,6 +93,7 @@ public:
         case QEvent::Resize:
             if (!record->native)
                 InvalidateRecord(record, nullptr, true);
+            PlaceWindowScrollBar(record);
             SyncGeometryMessages(record);
             return false;
         case QEvent::Move: SyncGeometryMessages(record); return false;
@@ -102,7 +104,7 @@ public:
                 type = SIZE_MINIMIZED;
             else if (w->isMaximized())
                 type = SIZE_MAXIMIZED;
-            DispatchToWindow(m_hWnd, WM_SIZE, type, MAKELPARAM(w->width(), w->height()));
+            DispatchToWindow(m_hWnd, WM_SIZE, type, MAKELPARAM(w->width() - VerticalBarWidth(record), w->height()));
             return false;
         }
         case QEvent::WindowActivate:
@@ -348,10 +350,12 @@ void SyncGeometryMessages(WindowRecord *record)
     if (!record || !record->widget)
         return;
     w = record->widget;
-    if (w->width() != record->lastSize.cx || w->height() != record->lastSize.cy) {
-        record->lastSize = SIZE{w->width(), w->height()};
+    // The client area: the widget less its own scroll bar while that shows.
+    const int clientWidth = w->width() - VerticalBarWidth(record);
+    if (clientWidth != record->lastSize.cx || w->height() != record->lastSize.cy) {
+        record->lastSize = SIZE{clientWidth, w->height()};
         const UINT type = w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        DispatchToWindow(hwnd, WM_SIZE, type, MAKELPARAM(w->width(), w->height()));
+        DispatchToWindow(hwnd, WM_SIZE, type, MAKELPARAM(clientWidth, w->height()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 class CWnd;
 
 namespace platform {
+
+struct WindowScroll;
 
 struct WindowRecord {
     HWND hwnd = nullptr;
@@ -68,6 +71,8 @@ struct WindowRecord {
     bool created = false;             // WM_CREATE done
     bool destroying = false;
     bool redrawOff = false;
+    // The vertical scroll bar of a WS_VSCROLL window, made on first use.
+    std::shared_ptr<WindowScroll> scroll;
 
     // Window move / left-edge resize started by WM_NCLBUTTONDOWN when the
     // display has no system move.

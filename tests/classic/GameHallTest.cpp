@@ -250,9 +250,10 @@ protected:
     // A creator for a server at loopback:port and its hall window, made as
     // the main window makes them. The hall starts connecting at once.
     TestCreator &Hall(WORD port, const char *account = "player1", const char *password = "123456",
-                      const char *serverName = "五子棋一区", bool throwOnCreate = false)
+                      const char *serverName = "五子棋一区", bool throwOnCreate = false, const char *config = "")
     {
         GameCreator::_Param param{};
+        std::strncpy(param.config, config, sizeof param.config - 1);
         param.ip = INADDR_LOOPBACK;
         param.port = port;
         std::strncpy(param.password, password, sizeof param.password - 1);
@@ -898,6 +899,45 @@ TEST_F(GameHallOnServer, LogsInAndTellsTheMainWindow)
     EXPECT_TRUE(hall.Exit(true));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_DISCONNECTED) == 1; }, 5000));
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty());
+}
+
+TEST_F(GameHallOnServer, TheTableGridIsPlacedAndCountsTheServersTables)
+{
+    ASSERT_TRUE(s_server->Ok());
+    TestCreator &c = Hall(GamePort(), "player1", "123456", "五子棋一区", false, "gomoku\\config.txt");
+    CWndGameHall &hall = *c.m_pWndHall;
+    CWndHallView &grid = hall.GetHallView();
+    ASSERT_EQ(::GetDlgItem(hall.GetSafeHwnd(), CWndGameHall::IDC_HALLVIEW), grid.GetSafeHwnd());
+    // 760 x 480 with the right frame shown: 6 from the left, 18 from the top,
+    // 760 - 14 - 289 wide and 480 - 26 high.
+    RECT placed{};
+    grid.GetWindowRect(&placed);
+    hall.ScreenToClient(&placed);
+    EXPECT_EQ(placed.left, 6);
+    EXPECT_EQ(placed.top, 18);
+    EXPECT_EQ(placed.right - placed.left, 457);
+    EXPECT_EQ(placed.bottom - placed.top, 454);
+    RECT bar{};
+    hall.GetTablesListRect(bar);
+    EXPECT_TRUE(::IsRectEmpty(&bar));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_RELAYOUT) == 1; }, 15000));
+    EXPECT_EQ(grid.GetTableCount(), hall.GetClient()->GetRoomNums());
+    EXPECT_GT(grid.GetTableCount(), 0);
+    // More rows than the grid shows: the bar shows, right of the drawing area.
+    hall.GetTablesListRect(bar);
+    ASSERT_FALSE(::IsRectEmpty(&bar));
+    RECT client{};
+    grid.GetClientRect(&client);
+    EXPECT_EQ(bar.left, grid.GetEngineRect().left + client.right);
+    EXPECT_EQ(bar.right, grid.GetEngineRect().left + 457);
+    // A resize while logged in gives the count again, for the new size.
+    hall.MoveWindow(0, 0, 1100, 480);
+    platform::test::PumpFor(5);
+    grid.GetWindowRect(&placed);
+    EXPECT_EQ(placed.right - placed.left, 1100 - 14 - 289);
+    EXPECT_EQ(grid.GetColumns(), (1100 - 14 - 289 - (bar.right - bar.left)) / grid.GetCellWidth());
+    EXPECT_TRUE(hall.Exit(true));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_DISCONNECTED) == 1; }, 5000));
 }
 
 TEST_F(GameHallOnServer, ARefusedLoginIsToldOnceAndReleasesTheModule)

@@ -947,6 +947,46 @@ bool Table(const std::string &path, int w, int h, const std::string &label)
     return Save(s, path);
 }
 
+// A cell of a two-player board game, w x h: a square board of N lines (the
+// label's number, 9 unless given) in the middle and a stool on each side,
+// centred 38 pixels in from either edge and 80 pixels down: the seated
+// figure of the face sheet (its body 15 to 61 pixels into a 78-pixel cell)
+// sits on it when its seat rectangle starts 0 or w - 76 pixels from the
+// left. "playing" lays stones on the board.
+bool Board(const std::string &path, int w, int h, const std::string &label)
+{
+    const Options o = ParseOptions(label);
+    int lines = 9;
+    for (const auto &word : o.words)
+        ZWordParser::Parse(word.c_str(), lines);
+    lines = std::clamp(lines, 3, 19);
+    ZSprite s(w, h);
+    s.Clear(kKey);
+    for (const int cx : {38, w - 38})
+        Panel(s, cx - 18, 80, 36, 24, rgb(196, 130, 70), rgb(140, 80, 36), rgb(90, 50, 20), 3);
+    const int side = std::min(w - 2 * 62, h - 2 * 24);
+    const int bx = (w - side) / 2, by = (h - side) / 2 - 10;
+    Panel(s, bx, by, side, side, rgb(236, 196, 120), rgb(206, 160, 90), rgb(120, 80, 30), 2);
+    const int step = (side - 12) / (lines - 1);
+    const int gx = bx + (side - step * (lines - 1)) / 2, gy = by + (side - step * (lines - 1)) / 2;
+    for (int i = 0; i < lines; ++i) {
+        s.DrawLine(gx, gy + i * step, gx + step * (lines - 1), gy + i * step, rgb(90, 60, 20));
+        s.DrawLine(gx + i * step, gy, gx + i * step, gy + step * (lines - 1), rgb(90, 60, 20));
+    }
+    if (o.Has("playing")) {
+        const int stones[][3] = {{3, 3, 0}, {4, 4, 1}, {4, 3, 0}, {5, 5, 1}, {3, 5, 0}, {5, 3, 1}};
+        for (const auto &st : stones) {
+            const int x = gx + std::min(st[0], lines - 1) * step, y = gy + std::min(st[1], lines - 1) * step;
+            const WORD c = st[2] ? rgb(250, 250, 250) : rgb(20, 20, 20);
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (dx * dx + dy * dy <= 10)
+                        s.SetPixel(x + dx, y + dy, c);
+        }
+    }
+    return Save(s, path);
+}
+
 // A skinned scroll bar's parts, one picture each, named by the stem:
 // _up and _down (4 frames each), _track, _thumb (stretchable middle).
 bool ScrollBar(const std::string &path, int w, int h)
@@ -1097,6 +1137,8 @@ int main(int argc, char **argv)
             ok = Cursor(path, w, h);
         else if (kind == "table")
             ok = Table(path, w, h, label);
+        else if (kind == "board")
+            ok = Board(path, w, h, label);
         else if (kind == "scrollbar")
             ok = ScrollBar(path, w, h);
         else if (kind == "items")

@@ -61,9 +61,13 @@ public:
     }
     void SetRange(bool vertical, int max, int page, int step, int value) override
     {
+        SetRange(vertical, 0, max, page, step, value);
+    }
+    void SetRange(bool vertical, int min, int max, int page, int step, int value) override
+    {
         if (QScrollBar *bar = Bar(vertical)) {
             const QSignalBlocker block(bar);
-            bar->setRange(0, max);
+            bar->setRange(min, std::max(min, max));
             bar->setPageStep(page);
             bar->setSingleStep(step);
             bar->setValue(value);

@@ -541,6 +541,25 @@ using LPNMHDR = NMHDR *;
 #define SB_CTL 2
 #define SB_BOTH 3
 
+// A window's own scroll bar (SetScrollInfo / GetScrollInfo).
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO *;
+using LPCSCROLLINFO = const SCROLLINFO *;
+
 // ---- Dialog and message box results ----------------------------------------
 #define IDOK 1
 #define IDCANCEL 2
@@ -829,6 +848,18 @@ BOOL SetCursorPos(int x, int y);
 SHORT GetKeyState(int virtKey);
 SHORT GetAsyncKeyState(int virtKey);
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+
+// ---- A window's own scroll bar (SB_VERT; SB_HORZ is not kept) --------------
+// The bar shows while its range holds more than a page (ShowScrollBar
+// overrides that until the range changes); while it shows, the client area
+// leaves it out. The position stays within min .. max - (page - 1).
+int SetScrollPos(HWND hWnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hWnd, int bar);
+BOOL SetScrollRange(HWND hWnd, int bar, int min, int max, BOOL redraw);
+BOOL GetScrollRange(HWND hWnd, int bar, int *min, int *max);
+int SetScrollInfo(HWND hWnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL GetScrollInfo(HWND hWnd, int bar, LPSCROLLINFO info);
+BOOL ShowScrollBar(HWND hWnd, int bar, BOOL show);
 BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT track);
 UINT GetDoubleClickTime();
 
