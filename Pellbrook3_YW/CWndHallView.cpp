@@ -12,6 +12,8 @@
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
+#include "UserTips.h"
+#include "win32/Icon.h"
 #include "win32/WinUser.h"
 
 IMPLEMENT_DYNAMIC(CWndHallView, CZSplitterWnd)
@@ -23,6 +25,19 @@ BEGIN_MESSAGE_MAP(CWndHallView, CZSplitterWnd)
     ON_WM_SIZE()
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(WM_GOTO_SEAT, OnGotoSeat)
+    ON_COMMAND(ID_COPY_NAME, OnCopyName)
+    ON_COMMAND(ID_WATCH, OnWatch)
+    ON_COMMAND(ID_PRIVATE_CHAT, OnPrivateChat)
+    ON_COMMAND(ID_INVITE, OnInvite)
+    ON_COMMAND(ID_ADD_FRIEND, OnAddFriend)
+    ON_COMMAND(ID_KICK, OnKick)
+    ON_COMMAND(ID_CUT, OnCut)
+    ON_COMMAND(ID_MUTE, OnMute)
+    ON_COMMAND(ID_END_GAME, OnEndGame)
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,6 +47,7 @@ constexpr char kHandPicture[] = "Hall1\\Room\\hand.orq";
 constexpr char kChairPicture[] = "Hall1\\Room\\chair4.orq";
 constexpr char kCasinoKind[] = "CasinoType";
 constexpr char kAMMark[] = "[AM]";
+constexpr char kHoverCursor[] = "hall1\\ghover.cur";
 
 ZGraph *MainGraph(GameCreator *creator)
 {
@@ -81,7 +97,11 @@ int CWndHallView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LoadLevels();
     if (m_pCreator)
         m_bAMServer = std::strstr(m_pCreator->m_param.serverData.szName, kAMMark) != nullptr;
-    // Seam: the floating user tip (CUserTips) is made here with the seat choice.
+    if (!m_pTips)
+        m_pTips = new CUserTips(this);
+    if (!m_hHoverCursor && !(m_hHoverCursor = ::LoadCursorFromFile(kHoverCursor)))
+        Debug("CWndHallView::OnCreate() 光标：%s,不存在", kHoverCursor);
+    m_hArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
     SetTimer(TIMER_VIEW, TIMER_VIEW_MS);
     return 0;
 }
@@ -97,7 +117,11 @@ void CWndHallView::OnDestroy()
         delete m_pFont;
         m_pFont = nullptr;
     }
-    // Seam: the user tip is deleted here with the seat choice.
+    delete m_pTips;
+    m_pTips = nullptr;
+    if (m_hHoverCursor)
+        ::DestroyCursor(m_hHoverCursor);
+    m_hHoverCursor = nullptr;
     CZSplitterWnd::OnDestroy();
 }
 
@@ -219,7 +243,7 @@ void CWndHallView::OnTimer(UINT_PTR nIDEvent)
             m_bHighlight = 0;
         Repaint();
     }
-    // Seam: the mouse is sampled here for the user tip with the seat choice.
+    SampleCursor();
 }
 
 void CWndHallView::SetHighlight(long table, long seat, long ticks)
