@@ -282,6 +282,23 @@ void CWndGameHall::OnSize(UINT nType, int cx, int cy)
     Wirefold2::GameServerClient *client = m_pClient;
     if (client && client->HasSafeRoomManager())
         m_wndView.SetTableCount(client->GetRoomNums());
+    ChangeSize_Area(cx, cy);
+}
+
+void CWndGameHall::ChangeSize_Area(int w, int h)
+{
+    const RECT &engine = GetEngineRect();
+    ZArea &area = GetArea();
+    area.Clear();
+    area.Add(engine.left, engine.top, engine.left + w, engine.top + h);
+    // Seam: the right frame's user list and the hall chat's view and input
+    // are left out here once they exist.
+    RECT bar{};
+    GetTablesListRect(bar);
+    if (!::IsRectEmpty(&bar))
+        area.Sub(bar);
+    if (m_wndView.GetSafeHwnd())
+        m_wndView.Draw(nullptr);
 }
 
 void CWndGameHall::GetTablesListRect(RECT &rect) const

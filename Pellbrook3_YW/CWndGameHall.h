@@ -108,6 +108,9 @@ public:
     // The table grid's scroll bar on the graph while logged in (empty
     // otherwise, or while it does not show): the drawing area leaves it out.
     void GetTablesListRect(RECT &rect) const;
+    // The engine's drawing area: the whole hall less the grid's scroll bar
+    // (while logged in); then the grid redraws.
+    void ChangeSize_Area(int w, int h);
     // Seam: the right frame shows until its hide button exists.
     bool IsRightFrameShown() const { return true; }
     // A table change: the pair is kept as the pending one and the client

@@ -188,6 +188,11 @@ void CWndGameHall::OnLoginOk()
     ShowInfo(nullptr);
     if (GameServerClient *client = m_pClient)
         m_wndView.SetTableCount(client->GetRoomNums());
+    if (GetSafeHwnd()) {
+        RECT client{};
+        GetClientRect(&client);
+        ChangeSize_Area(static_cast<int>(client.right), static_cast<int>(client.bottom));
+    }
     // Seam: the welcome lines and the adverts start once they exist.
     const CString status = TakeLoginStatus(m_pClient);
     if (!status.IsEmpty())

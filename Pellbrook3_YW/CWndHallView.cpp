@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "DlgMain.h"
 #include "GameCreator.h"
@@ -13,6 +14,7 @@
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
 #include "UserTips.h"
+#include "platform/Dbcs.h"
 #include "win32/Icon.h"
 #include "win32/WinUser.h"
 
@@ -56,6 +58,17 @@ ZGraph *MainGraph(GameCreator *creator)
 
 const RECT kNoRect{0, 0, 0, 0};
 
+// "[AM]" in the name at a character's start (a trail byte may be '[').
+bool HasAMMark(const char *name, std::size_t size)
+{
+    const std::string_view text(name, strnlen(name, size));
+    const std::size_t mark = std::strlen(kAMMark);
+    for (std::size_t pos = 0; pos < text.size(); pos += platform::CharLength(text, pos))
+        if (text.compare(pos, mark, kAMMark) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 CWndHallView::CWndHallView(GameCreator *creator) : CZSplitterWnd(MainGraph(creator)), m_pCreator(creator) {}
@@ -96,7 +109,7 @@ int CWndHallView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     MakeFont();
     LoadLevels();
     if (m_pCreator)
-        m_bAMServer = std::strstr(m_pCreator->m_param.serverData.szName, kAMMark) != nullptr;
+        m_bAMServer = HasAMMark(m_pCreator->m_param.serverData.szName, sizeof m_pCreator->m_param.serverData.szName);
     if (!m_pTips)
         m_pTips = new CUserTips(this);
     if (!m_hHoverCursor && !(m_hHoverCursor = ::LoadCursorFromFile(kHoverCursor)))

@@ -110,6 +110,8 @@ public:
     // The face row last picked for a user (0: none yet).
     int GetFaceRow(DWORD userId) const;
     HMENU GetContextMenu() const { return m_menu.GetSafeHmenu(); }
+    // The floating user tip (hidden until the seat choice shows it).
+    CUserTips *GetTips() const { return m_pTips; }
     ZFont *GetFont() const { return m_pFont; }
 
     // ---- state the seat choice drives --------------------------------------------
@@ -119,7 +121,6 @@ public:
     long GetHoverSeat() const { return m_nHoverSeat; }
     long GetSelectedTable() const { return m_nSelTable; }
     long GetSelectedSeat() const { return m_nSelSeat; }
-    CUserTips *GetTips() const { return m_pTips; }
     HCURSOR GetHoverCursor() const { return m_hHoverCursor; }
 
     // ---- seat choice (CWndHallViewSeat.cpp) ---------------------------------------

@@ -2,7 +2,9 @@
 // screen inside the grid's engine rectangle (the view), cut to it.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "CWndGameHall.h"
 #include "CWndHallView.h"
@@ -12,6 +14,7 @@
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "ZFaceSpr.h"
+#include "platform/Dbcs.h"
 
 using namespace Wirefold2;
 
@@ -186,10 +189,13 @@ void CWndHallView::DrawSeat(ZSprite *screen, const RECT &view, const GS_UserData
 {
     const RECT &name = m_rcName[seat - 1];
     ZFont *font = m_pFont ? m_pFont : GetGraph()->GetDefaultFont();
-    const char *nick = user.szNickName;
+    // The field's own bound: a full field without its zero is cut there,
+    // never inside a character.
     char cut[sizeof user.szNickName];
-    // The record's own bound: a full field without its zero is cut there.
-    std::snprintf(cut, sizeof cut, "%.*s", static_cast<int>(sizeof user.szNickName - 1), nick);
+    const std::string_view field(user.szNickName, strnlen(user.szNickName, sizeof user.szNickName));
+    const std::size_t length = platform::CutBytes(field, sizeof cut - 1);
+    std::memcpy(cut, field.data(), length);
+    cut[length] = '\0';
     const int textW = font->GetStringWidth(cut);
     const int tx = x + (name.left + name.right) / 2 - textW / 2;
     const int ty = y + name.top - kNameRise;

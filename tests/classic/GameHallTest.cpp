@@ -930,6 +930,9 @@ TEST_F(GameHallOnServer, TheTableGridIsPlacedAndCountsTheServersTables)
     grid.GetClientRect(&client);
     EXPECT_EQ(bar.left, grid.GetEngineRect().left + client.right);
     EXPECT_EQ(bar.right, grid.GetEngineRect().left + 457);
+    // The hall's drawing area leaves the bar out and keeps the grid's cells.
+    EXPECT_FALSE(hall.GetArea().PtInArea(bar.left + 1, bar.top + 1));
+    EXPECT_TRUE(hall.GetArea().PtInArea(bar.left - 1, bar.top + 1));
     // A resize while logged in gives the count again, for the new size.
     hall.MoveWindow(0, 0, 1100, 480);
     platform::test::PumpFor(5);

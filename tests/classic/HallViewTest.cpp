@@ -7,6 +7,7 @@
 
 #include "HallViewFixture.h"
 #include "Ostrel/Debug.h"
+#include "UserTips.h"
 
 using hallview::GomokuRows;
 using hallview::HallViewTest;
@@ -99,6 +100,13 @@ TEST_F(HallViewTest, BadConfigurationRowsAreLoggedOnceAndTheRestIsMade)
         // Menu, font, levels and timer are made whatever the rows say.
         EXPECT_NE(v.GetContextMenu(), nullptr);
         EXPECT_NE(v.GetFont(), nullptr);
+        EXPECT_TRUE(v.GetLevels().IsInit());
+        ASSERT_NE(v.GetTips(), nullptr);
+        EXPECT_NE(v.GetTips()->GetSafeHwnd(), nullptr);
+        EXPECT_FALSE(v.GetTips()->IsWindowVisible());
+        v.SetHighlight(1, 1, 1);
+        ::SendMessage(v.GetSafeHwnd(), WM_TIMER, CWndHallView::TIMER_VIEW, 0);
+        EXPECT_FALSE(v.IsHighlightOn());
         view.reset();
     }
 }
@@ -120,7 +128,20 @@ TEST_F(HallViewTest, LayoutReadingStopsAtTheFirstBadRow)
 
 TEST_F(HallViewTest, AMServerIsMarkedFromTheServerName)
 {
-    EXPECT_TRUE(MakeView(GomokuRows(), 800, 500, "五子棋[AM]一区").IsAMServer());
+    const struct {
+        const char *name;
+        bool am;
+    } cases[] = {{"五子棋[AM]一区", true},
+                 {"[AM]", true},
+                 {"五子棋一区", false},
+                 {"\x81"
+                  "[AM]",
+                  false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MakeView(GomokuRows(), 800, 500, c.name).IsAMServer(), c.am);
+        view.reset();
+    }
 }
 
 TEST_F(HallViewTest, TenTablesInFourColumnsMakeThreeRowsWithoutABar)
