@@ -16,6 +16,7 @@
 
 #include "CWndGameHall.h"
 #include "CWndHallView.h"
+#include "DlgGame.h"
 #include "DlgMain.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
@@ -367,6 +368,32 @@ TEST_F(HallSeat, AClickSitsDownOnceAndAnotherTableIsTakenByLeaving)
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Seated(client, 5, 1, me); }, 5000));
     EXPECT_EQ(c.m_pWndHall->GetPendingTable(), 0);
     EXPECT_TRUE(Notice().empty());
+}
+
+TEST_F(HallSeat, MyOwnSeatOnlyBringsMyGameDialogForward)
+{
+    SeatCreator &c = Hall("player1");
+    CWndHallView &grid = Grid(c);
+    GameServerClient &client = Client(c);
+    ASSERT_TRUE(Click(grid, SeatAt(grid, 13, 2)));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return c.m_pWndHall->IsSeatDown(); }, 5000));
+    ASSERT_NE(c.m_pDlgGame, nullptr);
+    const HWND dlg = c.m_pDlgGame->GetSafeHwnd();
+    ASSERT_NE(dlg, nullptr);
+    ::ShowWindow(dlg, SW_HIDE);
+    ::SetActiveWindow(main.GetSafeHwnd());
+    const HWND active = ::GetActiveWindow();
+    ASSERT_TRUE(Click(grid, SeatAt(grid, 13, 2)));
+    EXPECT_TRUE(::IsWindowVisible(dlg));
+    EXPECT_EQ(::GetActiveWindow(), active);
+    EXPECT_EQ(c.m_pWndHall->GetPendingTable(), 0);
+    EXPECT_TRUE(Seated(client, 13, 2, MyId(client)));
+    EXPECT_TRUE(Notice().empty());
+    // A refusal of a request clears the entering mark.
+    ASSERT_TRUE(grid.IsEntering());
+    c.m_pWndHall->SendMessage(WM_GSCLIENT_NOTIFY, GSC_COMEINROOM_FAIL, GSCF_SEAT_TAKEN);
+    EXPECT_FALSE(grid.IsEntering());
+    Notice();
 }
 
 TEST_F(HallSeat, TheUnwelcomeQuestionCancelledSendsNothing)
