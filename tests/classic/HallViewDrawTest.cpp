@@ -210,19 +210,17 @@ halltest::ServerProcess *HallViewDraw::s_server = nullptr;
 
 TEST_F(HallViewDraw, RealPlayersSitGetReadyAndPlay)
 {
-    CWndHallView &v = Grid();
-    const int before = NameInk(2, 1);
-    ASSERT_EQ(before, 0);
-    const std::vector<WORD> empty = Region(2, 0, 100, 100, 40);
+    Grid();
+    ASSERT_EQ(NameInk(2, 1), 0);
     ASSERT_TRUE(me->client->ComeInRoom(2, 1));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return me->Table(2, [](auto &r) { return r.pUser[0]; }); }, 5000));
     EXPECT_GT(NameInk(2, 1), 0);
-    const std::vector<WORD> seated = Region(2, 0, 100, 100, 40);
+    const std::vector<WORD> seated = Region(2, 0, 109, 100, 31);
     me->client->GetGameModule()->SendReady(TRUE);
     ASSERT_TRUE(platform::test::PumpUntil(
         [&] { return me->Table(2, [](auto &r) { return r.pUser[0] && r.pUser[0]->IsReady(); }); }, 5000));
-    // The hand left of the nickname.
-    EXPECT_NE(Region(2, 0, 100, 100, 40), seated);
+    // The hand left of the nickname (the band under the figure).
+    EXPECT_NE(Region(2, 0, 109, 100, 31), seated);
     others.push_back(std::make_unique<Player>(*s_server, threads, parent.GetSafeHwnd(), "player2"));
     Player &other = *others.back();
     ASSERT_TRUE(other.Ok());
@@ -232,8 +230,8 @@ TEST_F(HallViewDraw, RealPlayersSitGetReadyAndPlay)
     ASSERT_TRUE(platform::test::PumpUntil([&] { return me->Table(2, [](auto &r) { return r.bPlaying; }); }, 5000));
     EXPECT_EQ(Pixel(2, 100, 70), PicturePixel("gomoku\\playing.orq", 100, 70));
     EXPECT_GT(NameInk(2, 2), 0);
-    (void)empty;
-    (void)v;
+    // The game runs: no hand any more.
+    EXPECT_EQ(Region(2, 0, 109, 100, 31), seated);
 }
 
 TEST_F(HallViewDraw, TablePictureOfEveryState)
