@@ -232,6 +232,14 @@ TEST_F(HallViewDraw, RealPlayersSitGetReadyAndPlay)
     EXPECT_GT(NameInk(2, 2), 0);
     // The game runs: no hand any more.
     EXPECT_EQ(Region(2, 0, 109, 100, 31), seated);
+    // A watcher of seat 1 draws nothing.
+    const std::vector<WORD> unwatched = Region(2, 0, 0, kCellW, kCellH);
+    others.push_back(std::make_unique<Player>(*s_server, threads, parent.GetSafeHwnd(), "player3"));
+    Player &watcher = *others.back();
+    ASSERT_TRUE(watcher.Ok());
+    ASSERT_TRUE(watcher.client->ComeInRoom(2, 1));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return me->Table(2, [](auto &r) { return r.bWatchers > 0; }); }, 5000));
+    EXPECT_EQ(Region(2, 0, 0, kCellW, kCellH), unwatched);
 }
 
 TEST_F(HallViewDraw, TablePictureOfEveryState)
