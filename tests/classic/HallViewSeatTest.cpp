@@ -315,6 +315,25 @@ TEST_F(HallSeat, HoverBoxesOfTheFirstFourSeatsShiftedForNameId14)
     EXPECT_NE(grid.GetHoverCursor(), nullptr);
 }
 
+TEST_F(HallSeat, TimerOneTakesThePointerWhereItIsNow)
+{
+    SeatCreator &c = Hall("player1");
+    CWndHallView &grid = Grid(c);
+    const POINT first = SeatAt(grid, 1, 1);
+    ASSERT_TRUE(platform::test::MoveMouse(grid.GetSafeHwnd(), first.x, first.y));
+    ASSERT_EQ(grid.GetHoverSeat(), 1);
+    // The pointer goes to seat 2 without a move message reaching the grid.
+    POINT second = SeatAt(grid, 1, 2);
+    grid.ClientToScreen(&second);
+    ASSERT_TRUE(::SetCursorPos(second.x, second.y));
+    grid.Draw(nullptr);
+    EXPECT_EQ(grid.GetHoverSeat(), 1);
+    grid.SendMessage(WM_TIMER, CWndHallView::TIMER_VIEW, 0);
+    grid.Draw(nullptr);
+    EXPECT_EQ(grid.GetHoverTable(), 1);
+    EXPECT_EQ(grid.GetHoverSeat(), 2);
+}
+
 TEST_F(HallSeat, TheTipNamesTheSeatedPlayerOnTheScreenBesideThePointer)
 {
     SeatCreator &c = Hall("player1");
