@@ -415,6 +415,44 @@ TEST_F(HallSeat, MyOwnSeatOnlyBringsMyGameDialogForward)
     Notice();
 }
 
+TEST_F(HallSeat, AWatcherOfAPlayingTableChangesSeatsByLeavingAndComingIn)
+{
+    SeatCreator &black = Hall("player2");
+    SeatCreator &white = Hall("guest");
+    ASSERT_TRUE(Client(black).ComeInRoom(14, 1));
+    ASSERT_TRUE(Client(white).ComeInRoom(14, 2));
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return black.m_pWndHall->IsSeatDown() && white.m_pWndHall->IsSeatDown(); }, 5000));
+    Client(black).GetGameModule()->SendReady(TRUE);
+    Client(white).GetGameModule()->SendReady(TRUE);
+    SeatCreator &c = Hall("player1");
+    GameServerClient &client = Client(c);
+    const auto me = [&](BYTE seat) {
+        client.LockRoomData();
+        const GS_UserData *mine = client.GetMyUserData();
+        const bool there = mine->wTableID == 14 && mine->bStation == seat && mine->IsWatcher();
+        client.UnlockRoomData();
+        return there;
+    };
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] {
+            client.LockRoomData();
+            const bool playing = client.GetRoomData(14)->bPlaying;
+            client.UnlockRoomData();
+            return playing;
+        },
+        5000));
+    CWndHallView &grid = Grid(c);
+    ASSERT_TRUE(Click(grid, SeatAt(grid, 14, 1)));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return me(1) && c.m_pWndHall->IsSeatDown(); }, 5000));
+    ASSERT_NE(c.m_pDlgGame, nullptr);
+    ASSERT_TRUE(Click(grid, SeatAt(grid, 14, 2)));
+    EXPECT_EQ(c.m_pWndHall->GetPendingTable(), 14);
+    EXPECT_EQ(c.m_pWndHall->GetPendingSeat(), 2);
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return me(2); }, 5000));
+    EXPECT_TRUE(Notice().empty());
+}
+
 TEST_F(HallSeat, TheUnwelcomeQuestionCancelledSendsNothing)
 {
     SeatCreator &mine = Hall("player1");
