@@ -306,6 +306,18 @@ void CWndGameHall::GetTablesListRect(RECT &rect) const
     rect = m_bLoginOK ? m_wndView.GetScrollBarRect() : RECT{0, 0, 0, 0};
 }
 
+void CWndGameHall::ChangeRoom(long table, long seat)
+{
+    Wirefold2::GameServerClient *client = m_pClient;
+    if (!client)
+        return;
+    m_wPendingTable = static_cast<WORD>(table);
+    m_bPendingSeat = static_cast<BYTE>(seat);
+    client->LeftRoom();
+}
+
+void CWndGameHall::ShowFind(long table, long seat) { m_wndView.ShowFind(table, seat); }
+
 LRESULT CWndGameHall::OnHallBtn(WPARAM, LPARAM)
 {
     // Seam: the room buttons the main window forwards (match, back to the

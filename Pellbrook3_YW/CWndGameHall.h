@@ -113,6 +113,13 @@ public:
     void ChangeSize_Area(int w, int h);
     // Seam: the right frame shows until its hide button exists.
     bool IsRightFrameShown() const { return true; }
+    // A table change: the pair is kept as the pending one and the client
+    // leaves its table; GSC_LEFTROOM_OK then sends the come-in request.
+    void ChangeRoom(long table, long seat);
+    WORD GetPendingTable() const { return m_wPendingTable; }
+    BYTE GetPendingSeat() const { return m_bPendingSeat; }
+    // The table grid's search highlight on the seat.
+    void ShowFind(long table, long seat);
     // The skin table's value for `key`, lower-cased; empty without the row.
     CString GetNameFromConfig(const char *key) const;
     // Half-second ticks left before the login times out; -1 while idle.

@@ -217,7 +217,7 @@ void CWndGameHall::OnComeInRoomFail(LPARAM reason)
         NtMessage(text, kPrompt, 10, NTMESSAGE_NOTICE, 1);
     // Seam: reasons 7 and 13 start the quick match's search of another table
     // (FindMatchTable with retry 1) once it exists.
-    // Seam: the table grid's entering mark is cleared once the grid exists.
+    m_wndView.SetEntering(false);
     if (const HWND dlg = DlgGameWindow())
         ::DestroyWindow(dlg);
 }
@@ -311,8 +311,8 @@ void CWndGameHall::OnUserChanged(const GS_UserData *user)
 
 void CWndGameHall::OnLeftRoomOk()
 {
-    // Seam: the user list updates my own row, and the table grid's entering
-    // mark is cleared, once they exist.
+    // Seam: the user list updates my own row once it exists.
+    m_wndView.SetEntering(false);
     m_bSeatDown = false;
     GameServerClient *client = m_pClient;
     if (m_wPendingTable) {

@@ -8,13 +8,14 @@
 
 #include "DlgMain.h"
 #include "GameCreator.h"
-#include "UserTips.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
+#include "UserTips.h"
 #include "platform/Dbcs.h"
+#include "win32/Icon.h"
 #include "win32/WinUser.h"
 
 IMPLEMENT_DYNAMIC(CWndHallView, CZSplitterWnd)
@@ -26,6 +27,19 @@ BEGIN_MESSAGE_MAP(CWndHallView, CZSplitterWnd)
     ON_WM_SIZE()
     ON_WM_VSCROLL()
     ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(WM_GOTO_SEAT, OnGotoSeat)
+    ON_COMMAND(ID_COPY_NAME, OnCopyName)
+    ON_COMMAND(ID_WATCH, OnWatch)
+    ON_COMMAND(ID_PRIVATE_CHAT, OnPrivateChat)
+    ON_COMMAND(ID_INVITE, OnInvite)
+    ON_COMMAND(ID_ADD_FRIEND, OnAddFriend)
+    ON_COMMAND(ID_KICK, OnKick)
+    ON_COMMAND(ID_CUT, OnCut)
+    ON_COMMAND(ID_MUTE, OnMute)
+    ON_COMMAND(ID_END_GAME, OnEndGame)
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,6 +49,7 @@ constexpr char kHandPicture[] = "Hall1\\Room\\hand.orq";
 constexpr char kChairPicture[] = "Hall1\\Room\\chair4.orq";
 constexpr char kCasinoKind[] = "CasinoType";
 constexpr char kAMMark[] = "[AM]";
+constexpr char kHoverCursor[] = "hall1\\ghover.cur";
 
 ZGraph *MainGraph(GameCreator *creator)
 {
@@ -97,6 +112,9 @@ int CWndHallView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_bAMServer = HasAMMark(m_pCreator->m_param.serverData.szName, sizeof m_pCreator->m_param.serverData.szName);
     if (!m_pTips)
         m_pTips = new CUserTips(this);
+    if (!m_hHoverCursor && !(m_hHoverCursor = ::LoadCursorFromFile(kHoverCursor)))
+        Debug("CWndHallView::OnCreate() 光标：%s,不存在", kHoverCursor);
+    m_hArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
     SetTimer(TIMER_VIEW, TIMER_VIEW_MS);
     return 0;
 }
@@ -113,6 +131,9 @@ void CWndHallView::OnDestroy()
     }
     delete m_pTips;
     m_pTips = nullptr;
+    if (m_hHoverCursor)
+        ::DestroyCursor(m_hHoverCursor);
+    m_hHoverCursor = nullptr;
     CZSplitterWnd::OnDestroy();
 }
 
@@ -234,7 +255,7 @@ void CWndHallView::OnTimer(UINT_PTR nIDEvent)
             m_bHighlight = 0;
         Repaint();
     }
-    // Seam: the mouse is sampled here for the user tip with the seat choice.
+    SampleCursor();
 }
 
 void CWndHallView::SetHighlight(long table, long seat, long ticks)

@@ -15,15 +15,20 @@
 //   CWndHallView.cpp        object, window, configuration, layout file, timer
 //   CWndHallViewScroll.cpp  geometry, table count, scroll bar and wheel
 //   CWndHallViewDraw.cpp    the repaint
+//   CWndHallViewSeat.cpp    hover boxes, sitting down, entering a table, the search
+//   CWndHallViewMouse.cpp   the pointer, the user tip and the clicks
+//   CWndHallViewMenu.cpp    the right-click menus and their commands
 #pragma once
 
 #include <unordered_map>
 
 #include "Ostrel/CZWnd.h"
 #include "UserLevel.h"
+#include "mfc/CString.h"
 #include "mfc/Menu.h"
 
 class CUserTips;
+class CWndGameHall;
 class GameCreator;
 class ZExcelTable;
 class ZFont;
@@ -32,6 +37,10 @@ namespace Wirefold2 {
 class GameServerClient;
 struct GS_UserData;
 }  // namespace Wirefold2
+
+#ifndef WM_GOTO_SEAT
+#define WM_GOTO_SEAT 0x1979  // the user list's seat choice (table, seat)
+#endif
 
 class CWndHallView : public CZSplitterWnd {
     DECLARE_DYNAMIC(CWndHallView)
@@ -44,6 +53,21 @@ public:
     enum { LINE_STEP = 50, WHEEL_STEP = 80, SCROLL_SLACK = 100 };
     // Face sheet cells and rows (GetSpr_Cut's sheet).
     enum { FACE_CELL_W = 78, FACE_CELL_H = 142, FACE_ROWS = 12 };
+    // The right-click menus (sub-menus of the context menu) and their commands.
+    enum { GM_SUBMENU = 1, PLAYER_SUBMENU = 8 };
+    enum {
+        ID_COPY_NAME = 32801,
+        ID_WATCH = 32803,
+        ID_PRIVATE_CHAT = 32806,
+        ID_INVITE = 32822,
+        ID_ADD_FRIEND = 32823,
+        ID_KICK = 32864,
+        ID_CUT = 32865,
+        ID_MUTE = 32867,
+        ID_END_GAME = 32868,
+    };
+    // Ticks of the search highlight of ShowFind.
+    enum { FIND_TICKS = 8 };
 
     explicit CWndHallView(GameCreator *creator);
     ~CWndHallView() override;
@@ -95,6 +119,27 @@ public:
     void SetEntering(bool on) { m_bEntering = on ? 1 : 0; }
     long GetHoverTable() const { return m_nHoverTable; }
     long GetHoverSeat() const { return m_nHoverSeat; }
+    long GetSelectedTable() const { return m_nSelTable; }
+    long GetSelectedSeat() const { return m_nSelSeat; }
+    HCURSOR GetHoverCursor() const { return m_hHoverCursor; }
+
+    // ---- seat choice (CWndHallViewSeat.cpp) ---------------------------------------
+    // What a click on seat `seat` of table `table` does: sit down, watch,
+    // change seats, bring my game dialog forward, or a notice saying why not.
+    void SitDown(long table, long seat);
+    // False when an occupant of the table is in my blacklist and the player
+    // cancels the question.
+    bool CanEnterTable(long table);
+    // The come-in request for the selected pair, once: not while one is
+    // outstanding nor while I am at a table.
+    void EnterSelectedTable();
+    // The search highlight on the seat, its row scrolled into view.
+    void ShowFind(long table, long seat);
+    // The same, then the seat choice for it (SitDownFound).
+    void ShowFindAndSit(long table, long seat);
+    void SitDownFound();
+    // The messenger's text of a table: "<game>-<server>-第<table>桌".
+    static CString RoomLinkText(const char *gameName, const char *serverName, long table);
     // The search highlight around a seat; ticks count down with timer 1.
     void SetHighlight(long table, long seat, long ticks);
     bool IsHighlightOn() const { return m_bHighlight != 0; }
@@ -107,6 +152,19 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar *pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnGotoSeat(WPARAM table, LPARAM seat);
+    afx_msg void OnCopyName();
+    afx_msg void OnWatch();
+    afx_msg void OnPrivateChat();
+    afx_msg void OnInvite();
+    afx_msg void OnAddFriend();
+    afx_msg void OnKick();
+    afx_msg void OnCut();
+    afx_msg void OnMute();
+    afx_msg void OnEndGame();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -134,8 +192,24 @@ private:
     void DrawFace(ZSprite *screen, const RECT &view, const Wirefold2::GS_UserData &user, int seat, int x, int y);
     void DrawChair(ZSprite *screen, const RECT &view, int x, int y);
     void DrawHighlight(ZSprite *screen, const RECT &view, int x, int y);
-    // The hover test of one cell (the seat choice fills it in).
+    // The hover test of one cell (CWndHallViewSeat.cpp).
     void HoverTest(int table, int x, int y);
+    // The client the grid reads (the hall's, else the creator's), or null.
+    Wirefold2::GameServerClient *Client() const;
+    CWndGameHall *Hall() const;
+    bool HallLoggedIn() const;
+    // My game dialog's window, or null.
+    HWND DlgGameWindow() const;
+    // The pointer's seat: the tip and the cursor follow it.
+    void FollowPointer();
+    void SampleCursor();
+    // The occupant of the selected pair, copied under the client's lock;
+    // false when the seat is empty (or the pair out of range).
+    bool SelectedOccupant(Wirefold2::GS_UserData &user);
+    // After a modal box: true while `grid` still owns its window `self` (the
+    // box's loop may have released the module). Static: it must not be a
+    // member call on a grid that may be gone.
+    static bool StillHere(const CWndHallView *grid, HWND self);
     int PickFaceRow(const Wirefold2::GS_UserData &user);
 
     GameCreator *m_pCreator;
@@ -170,8 +244,10 @@ private:
     long m_nHighlightTicks = 0;
     ZFont *m_pFont = nullptr;
     CUserTips *m_pTips = nullptr;
-    // Seam: the cursors and the last tip table and seat join here with the
-    // seat choice.
+    HCURSOR m_hHoverCursor = nullptr;
+    HCURSOR m_hArrowCursor = nullptr;
+    long m_nTipTable = 0;
+    long m_nTipSeat = 0;
 
     bool m_bLayoutOk = false;
     bool m_bInSize = false;

@@ -257,9 +257,3 @@ void CWndHallView::DrawHighlight(ZSprite *screen, const RECT &, int x, int y)
     square.DrawRect(0, 0, size - 1, size - 1, kWhite);
     DrawPart(&square, screen, left, top, 0, 0, size, size);
 }
-
-void CWndHallView::HoverTest(int, int, int)
-{
-    // Seam: the hover boxes of the seat choice set the hover table and seat
-    // from the mouse position here.
-}
