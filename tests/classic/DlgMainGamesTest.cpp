@@ -721,6 +721,8 @@ TEST_F(DlgMainGames, HallIdsComeOffTheStackAndTheMiddleOfThreeClosesUp)
     EXPECT_EQ(SlotNodes(), (std::vector<int>{kServer1, kServer3}));
     EXPECT_EQ(HallIds(), (std::vector<UINT>{87, 85}));
     EXPECT_EQ(dlg->GetActiveSlot(), 0);
+    // Its id comes back with its module, once its hall's connect worker ended.
+    EXPECT_TRUE(RetiredFreed());
     EXPECT_EQ(NextHallId(), 86u);
     Start(kServer2, library);
     EXPECT_EQ(SlotNodes(), (std::vector<int>{kServer1, kServer3, kServer2}));
