@@ -62,6 +62,7 @@ IMPLEMENT_DYNAMIC(CUserList, CZListCtrl)
 
 BEGIN_MESSAGE_MAP(CUserList, CZListCtrl)
     ON_WM_CREATE()
+    ON_MESSAGE(LVM_DELETEALLITEMS, OnDeleteAllItems)
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDrawRows)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnRowDblClick)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRowRClick)
@@ -302,8 +303,10 @@ void CUserList::AddUser(const GS_UserData *user)
         client->UnlockUserList();
     if (IsMine(u.dwUserID))
         m_me = u;
+    // Only a user with a copy has a row: the others need no search.
+    const bool listed = m_users.count(u.dwUserID) != 0;
     m_users[u.dwUserID] = u;
-    const int row = FindRow(u.dwUserID);
+    const int row = listed ? FindRow(u.dwUserID) : -1;
     if (row >= 0)
         FillRow(row, u, FILL_ADDED);
     else
@@ -322,12 +325,20 @@ void CUserList::ChgUser(const GS_UserData *user)
         client->UnlockUserList();
     if (IsMine(u.dwUserID))
         m_me = u;
+    // Only a user with a copy has a row: the others need no search.
+    const bool listed = m_users.count(u.dwUserID) != 0;
     m_users[u.dwUserID] = u;
-    const int row = FindRow(u.dwUserID);
+    const int row = listed ? FindRow(u.dwUserID) : -1;
     if (row >= 0)
         FillRow(row, u, FILL_REFRESHED);
     else
         AppendRow(u, FILL_APPENDED);
+}
+
+LRESULT CUserList::OnDeleteAllItems(WPARAM, LPARAM)
+{
+    m_users.clear();
+    return Default();
 }
 
 void CUserList::DelUser(DWORD userId)

@@ -96,6 +96,8 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // The owner's emptying of the list drops the rows' copies too.
+    afx_msg LRESULT OnDeleteAllItems(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCustomDrawRows(NMHDR *pNMHDR, LRESULT *pResult);
     afx_msg void OnHeaderClick(NMHDR *pNMHDR, LRESULT *pResult);
     afx_msg void OnHeaderDblClick(NMHDR *pNMHDR, LRESULT *pResult);

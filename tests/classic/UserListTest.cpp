@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CWndGameHall.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
@@ -18,7 +19,9 @@
 #include "ServerProcess.h"
 #include "UserList.h"
 #include "mfc/Menu.h"
+#include "win32/Icon.h"
 #include "platform/MenuTestHooks.h"
+#include "platform/ModuleExports.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
 
@@ -93,9 +96,11 @@ protected:
         h.iItem = column;
         list->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h));
     }
+    // The row alone selected, then the list's notification.
     void Reflect(UINT code, int row)
     {
-        list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            list->SetItemState(r, r == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
         NMITEMACTIVATE n{};
         n.hdr.hwndFrom = list->m_hWnd;
         n.hdr.idFrom = kListId;
@@ -291,6 +296,10 @@ TEST_F(UserListTest, StatusIcons)
     EXPECT_EQ(Image(0, 0), -1);
     EXPECT_EQ(Image(0, 2), CUserList::IMAGE_READY);
     EXPECT_EQ(l.GetImageList(LVSIL_SMALL)->GetImageCount(), CUserList::IMAGE_GRADE + l.GetGradeCount());
+    // The library's own icons.
+    const HINSTANCE library = platform::ModuleFromAddress(reinterpret_cast<const void *>(&CUserList::StatusImage));
+    for (UINT id : {19021, 19022, 19028, 19031, 19030, 19029, 19020, 19217, 19256, 19036, 19271})
+        EXPECT_NE(::LoadIcon(library, MAKEINTRESOURCE(id)), nullptr) << id;
 }
 
 // A grade table in a folder of its own, with the program folder's icons.
@@ -757,6 +766,45 @@ TEST_F(UserListTest, APrivateChatWithAPlayerAtATableIsAskedFirst)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "忙人当前正玩游戏，他/她不能马上看到消息。\n确定要发送消息?");
     EXPECT_EQ(boxes[0].flags & MB_OKCANCEL, static_cast<UINT>(MB_OKCANCEL));
+}
+
+// The table grid's window in the hall, as far as the list needs it.
+class GridStandIn : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> seats;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GOTO_SEAT)
+            seats.emplace_back(wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(UserListTest, WatchingAPlayerSendsTheHallsGridToHisSeat)
+{
+    CWndGameHall *hall = creator->CreateWndHall();
+    ASSERT_TRUE(hall->Create("hall", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &owner, 87));
+    GridStandIn grid;
+    ASSERT_TRUE(grid.CreateEx(0, nullptr, "HallView", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), hall,
+                              CWndGameHall::IDC_HALLVIEW));
+    CUserList &l = Make();
+    ListMe();
+    GS_UserData playing = User(7, "下棋");
+    playing.wTableID = 3;
+    playing.bStation = 2;
+    playing.bStatus = Wirefold2::GSUS_PLAYING;
+    GS_UserData waiting = User(8, "等待");
+    waiting.wTableID = 4;
+    waiting.bStation = 1;
+    for (const GS_UserData *u : {&waiting, &playing}) {
+        l.AddUser(u);
+        Reflect(NM_RCLICK, l.FindRow(u->dwUserID));
+        l.SendMessage(WM_COMMAND, CUserList::ID_WATCH, 0);
+    }
+    platform::test::PumpFor(50);
+    EXPECT_EQ(grid.seats, (std::vector<std::pair<WPARAM, LPARAM>>{{3, 2}}));
+    grid.DestroyWindow();
+    creator->ReleaseWndHall();
 }
 
 // ---- a real server ------------------------------------------------------------------
