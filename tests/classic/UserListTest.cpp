@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -870,6 +871,99 @@ TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
     mine->Release();
     other->Wait_Release();
     mine->Wait_Release();
+}
+
+
+// Waits (pumping) until `done` holds under the client's lock.
+bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
+{
+    return platform::test::PumpUntil(
+        [&] {
+            c.LockUserList();
+            const bool d = done();
+            c.UnlockUserList();
+            return d;
+        },
+        10000);
+}
+
+TEST_F(UserListOnServer, APlayingTableAndItsWatcher)
+{
+    ASSERT_TRUE(s_server->Ok());
+    auto mine = LogIn(*s_server, "player1");
+    auto other = LogIn(*s_server, "player2");
+    auto gm = LogIn(*s_server, "gm1");
+    ASSERT_TRUE(mine && other && gm);
+    ASSERT_TRUE(mine->ComeInRoom(1, 1));
+    ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->GetMyRoomID() == 1; }));
+    ASSERT_TRUE(other->ComeInRoom(1, 2));
+    ASSERT_TRUE(WaitLocked(*other, [&] { return other->GetMyRoomID() == 1; }));
+    mine->SendReady();
+    other->SendReady();
+    ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->IsPlaying() != FALSE; }));
+    ASSERT_TRUE(gm->ComeInRoom(1, 1));  // watches my seat
+    const DWORD gmId = gm->GetMyUserData()->dwUserID;
+    const DWORD otherId = other->GetMyUserData()->dwUserID;
+    ASSERT_TRUE(WaitLocked(*mine, [&] {
+        const GS_UserData *u = mine->FindUser(gmId);
+        return u && u->IsWatcher();
+    }));
+
+    creator->m_pClient = mine.get();
+    CUserList &l = Make();
+    l.SetMyUserData(mine->GetMyUserData());
+    mine->LockUserList();
+    int pos = 0;
+    do {
+        if (GS_UserData *u = mine->GetUser(&pos))
+            l.AddUser(u);
+    } while (pos != 0);
+    mine->UnlockUserList();
+    l.Sort();
+    ASSERT_EQ(l.GetItemCount(), 3);
+    EXPECT_EQ(l.GetItemData(0), mine->GetMyUserData()->dwUserID);
+    EXPECT_EQ(l.GetItemData(1), gmId);  // game master: a red name
+    const int watcher = l.FindRow(gmId);
+    EXPECT_EQ(Image(watcher, 2), CUserList::IMAGE_WATCHING);
+    EXPECT_EQ(Text(watcher, 17), std::string(mine->GetMyUserData()->szNickName));
+    EXPECT_EQ(Text(watcher, 3), "1");
+    EXPECT_EQ(Image(l.FindRow(otherId), 2), CUserList::IMAGE_PLAYING);
+    EXPECT_EQ(Text(l.FindRow(otherId), 17), "");
+    list.reset();
+    creator->m_pClient = &client;
+    for (auto *c : {gm.get(), other.get(), mine.get()})
+        c->Release();
+    for (auto *c : {gm.get(), other.get(), mine.get()})
+        c->Wait_Release();
+}
+
+
+TEST_F(UserListOnServer, AGameMasterMutesFromHisMenu)
+{
+    ASSERT_TRUE(s_server->Ok());
+    auto gm = LogIn(*s_server, "gm1");
+    auto other = LogIn(*s_server, "player2");
+    ASSERT_TRUE(gm && other);
+    const DWORD otherId = other->GetMyUserData()->dwUserID;
+    ASSERT_TRUE(WaitLocked(*gm, [&] { return gm->FindUser(otherId) != nullptr; }));
+    EXPECT_TRUE(gm->IAmGM());
+    EXPECT_TRUE(other->CanChat());
+    creator->m_pClient = gm.get();
+    CUserList &l = Make();
+    l.SetMyUserData(gm->GetMyUserData());
+    l.AddUser(gm->GetMyUserData());
+    gm->LockUserList();
+    l.AddUser(gm->FindUser(otherId));
+    gm->UnlockUserList();
+    Reflect(NM_RCLICK, l.FindRow(otherId));
+    l.SendMessage(WM_COMMAND, CUserList::ID_GM_MUTE, 0);
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return !other->CanChat(); }, 10000));
+    list.reset();
+    creator->m_pClient = &client;
+    for (auto *c : {gm.get(), other.get()})
+        c->Release();
+    for (auto *c : {gm.get(), other.get()})
+        c->Wait_Release();
 }
 
 }  // namespace
