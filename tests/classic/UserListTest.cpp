@@ -823,12 +823,12 @@ protected:
 };
 halltest::ServerProcess *UserListOnServer::s_server = nullptr;
 
-std::unique_ptr<GameServerClient> LogIn(const halltest::ServerProcess &server, const char *name)
+std::unique_ptr<GameServerClient> LogIn(const halltest::ServerProcess &server, const char *name, int node = 4)
 {
     Wirefold2::BaseUserData account{};
     std::strcpy(account.szName, name);
     auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-    const sockaddr_in a = server.GameAddress(4);
+    const sockaddr_in a = server.GameAddress(node);
     if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
         return nullptr;
     c->LoginEx("123456");
@@ -963,6 +963,42 @@ TEST_F(UserListOnServer, AGameMasterMutesFromHisMenu)
     for (auto *c : {gm.get(), other.get()})
         c->Release();
     for (auto *c : {gm.get(), other.get()})
+        c->Wait_Release();
+}
+
+
+// The card game plays for E-coins: its silver column shows the score, and
+// the score column sorts by the silver field.
+TEST_F(UserListOnServer, AMoneyServerShowsTheScoreAsSilver)
+{
+    ASSERT_TRUE(s_server->Ok());
+    constexpr int kCards = 7;
+    auto mine = LogIn(*s_server, "player1", kCards);
+    auto other = LogIn(*s_server, "player2", kCards);
+    ASSERT_TRUE(mine && other);
+    EXPECT_TRUE(mine->IsMoneyGame());
+    const DWORD otherId = other->GetMyUserData()->dwUserID;
+    ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->FindUser(otherId) != nullptr; }));
+    creator->m_pClient = mine.get();
+    CUserList &l = Make();
+    mine->LockUserList();
+    GS_UserData a = *mine->GetMyUserData();
+    GS_UserData b = *mine->FindUser(otherId);
+    mine->UnlockUserList();
+    // Two rows whose score and silver orders disagree.
+    a.lScore = 10, a.lSilver = 900;
+    b.lScore = 20, b.lSilver = 100;
+    l.AddUser(&a);
+    l.AddUser(&b);
+    EXPECT_EQ(Text(l.FindRow(a.dwUserID), 7), "10");
+    ClickHeader(5);
+    ClickHeader(5);  // ascending
+    EXPECT_EQ(Order(), (std::vector<DWORD>{b.dwUserID, a.dwUserID}));
+    list.reset();
+    creator->m_pClient = &client;
+    for (auto *c : {other.get(), mine.get()})
+        c->Release();
+    for (auto *c : {other.get(), mine.get()})
         c->Wait_Release();
 }
 
