@@ -15,3 +15,9 @@ int UserWinRate(const Wirefold2::BaseUserData &user)
     const std::uint64_t all = std::uint64_t{user.dwWin} + user.dwLoss + user.dwDraw + user.dwEscape;
     return all == 0 ? 0 : static_cast<int>(std::uint64_t{user.dwWin} * 100 / all);
 }
+
+int UserGamesWinRate(const Wirefold2::BaseUserData &user)
+{
+    const std::uint64_t all = std::uint64_t{user.dwWin} + user.dwLoss + UserDraws(user);
+    return all == 0 ? 0 : static_cast<int>(std::uint64_t{user.dwWin} * 100 / all);
+}

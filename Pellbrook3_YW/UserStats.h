@@ -9,3 +9,6 @@ DWORD UserDraws(const Wirefold2::BaseUserData &user);
 // Wins x 100 / (wins + losses + draws + escapes), in percent, with the
 // record's own draws count; 0 for a player without any of them.
 int UserWinRate(const Wirefold2::BaseUserData &user);
+// Wins x 100 / (wins + losses + UserDraws), the draws taken from the games
+// count; 0 for a player without any of them.
+int UserGamesWinRate(const Wirefold2::BaseUserData &user);

@@ -970,6 +970,12 @@ void GameServerClient::Config()
     m_impl->Send(wire::kGsConfig, m.Encode());
 }
 
+bool GameServerClient::IAmGM() const
+{
+    std::lock_guard<std::recursive_mutex> l(m_listLock);
+    return (m_me.dwRights & (0x80u | 0x800000u)) != 0;
+}
+
 WORD GameServerClient::GetMyRoomID() { return m_me.wTableID; }
 BYTE GameServerClient::GetMyStation() { return m_me.bStation; }
 

@@ -23,6 +23,7 @@ constexpr int kGame = 4;    // tables 5, seats 3, two players start
 constexpr int kTiny = 5;    // one user at most
 constexpr int kSilent = 6;  // no chat right for anybody
 constexpr int kStrict = 7;  // a score of 5000 needed
+constexpr int kCoins = 8;   // plays for game coins
 
 const char *kConfig =
     "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n"
@@ -33,6 +34,8 @@ const char *kConfig =
     "[node 5]\nname = Tiny\nparent = 1\ngame = 10\naddress = 127.0.0.1\nport = 7102\nmax_users = 1\n"
     "[node 6]\nname = Silent\nparent = 1\ngame = 10\naddress = 127.0.0.1\nport = 7103\nmax_users = 10\nuser_rights = 0\n"
     "[node 7]\nname = Strict\nparent = 1\ngame = 10\naddress = 127.0.0.1\nport = 7104\nmax_users = 10\nmin_score = 5000\n"
+    "[node 8]\nname = Coins\nparent = 1\ngame = 10\naddress = 127.0.0.1\nport = 7105\nmax_users = 10\n"
+    "currency_kind = 1\n"
     "[goods 1]\nname = flower\nprice = 10\nkind = 1\n";
 
 class GameServerTest : public ::testing::Test {
@@ -420,6 +423,24 @@ TEST_F(GameServerTest, ModerationIsForRightsHoldersOnly)
     auto gone = rec.WaitFor(Window(1), GSC_USER_REMOVED);
     ASSERT_TRUE(gone);
     EXPECT_EQ(static_cast<LPARAM>(bId), gone->value);
+}
+
+TEST_F(GameServerTest, GameMastersAndMoneyGamesAreKnownFromTheLogin)
+{
+    struct Case {
+        const char *name;
+        int node;
+        bool gm;
+        bool money;
+    };
+    const Case cases[] = {
+        {"player1", kGame, false, false}, {"gm1", kGame, true, false}, {"player2", kCoins, false, true}};
+    int w = 1;
+    for (const Case &c : cases) {
+        auto client = Join(w++, c.name, c.node);
+        EXPECT_EQ(c.gm, client->IAmGM()) << c.name;
+        EXPECT_EQ(c.money, client->IsMoneyGame()) << c.name;
+    }
 }
 
 // The game port decodes every frame once: a payload that does not decode,

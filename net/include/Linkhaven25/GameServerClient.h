@@ -214,6 +214,8 @@ public:
     bool IsMatch() const;
     BYTE GetArenaTableNum() const;
     int GetCurrencyKind() const;  // 0 score, 1 game coins, 2 E-coins
+    // The server plays for coins (any currency but the score).
+    bool IsMoneyGame() const { return GetCurrencyKind() != 0; }
     DWORD GetMatchServerID() const;
     bool HasSafeRoomManager() const;  // the tables exist
 
@@ -241,6 +243,9 @@ public:
 
     // Users.
     GS_UserData *GetMyUserData() { return &m_me; }
+    // My rights make me a game master (0x80, or the 0x800000 of the
+    // hidden masters).
+    bool IAmGM() const;
     // Drains the users that left: 0 while a record was copied into *out.
     long GetUserLeftData(GS_UserData *out);
 
