@@ -785,6 +785,8 @@ TEST_F(UserListTest, WatchingAPlayerSendsTheHallsGridToHisSeat)
 {
     CWndGameHall *hall = creator->CreateWndHall();
     ASSERT_TRUE(hall->Create("hall", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &owner, 87));
+    // The stand-in takes the place of the hall's own grid.
+    hall->GetHallView().DestroyWindow();
     GridStandIn grid;
     ASSERT_TRUE(grid.CreateEx(0, nullptr, "HallView", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), hall,
                               CWndGameHall::IDC_HALLVIEW));
