@@ -70,14 +70,15 @@ TEST(LexguardWords, TheCopyEndsWithinTheBufferOnACharacter)
     }
 }
 
-TEST(LexguardWords, BadArgumentsFailAndLeaveTheBufferAlone)
+TEST(LexguardWords, BadArgumentsFailAndLeaveNoText)
 {
     char dst[8] = "keep";
     EXPECT_LT(Lexguard::Filtrate(nullptr, 8, "a"), 0);
-    EXPECT_LT(Lexguard::Filtrate(dst, 8, nullptr), 0);
     EXPECT_LT(Lexguard::Filtrate(dst, 0, "a"), 0);
     EXPECT_LT(Lexguard::Filtrate(dst, -1, "a"), 0);
-    EXPECT_STREQ(dst, "keep");
+    EXPECT_STREQ(dst, "keep");  // no room to write in
+    EXPECT_LT(Lexguard::Filtrate(dst, 8, nullptr), 0);
+    EXPECT_STREQ(dst, "");
 }
 
 TEST(LexguardWords, BadRowsOfTheListAreSkipped)

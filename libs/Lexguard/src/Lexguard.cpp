@@ -18,11 +18,6 @@ const WordList &ProcessWords()
 }
 }  // namespace
 
-int Filtrate(char *dst, int size, const char *src)
-{
-    if (!dst || !src || size < 1)
-        return -1;
-    return ProcessWords().Filtrate(dst, size, src);
-}
+int Filtrate(char *dst, int size, const char *src) { return ProcessWords().Filtrate(dst, size, src); }
 
 }  // namespace Lexguard

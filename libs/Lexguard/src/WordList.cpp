@@ -82,8 +82,12 @@ std::string WordList::Mask(std::string_view src) const
 
 int WordList::Filtrate(char *dst, int size, const char *src) const
 {
-    if (!dst || !src || size < 1)
+    if (!dst || size < 1)
         return -1;
+    if (!src) {
+        dst[0] = '\0';
+        return -1;
+    }
     const std::string masked = Mask(src);
     return static_cast<int>(platform::CopyCut(dst, static_cast<std::size_t>(size), masked.c_str()));
 }
