@@ -22,6 +22,15 @@ std::string Repeat(const std::string &s, int n)
     return out;
 }
 
+// The lines of a table file.
+std::string Rows(std::initializer_list<std::string> rows)
+{
+    std::string text;
+    for (const std::string &row : rows)
+        text += row + "\n";
+    return text;
+}
+
 class ChatLineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,17 +89,9 @@ TEST_F(ChatLineTest, ExpandsFacesAndActions)
         {"Ann", "//hugs Bob", "Ann hugs Bob.b"},     // the count ends inside the target
         {"Ann", "//hugX 你你", "Ann hugs 你你.你"},  // ... inside a character: it stays whole
         // A trail byte 0x7B is part of its character, never the start of a code.
-        {"Ann",
-         "\x81\x7B"
-         "a}",
-         "\x81\x7B"
-         "a}"},
+        {"Ann", "\x81\x7B\x61}", "\x81\x7B\x61}"},
         {"Ann", "\x81\x7B{a}", "\x81\x7B" + img1},
-        {"Ann",
-         "\x81/"
-         "/hug",
-         "\x81/"
-         "/hug"},
+        {"Ann", "\x81//hug", "\x81//hug"},  // a lead byte takes the first slash with it
     };
     for (const auto &c : cases)
         EXPECT_EQ(Expand(c.speaker, c.text), c.result) << c.text;
@@ -133,26 +134,20 @@ TEST_F(ChatLineTest, BadRowsAreSkippedOrCut)
 {
     const std::string longCode = "{" + std::string(256, 'c');
     const std::string longHtml(257, 'h');
-    ChatFace faces(Write("BadFace.txt", "{one}\n"
-                                        "nobrace\t[n]\n" +
-                                            longCode +
-                                            "\t[long]\n"
-                                            "{h}\t" +
-                                            longHtml +
-                                            "\n"
-                                            "{ok}\t[ok]\n")
-                       .c_str());
+    // One cell; no "{"; a code, then an HTML, over 256 bytes; a good row.
+    const std::string faceRows = Rows(
+        {"{one}", "nobrace\t[n]", longCode + "\t[long]", "{h}\t" + longHtml, "{ok}\t[ok]"});
+    ChatFace faces(Write("BadFace.txt", faceRows).c_str());
     EXPECT_EQ(faces.GetCount(), 1);
     ChatLine faceLine("Ann", ("{one}nobrace" + longCode + "{h}{ok}").c_str());
     faceLine.Expand(faces, m_actions);
     EXPECT_EQ(faceLine.GetResult().Str(), "{one}nobrace" + longCode + "{h}[ok]");
 
     const std::string longTemplate = "$" + Repeat("你", 200);
-    ChatAction actions(Write("BadAction.txt", "//short\ta\tb\tc\n"
-                                              "nocmd\ta\tb\tc\td\n"
-                                              "//long\tl\t" +
-                                                  longTemplate + "\tx\ty\n")
-                           .c_str());
+    // Four cells; no "//"; a template over 256 bytes, cut.
+    const std::string actionRows = Rows(
+        {"//short\ta\tb\tc", "nocmd\ta\tb\tc\td", "//long\tl\t" + longTemplate + "\tx\ty"});
+    ChatAction actions(Write("BadAction.txt", actionRows).c_str());
     EXPECT_EQ(actions.GetCount(), 1);
     ChatLine actionLine("A", "//short //long");
     actionLine.Expand(m_faces, actions);

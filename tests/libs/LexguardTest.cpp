@@ -42,10 +42,7 @@ TEST(LexguardWords, MaskOneStarPerCharacter)
         {"abx", "**x"},
         {"ABC", "**C"},
         {"点此免费领取金币", "点此****金币"},
-        {"\xB0"
-         "ab",
-         "\xB0"
-         "ab"},                                                    // 'a' is the trail byte of a character
+        {"\xB0\x61\x62", "\xB0\x61\x62"},                          // "ab" whose 'a' is the trail byte of a character
         {"\x81\xC9\xB5\xB1\xC6\x40", "\x81\xC9\xB5\xB1\xC6\x40"},  // 傻逼's bytes across three characters
         {"hello", "hello"},
     };
@@ -70,14 +67,17 @@ TEST(LexguardWords, TheCopyEndsWithinTheBufferOnACharacter)
     }
 }
 
+// Through a list of its own: the process's list is read by the first call of
+// Lexguard::Filtrate, which only the last test makes.
 TEST(LexguardWords, BadArgumentsFailAndLeaveNoText)
 {
+    const Lexguard::WordList list = List({"a"});
     char dst[8] = "keep";
-    EXPECT_LT(Lexguard::Filtrate(nullptr, 8, "a"), 0);
-    EXPECT_LT(Lexguard::Filtrate(dst, 0, "a"), 0);
-    EXPECT_LT(Lexguard::Filtrate(dst, -1, "a"), 0);
+    EXPECT_LT(list.Filtrate(nullptr, 8, "a"), 0);
+    EXPECT_LT(list.Filtrate(dst, 0, "a"), 0);
+    EXPECT_LT(list.Filtrate(dst, -1, "a"), 0);
     EXPECT_STREQ(dst, "keep");  // no room to write in
-    EXPECT_LT(Lexguard::Filtrate(dst, 8, nullptr), 0);
+    EXPECT_LT(list.Filtrate(dst, 8, nullptr), 0);
     EXPECT_STREQ(dst, "");
 }
 
