@@ -37,5 +37,7 @@ int ModalSafetyBound();
 void SetTestCursor(POINT screen);
 std::optional<POINT> TestCursor();
 void NoteAssertion(const std::string &where);
+// How long a call that reads a browser control's page waits (milliseconds).
+int PageAnswerBound();
 
 }  // namespace platform::test
