@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ControlsTestSupport.h"
 #include "com/ComPtr.h"
 #include "com/Stream.h"
@@ -71,10 +73,12 @@ public:
 struct DocumentFixture : ::testing::Test {
     CNoteParent parent;
     CProbeBrowser web;
-    std::string file = platform::ProgramFolder() + "/WebDocumentTest.html";
+    // One page per process: the tests run side by side.
+    std::string name = "WebDocumentTest-" + std::to_string(::getpid()) + ".html";
+    std::string file = platform::ProgramFolder() + "/" + name;
     // The address as system code writes it: "file://" and the folder as
     // GetCurrentDirectory gives it.
-    std::string url = "file://" + platform::ToWindowsPath(platform::ProgramFolder()) + "/WebDocumentTest.html";
+    std::string url = "file://" + platform::ToWindowsPath(platform::ProgramFolder()) + "/" + name;
 
     void SetUp() override
     {
