@@ -331,6 +331,33 @@ TEST_F(DocumentFixture, NewWindowsOpenOnlyWebPagesOutside)
     EXPECT_EQ(std::string(web.GetLocationURL()), url);
 }
 
+// The hall creates the control by its class name and then takes it over
+// with its own wrapper object.
+TEST_F(DocumentFixture, AWrapperThatTakesOverTheControlReachesItsPage)
+{
+    HWND made = ::CreateWindowEx(0, WC_WEBBROWSER, "Chat", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 400, 300,
+                                 parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kWebId + 1)), nullptr,
+                                 nullptr);
+    ASSERT_NE(made, nullptr);
+    CProbeBrowser over;
+    ASSERT_TRUE(over.SubclassWindow(made));
+    over.Navigate(url.c_str(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return !over.GetBusy() && std::string(over.GetLocationName()) == "Doc"; }, kLoadMs));
+    CComPtr<IDispatch> disp;
+    disp.Attach(over.GetDocument());
+    CComQIPtr<IHTMLDocument2> doc(static_cast<IUnknown *>(disp));
+    ASSERT_TRUE(doc);
+    CComBSTR title;
+    ASSERT_EQ(doc->get_title(&title), S_OK);
+    EXPECT_EQ(title.ToGbk(), "Doc");
+    ASSERT_TRUE(platform::test::PressInPage(made, 30, 200, true));
+    platform::test::PumpFor(200);
+    ASSERT_EQ(over.presses.size(), 2u);
+    EXPECT_EQ(over.presses[0].message, static_cast<UINT>(WM_RBUTTONDOWN));
+    over.DestroyWindow();
+}
+
 TEST(WebDocument, WithoutAWindow)
 {
     CWebBrowser2 web;
