@@ -1,6 +1,8 @@
 // CComBSTR, _bstr_t and CComVariant: owned strings and values.
 #include "com/ComPtr.h"
 
+#include "mfc/CString.h"
+
 #include <memory>
 #include <new>
 
@@ -25,6 +27,16 @@ std::string GbkOf(BSTR text)
 }  // namespace
 
 void _com_issue_error(HRESULT hr) { throw _com_error(hr); }
+
+WCHAR *CString::AllocSysString() const
+{
+    const std::u16string wide = platform::GbkToUtf16(
+        std::string_view(static_cast<LPCTSTR>(*this), static_cast<std::size_t>(GetLength())));
+    BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    if (!text)
+        _com_issue_error(E_OUTOFMEMORY);
+    return text;
+}
 
 // ---- CComBSTR ----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "com/ComPtr.h"
 #include "com/Stream.h"
+#include "mfc/CString.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ TEST(Bstr, GbkTextRoundTrips)
         EXPECT_EQ(copy.length(), held.Length());
         EXPECT_EQ(std::u16string(static_cast<const OLECHAR *>(copy)), std::u16string(held.m_str));
     }
+    BSTR fromString = CString("说：你好").AllocSysString();
+    EXPECT_EQ(CComBSTR(fromString).ToGbk(), "说：你好");
+    SysFreeString(fromString);
     // Two characters of GBK, one UTF-16 unit each.
     EXPECT_EQ(CComBSTR("中文").Length(), 2u);
 }

@@ -24,7 +24,7 @@
 #define DISPID_LOCATIONURL 211
 #define DISPID_LOCATIONNAME 210
 
-// The result kinds InvokeHelper fills.
+// InvokeHelper's parameter kinds for a call without parameters.
 #define VTS_NONE nullptr
 
 class CWebBrowser2 : public CIe_main {
