@@ -3,6 +3,7 @@
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZFile.h"
 #include "Ostrel/ZFont.h"
+#include "PictureFile.h"
 #include "platform/ImageCodec.h"
 
 #include <algorithm>
@@ -91,20 +92,7 @@ bool SaveAs(const ZSprite &sprite, const char *path, platform::PictureFormat for
             argb[static_cast<std::size_t>(y) * w + x] = (a << 24) | (std::uint32_t(ZColorR(c)) << 16) |
                                                         (std::uint32_t(ZColorG(c)) << 8) | ZColorB(c);
         }
-    std::vector<unsigned char> bytes;
-    if (!platform::EncodePicture(argb.data(), w, h, w, format, quality, bytes))
-        return ZRet(E_FAIL, "ZSprite::Save() encode %s fail!", path), false;
-    const std::string temp = std::string(path) + ".part";
-    ZFile file;
-    if (file.Open(temp.c_str(), ZFile::modeWrite) != S_OK)
-        return ZRet(E_FAIL, "ZSprite::Save() open %s fail!", path), false;
-    const bool written = file.Write(bytes.data(), static_cast<DWORD>(bytes.size())) == bytes.size();
-    file.Close();
-    if (!written || !ZFile::RenameFile(temp.c_str(), path)) {
-        ZFile::DelFile(temp.c_str());
-        return ZRet(E_FAIL, "ZSprite::Save() write %s fail!", path), false;
-    }
-    return true;
+    return ostrel::WritePictureFile(argb.data(), w, h, w, format, quality, path, "ZSprite::Save()");
 }
 
 }  // namespace

@@ -1,29 +1,39 @@
 // The web browser control: a page view whose state lives with the window.
 #include "mfc/WebBrowser.h"
 
+#include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
 
 #include <unistd.h>
 
+#include "mfc/WebPageScripts.h"
+#include "platform/PathMap.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowClasses.h"
 #include "window/BrowserEngine.h"
 #include "controls/widgets/CtlCommon.h"
 #include "qt/QtText.h"
+#include "testing/TestState.h"
+#include "win32/Shell.h"
+#include "window/WindowCore.h"
 #include "window/WindowRecord.h"
 
 using namespace platform;
@@ -68,7 +78,25 @@ bool AllowedUrl(const QUrl &url)
     return false;
 }
 
-QUrl UrlOf(LPCTSTR gbk) { return QUrl(FromGbk(gbk).trimmed(), QUrl::StrictMode); }
+// System code names its files as "file://" and a path of the hall's form
+// (the current folder as GetCurrentDirectory gives it: backslashes, a
+// leading "\"), often with "/" after it; that is the file at that path.
+QUrl UrlOf(LPCTSTR gbk)
+{
+    const QString text = FromGbk(gbk).trimmed();
+    const QLatin1String file("file:");
+    if (text.startsWith(file, Qt::CaseInsensitive) && text.contains(QLatin1Char('\\'))) {
+        std::string path(gbk);
+        path = path.substr(path.find(':') + 1);
+        path.erase(0, path.find_first_not_of('/'));
+        const bool drive = path.size() > 1 && path[1] == ':';
+        if (!drive && (path.empty() || path[0] != '\\'))
+            path.insert(0, 1, '\\');
+        const std::string mapped = MapPath(path);
+        return mapped.empty() ? QUrl() : QUrl::fromLocalFile(QString::fromStdString(mapped));
+    }
+    return QUrl(text, QUrl::StrictMode);
+}
 
 bool SameAddress(const QUrl &a, const QUrl &b)
 {
@@ -157,6 +185,46 @@ std::set<QWebEngineView *> &LiveViews()
     return views;
 }
 
+// A script queued for the page, with the place its answer goes when the
+// caller waits for one.
+struct ScriptAnswer {
+    bool done = false;
+    bool dropped = false;
+    QVariant value;
+    QEventLoop *loop = nullptr;
+};
+struct QueuedScript {
+    QString script;
+    std::shared_ptr<ScriptAnswer> answer;
+};
+
+UINT MouseKeys(const QMouseEvent &e)
+{
+    UINT keys = 0;
+    if (e.buttons() & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (e.buttons() & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (e.buttons() & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (e.modifiers() & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (e.modifiers() & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+// A new window the page asks for: only a web page, and only in the user's
+// browser.
+void OpenOutside(HWND owner, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        return;
+    const std::string address = ToGbk(url.toString(QUrl::FullyEncoded));
+    ::ShellExecute(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 class CtlWebView : public QWebEngineView {
 public:
     explicit CtlWebView(QWidget *parent) : QWebEngineView(parent), m_page(new CtlWebPage(this))
@@ -164,6 +232,17 @@ public:
         LiveViews().insert(this);
         setPage(m_page);
         m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        // The engine's own menu never shows; right presses go to the window.
+        setContextMenuPolicy(Qt::PreventContextMenu);
+        connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+            OpenOutside(ctl::HandleOf(this), request.requestedUrl());
+        });
+        // Scripts wait while a page loads, so that they reach the page asked for.
+        connect(this, &QWebEngineView::loadStarted, this, [this] { m_pageLoading = true; });
+        connect(this, &QWebEngineView::loadFinished, this, [this] {
+            m_pageLoading = false;
+            RunQueued();
+        });
         // The unreachable page is the control's own: the parent hears of the
         // failure only, the address stays the one asked for.
         connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
@@ -198,6 +277,13 @@ public:
 
     ~CtlWebView() override { LiveViews().erase(this); }
 
+    // Queues a script after the ones before it; runs what may run now.
+    void Queue(QueuedScript script)
+    {
+        m_scripts.push_back(std::move(script));
+        RunQueued();
+    }
+
     void Show(const std::string &gbk, const QUrl &url)
     {
         m_location = gbk;
@@ -210,6 +296,7 @@ public:
     void Open(const QUrl &url)
     {
         m_page->Leave();
+        m_pageLoading = true;
         setUrl(url);
     }
 
@@ -229,7 +316,76 @@ public:
     std::string m_location;
     bool m_loading = false;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override { event->accept(); }
+
+    // The page is drawn and takes its input in a child widget of the view.
+    void childEvent(QChildEvent *event) override
+    {
+        QWebEngineView::childEvent(event);
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ContextMenu: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::RightButton || !watched->isWidgetType())
+                break;
+            RightPress(static_cast<QWidget *>(watched), *mouse);
+            return true;
+        }
+        default: break;
+        }
+        return QWebEngineView::eventFilter(watched, event);
+    }
+
 private:
+    // A right press in the page reaches the window as a message, as a click
+    // on any window does, and never the engine.
+    void RightPress(QWidget *from, const QMouseEvent &e)
+    {
+        const HWND hWnd = ctl::HandleOf(this);
+        if (!hWnd)
+            return;
+        const QPoint at = from->mapTo(this, e.position().toPoint());
+        const UINT message = e.type() == QEvent::MouseButtonPress     ? WM_RBUTTONDOWN
+                             : e.type() == QEvent::MouseButtonRelease ? WM_RBUTTONUP
+                                                                      : WM_RBUTTONDBLCLK;
+        MSG msg{hWnd, message, MouseKeys(e), MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())),
+                0,    {0, 0}};
+        if (!WalkPreTranslate(msg))
+            DispatchToWindow(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+
+    void RunQueued()
+    {
+        while (!m_pageLoading && !m_scripts.empty()) {
+            QueuedScript next = std::move(m_scripts.front());
+            m_scripts.pop_front();
+            if (!next.answer) {
+                m_page->runJavaScript(next.script);
+                continue;
+            }
+            if (next.answer->dropped)
+                continue;
+            m_page->runJavaScript(next.script, [answer = next.answer](const QVariant &value) {
+                answer->done = true;
+                answer->value = value;
+                if (answer->loop)
+                    answer->loop->quit();
+            });
+        }
+    }
+
+    std::deque<QueuedScript> m_scripts;
+    bool m_pageLoading = false;
+
     // The parent hears from a fresh event, so it may destroy the control.
     void NotifyLater(UINT code)
     {
@@ -251,6 +407,45 @@ CtlWebView *ViewOf(HWND hWnd)
 }  // namespace
 
 namespace platform {
+
+bool HasBrowserPage(HWND browser) { return ViewOf(browser) != nullptr; }
+
+bool QueueScript(HWND browser, const QString &script)
+{
+    CtlWebView *view = ViewOf(browser);
+    if (!view)
+        return false;
+    view->Queue(QueuedScript{script, nullptr});
+    return true;
+}
+
+bool CallScript(HWND browser, const QString &script, QVariant &value)
+{
+    const int timeoutMs = test::PageAnswerBound();
+    QPointer<CtlWebView> view = ViewOf(browser);
+    if (!view)
+        return false;
+    auto answer = std::make_shared<ScriptAnswer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    view->Queue(QueuedScript{script, answer});
+    if (!answer->done) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        // The page going away ends the wait too.
+        QObject::connect(view.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        guard.start(std::max(0, timeoutMs));
+        loop.exec();
+    }
+    answer->loop = nullptr;
+    if (!answer->done) {
+        answer->dropped = true;
+        return false;
+    }
+    value = answer->value;
+    return true;
+}
 
 void ReleaseBrowserEngine()
 {

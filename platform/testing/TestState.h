@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/TestHooks.h"
+#include "win32/Gdi.h"
 
 namespace platform::test {
 
@@ -37,5 +38,14 @@ int ModalSafetyBound();
 void SetTestCursor(POINT screen);
 std::optional<POINT> TestCursor();
 void NoteAssertion(const std::string &where);
+// How long a call that reads a browser control's page waits (milliseconds).
+int PageAnswerBound();
+// The font and colour dialogs' queued choices (CommonDialogTestHooks.h).
+struct FontChoice {
+    LOGFONTA font;
+    COLORREF color;
+};
+std::optional<FontChoice> TakeFontChoice();
+std::optional<COLORREF> TakeColorChoice();
 
 }  // namespace platform::test

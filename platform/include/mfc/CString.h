@@ -58,6 +58,11 @@ public:
     void SetAt(int index, char ch);
     char operator[](int index) const { return GetAt(index); }
 
+    // The text as a new BSTR (UTF-16 through code page 936) that the
+    // caller frees with SysFreeString; out of memory raises _com_error
+    // (E_OUTOFMEMORY). Defined by the COM layer (com/ComHolders.cpp).
+    WCHAR *AllocSysString() const;
+
     // A writable buffer of at least `minLength` bytes plus the NUL. The
     // content beyond the current length is NUL bytes. ReleaseBuffer(-1)
     // takes the length up to the first NUL (never beyond the buffer).

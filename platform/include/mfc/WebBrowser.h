@@ -12,7 +12,16 @@
 //   WBN_DOCUMENTCOMPLETE when its document has loaded, WBN_NAVIGATEERROR when
 //   it could not be loaded.
 // * RunScript runs a script in the page and waits for its answer, at most
-//   the given time (events are handled meanwhile).
+//   the given time (events are handled meanwhile). The document and script
+//   objects of com/WebBrowser2.h queue their calls in order instead.
+// * A file address may name the file as system code writes paths:
+//   "file://" and a path of the hall's form (backslashes, a leading "\").
+// * Right presses in the page reach the window as WM_RBUTTONDOWN,
+//   WM_RBUTTONUP and WM_RBUTTONDBLCLK, never the page; the page engine's own
+//   context menu never shows.
+// * A new window the page asks for opens in the user's browser through
+//   ShellExecute when its address is a web page (http, https); any other is
+//   refused.
 #pragma once
 
 #include "mfc/CString.h"
