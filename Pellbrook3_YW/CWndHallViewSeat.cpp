@@ -155,7 +155,9 @@ bool CWndHallView::CanEnterTable(long table)
     if (table >= 1 && table <= client->GetRoomNums()) {
         if (const GSC_RoomData *room = client->GetRoomData(static_cast<int>(table))) {
             const GS_UserData *me = client->GetMyUserData();
-            for (const GS_UserData *user : room->pUser) {
+            // By index: the table record is packed, its seats are not aligned.
+            for (int seat = 0; seat < GS_GAMEROOM_MAXUSERS; ++seat) {
+                const GS_UserData *user = room->pUser[seat];
                 if (user && IsUnwelcome(*me, user->dwUserID)) {
                     nick = SeatNickName(*user);
                     unwelcome = true;

@@ -4,6 +4,7 @@
 
 #include "mfc/DC.h"
 #include "mfc/GdiObject.h"
+#include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 #include "window/WindowRecord.h"
 
@@ -29,7 +30,13 @@ void BindWindowObject(CWnd *wnd, WindowRecord *record)
     wnd->m_pRecord = record;
 }
 
-void WindowObjectDestroyed(CWnd *wnd) { wnd->PostNcDestroy(); }
+void WindowObjectDestroyed(CWnd *wnd)
+{
+    // A main window that is gone is the application's main window no more.
+    if (CWinApp *app = AfxGetApp(); app && app->m_pMainWnd == wnd)
+        app->m_pMainWnd = nullptr;
+    wnd->PostNcDestroy();
+}
 
 void DeleteWindowObject(CWnd *wnd) { delete wnd; }
 

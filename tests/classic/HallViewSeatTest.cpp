@@ -20,6 +20,7 @@
 #include "DlgMain.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
+#include "WndGame.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
@@ -55,7 +56,14 @@ END_MESSAGE_MAP()
 class SeatCreator : public GameCreator {
 public:
     using GameCreator::GameCreator;
-    ~SeatCreator() override { Release(); }
+    // The plain play window a seat's game dialog made is the creator's
+    // object: the base keeps it, a module deletes its own.
+    ~SeatCreator() override
+    {
+        Release();
+        delete m_pWndGame;
+        m_pWndGame = nullptr;
+    }
     GameServerClient *CreateClient(HWND hWnd, UINT msg, BaseUserData &data) override
     {
         m_pClient = new GameServerClient(hWnd, msg, &data);

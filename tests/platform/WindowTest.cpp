@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "mfc/Afx.h"
+#include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
 #include "win32/Gdi.h"
@@ -270,6 +272,22 @@ TEST(WindowTest, PostNcDestroySelfDeleteThroughCloseAndParentDestruction)
     EXPECT_EQ(deleted, 2);
     EXPECT_FALSE(::IsWindow(topHandle));
     EXPECT_FALSE(::IsWindow(kidHandle));
+}
+
+TEST(WindowTest, ADestroyedMainWindowIsTheApplicationsNoMore)
+{
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, CRect(0, 0, 40, 40), nullptr, 0));
+    {
+        CWnd main;
+        ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, CRect(0, 0, 40, 40), nullptr, 0));
+        AfxGetApp()->m_pMainWnd = &main;
+        // Another window going leaves it alone.
+        other.DestroyWindow();
+        EXPECT_EQ(AfxGetMainWnd(), &main);
+        main.DestroyWindow();
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    }
 }
 
 TEST(WindowTest, DestroyOrderParentFirstThenChildrenThenNcDestroy)
