@@ -1,0 +1,345 @@
+// The classic hall's table grid end to end, against a real platform-server
+// --demo on ephemeral loopback ports: two players in two processes (this
+// program started again in the second one's role) sit at one table by
+// clicking its seats and see each other in the user tip; a guest without
+// the watch right is refused a playing table; a watcher changes seats and a
+// game master kicks a player from his menu. Players of the game server that
+// need no hall of their own are plain game-server clients of the test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CWndGameHall.h"
+#include "CWndHallView.h"
+#include "DlgGame.h"
+#include "DlgMain.h"
+#include "GameCreator.h"
+#include "HallGames.h"
+#include "HallGrid.h"
+#include "HallSession.h"
+#include "Linkhaven25/GameServerClient.h"
+#include "PrivateProgramFolder.h"
+#include "ServerProcess.h"
+#include "platform/MenuTestHooks.h"
+#include "platform/TestHooks.h"
+
+namespace {
+
+using e2e::HallLoggedIn;
+using e2e::HallWithId;
+using e2e::kFirstHallId;
+
+// Every road must reach its end in this time.
+constexpr int kBoundMs = 40000;
+// 五子棋一区 of the demo tree.
+constexpr WORD kGomokuServer = 12;
+const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
+
+// The second hall's role: the variable names the account, the others the
+// server's ports; without them its test has nothing to do.
+constexpr char kRoleVariable[] = "HALL_E2E_GRID_ROLE";
+constexpr char kMainPortVariable[] = "HALL_E2E_GRID_MAIN_PORT";
+constexpr char kWebPortVariable[] = "HALL_E2E_GRID_WEB_PORT";
+constexpr char kSecondHallTest[] = "ClassicHallGridRoad.SecondHallOfTheTwoPlayerRoad";
+// What the second hall writes once it sat down and read the tip over the
+// first player.
+constexpr char kSecondSawFirst[] = "second hall: seated, the tip over the first player read\n";
+
+// The demo's nicknames.
+const char kPlayer1Nick[] = "快乐玩家";
+const char kPlayer2Nick[] = "象棋高手";
+const char kNoWatchRight[] = "对不起,在本游戏服务器中您被限制了旁观的权限";
+
+// The table the two halls sit at, and the one the plain clients play at.
+constexpr int kTableOfTwo = 1;
+constexpr int kPlayingTable = 2;
+constexpr int kLoneTable = 3;
+
+CWndHallView &Grid(CDlgMain &dlg) { return *e2e::GridOf(dlg, kFirstHallId); }
+Wirefold2::GameServerClient &HallClient(CDlgMain &dlg) { return *HallWithId(dlg, kFirstHallId)->GetClient(); }
+
+// The road's end: my game dialog closed (I leave the table), then the game,
+// then the main window.
+void ThenLeaveAndClose(e2e::HallSession &hall)
+{
+    hall.When(
+            "the game dialog asked to leave",
+            [](CDlgMain &dlg) {
+                CWndGameHall *h = HallWithId(dlg, kFirstHallId);
+                return h && h->GetCreator() && h->GetCreator()->m_pDlgGame &&
+                       h->GetCreator()->m_pDlgGame->GetSafeHwnd();
+            },
+            [](CDlgMain &dlg) { HallWithId(dlg, kFirstHallId)->GetCreator()->m_pDlgGame->Exit(nullptr); })
+        .When(
+            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
+            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
+        .When(
+            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
+            e2e::HallSession::Close);
+}
+
+// A player at a table who needs no hall: a game-server client of the test,
+// bound to no window.
+class PlainPlayer {
+public:
+    PlainPlayer(const sockaddr_in &server, const char *name)
+    {
+        std::strcpy(m_me.szName, name);
+        m_client = std::make_unique<Wirefold2::GameServerClient>(nullptr, 0, &m_me);
+        m_client->SetVersion(1001);
+        m_inited = m_client->Init(nullptr, &server, 0, nullptr, nullptr, nullptr) == 0;
+        if (m_inited)
+            m_client->LoginEx("123456");
+    }
+    Wirefold2::GameServerClient &Client() { return *m_client; }
+    bool Ready() const { return m_inited && m_client->IsLoginOK(); }
+
+private:
+    Wirefold2::BaseUserData m_me{};
+    std::unique_ptr<Wirefold2::GameServerClient> m_client;
+    bool m_inited = false;
+};
+
+class ClassicHallGridRoad : public ::testing::Test {
+protected:
+    void StartServer()
+    {
+        m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
+                                                             kFastHashes);
+        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
+        platform::test::ClearShown();
+    }
+    void MakeFolder(int mainPort, int webPort)
+    {
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort);
+        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+    }
+    void TearDown() override
+    {
+        m_folder.reset();
+        m_server.reset();
+    }
+    std::string Diagnosis(const e2e::HallSession &hall)
+    {
+        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
+               (m_server ? m_server->Stderr() : "");
+    }
+    // Two plain players seated at the playing table and ready, so that it plays.
+    void PlayingTableSteps(e2e::HallSession &hall, e2e::HallSession::Action then)
+    {
+        hall.When(
+                "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
+                [this](CDlgMain &) {
+                    m_black = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
+                    m_white = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                })
+            .When(
+                "the plain players logged in", [this](CDlgMain &) { return m_black->Ready() && m_white->Ready(); },
+                [this](CDlgMain &) {
+                    m_black->Client().ComeInRoom(kPlayingTable, 1);
+                    m_white->Client().ComeInRoom(kPlayingTable, 2);
+                })
+            .When(
+                "the plain players seated",
+                [this](CDlgMain &) {
+                    return m_black->Client().GetMyRoomID() == kPlayingTable &&
+                           m_white->Client().GetMyRoomID() == kPlayingTable;
+                },
+                [this](CDlgMain &) {
+                    m_black->Client().SendReady(TRUE);
+                    m_white->Client().SendReady(TRUE);
+                })
+            .When(
+                "the hall sees the table play",
+                [](CDlgMain &dlg) { return e2e::TablePlays(HallClient(dlg), kPlayingTable); }, std::move(then));
+    }
+
+    std::unique_ptr<halltest::ServerProcess> m_server;
+    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
+    std::unique_ptr<PlainPlayer> m_black, m_white, m_lone;
+};
+
+// This program again, in the second hall's role, with its own program folder.
+std::unique_ptr<halltest::ChildProcess> StartSecondHall(const halltest::ServerProcess &server,
+                                                        const std::string &stderrPath)
+{
+    setenv(kRoleVariable, "player2", 1);
+    setenv(kMainPortVariable, std::to_string(server.mainPort).c_str(), 1);
+    setenv(kWebPortVariable, std::to_string(server.webPort).c_str(), 1);
+    auto child = std::make_unique<halltest::ChildProcess>(
+        std::vector<std::string>{"/proc/self/exe", std::string("--gtest_filter=") + kSecondHallTest}, std::string(),
+        stderrPath);
+    unsetenv(kRoleVariable);
+    unsetenv(kMainPortVariable);
+    unsetenv(kWebPortVariable);
+    return child;
+}
+
+TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTheTipNamesTheOther)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    // The child starts before this process's folder replaces the program
+    // folder it would inherit.
+    const std::string childErr = m_server->dir("second-hall.err");
+    std::unique_ptr<halltest::ChildProcess> second = StartSecondHall(*m_server, childErr);
+    ASSERT_TRUE(second->Started());
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    e2e::HallSession hall({"player1", "123456"});
+    bool clicked = false, grabbed = false;
+    std::string tip;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+        .When(
+            "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
+            [&](CDlgMain &dlg) { clicked = e2e::ClickSeat(Grid(dlg), kTableOfTwo, 1); })
+        .When(
+            "both players at the table",
+            [](CDlgMain &dlg) {
+                return e2e::IAmAt(HallClient(dlg), kTableOfTwo, 1, false) &&
+                       e2e::SeatedAt(HallClient(dlg), kTableOfTwo, 2, "player2");
+            },
+            [&](CDlgMain &dlg) {
+                tip = e2e::TipOver(Grid(dlg), kTableOfTwo, 2);
+                grabbed = e2e::GrabGrid(Grid(dlg), m_folder->ScreenshotPath("classic-hall-grid-player1"));
+            })
+        .When("the second hall saw me", [&](CDlgMain &) {
+            return second->WaitForOutput(
+                [](const std::string &out) { return out.find(kSecondSawFirst) != std::string::npos; }, 0);
+        });
+    ThenLeaveAndClose(hall);
+    hall.Run(kBoundMs);
+    const int status = second->Wait(kBoundMs);
+    std::ifstream in(childErr);
+    const std::string childLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(tip, kPlayer2Nick);
+    EXPECT_TRUE(grabbed);
+    // The second hall ran its test (not skipped it) and passed.
+    EXPECT_EQ(status, 0) << "second hall:\n" << second->Output() << childLog;
+    EXPECT_NE(second->Output().find("[  PASSED  ] 1 test"), std::string::npos) << second->Output();
+}
+
+// The second player's hall, run only as the child of the road above.
+TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
+{
+    const char *role = std::getenv(kRoleVariable);
+    const char *mainPort = std::getenv(kMainPortVariable);
+    const char *webPort = std::getenv(kWebPortVariable);
+    if (!role || !mainPort || !webPort)
+        GTEST_SKIP() << "started by the two-player road only";
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(std::atoi(mainPort), std::atoi(webPort)));
+    e2e::HallSession hall({role, "123456"});
+    bool clicked = false, grabbed = false;
+    std::string tip;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+        .When(
+            "the hall logged in, the first player seated",
+            [](CDlgMain &dlg) {
+                return HallLoggedIn(dlg, kFirstHallId) && e2e::SeatedAt(HallClient(dlg), kTableOfTwo, 1, "player1");
+            },
+            [&](CDlgMain &dlg) { clicked = e2e::ClickSeat(Grid(dlg), kTableOfTwo, 2); })
+        .When(
+            "seated beside the first player",
+            [](CDlgMain &dlg) { return e2e::IAmAt(HallClient(dlg), kTableOfTwo, 2, false); },
+            [&](CDlgMain &dlg) {
+                tip = e2e::TipOver(Grid(dlg), kTableOfTwo, 1);
+                grabbed = e2e::GrabGrid(Grid(dlg), m_folder->ScreenshotPath("classic-hall-grid-player2"));
+                std::fputs(kSecondSawFirst, stdout);
+                std::fflush(stdout);
+            })
+        .When("the first player left",
+              [](CDlgMain &dlg) { return !e2e::SeatedAt(HallClient(dlg), kTableOfTwo, 1, "player1"); });
+    ThenLeaveAndClose(hall);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(tip, kPlayer1Nick);
+    EXPECT_TRUE(grabbed);
+}
+
+TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    e2e::HallSession hall({"guest", "123456"});
+    std::string notice;
+    bool atTable = true;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+    PlayingTableSteps(hall, [&](CDlgMain &dlg) {
+        e2e::ClickSeat(Grid(dlg), kPlayingTable, 1);
+        notice = e2e::TakeNotice();
+        // Nothing went to the server either.
+        platform::test::PumpFor(200);
+        atTable = HallClient(dlg).GetMyRoomID() != 0;
+        e2e::DoubleClickTab(dlg, 0);
+    });
+    hall.When(
+        "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
+        e2e::HallSession::Close);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_EQ(notice, kNoWatchRight);
+    EXPECT_FALSE(atTable);
+}
+
+TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHisMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    e2e::HallSession hall({"gm1", "123456"});
+    bool pendingSeat2 = false;
+    std::vector<std::string> menu;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+    PlayingTableSteps(hall, [](CDlgMain &dlg) { e2e::ClickSeat(Grid(dlg), kPlayingTable, 1); });
+    hall.When(
+            "watching seat 1 with the game dialog",
+            [](CDlgMain &dlg) {
+                return e2e::IAmAt(HallClient(dlg), kPlayingTable, 1, true) && dlg.IsGameDialogOpen() &&
+                       HallWithId(dlg, kFirstHallId)->IsSeatDown();
+            },
+            [&](CDlgMain &dlg) {
+                e2e::ClickSeat(Grid(dlg), kPlayingTable, 2);
+                pendingSeat2 = HallWithId(dlg, kFirstHallId)->GetPendingSeat() == 2;
+            })
+        .When(
+            "watching seat 2", [](CDlgMain &dlg) { return e2e::IAmAt(HallClient(dlg), kPlayingTable, 2, true); },
+            [this](CDlgMain &) {
+                m_lone = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player1");
+            })
+        .When(
+            "the lone player logged in", [this](CDlgMain &) { return m_lone->Ready(); },
+            [this](CDlgMain &) { m_lone->Client().ComeInRoom(kLoneTable, 1); })
+        .When(
+            "the lone player seated",
+            [](CDlgMain &dlg) { return e2e::SeatedAt(HallClient(dlg), kLoneTable, 1, "player1"); },
+            [&](CDlgMain &dlg) {
+                platform::test::ClearShownPopups();
+                platform::test::ChooseNextPopupItem(CWndHallView::ID_KICK);
+                e2e::RightClickSeat(Grid(dlg), kLoneTable, 1);
+                for (const auto &shown : platform::test::ShownPopups())
+                    menu.insert(menu.end(), shown.texts.begin(), shown.texts.end());
+            })
+        .When("the lone player kicked", [this](CDlgMain &dlg) {
+            return m_lone->Client().GetMyRoomID() == 0 && !e2e::SeatedAt(HallClient(dlg), kLoneTable, 1, "player1");
+        });
+    ThenLeaveAndClose(hall);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(pendingSeat2);
+    EXPECT_EQ(menu, (std::vector<std::string>{"踢出房间", "踢出游戏服务器", "禁言", "强制游戏结束"}));
+    EXPECT_TRUE(e2e::TakeNotice().empty());
+}
+
+}  // namespace
