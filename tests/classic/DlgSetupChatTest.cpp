@@ -2,13 +2,17 @@
 // list; refused phrases, unsafe names and unwritable places change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DlgSetupChat.h"
+#include "GameModuleFile.h"
 #include "FrameFixture.h"
 #include "TempFolderTest.h"
+#include "Ostrel/ZExcelTable.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 
@@ -165,6 +169,27 @@ TEST_F(DlgSetupChatTest, AFileThatCannotBeWrittenOrIsNotUnderTheProgramFolderSta
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST(DlgSetupChat, TheSampleGameNamesAPhraseFileOfPhrasesTheEditorTakes)
+{
+    const std::string folder = platform::ProgramFolder();
+    ZExcelTable config((folder + "/gomoku/config.txt").c_str());
+    const int row = config.Find_Y(0, "chatScript");
+    ASSERT_GE(row, 0);
+    std::string file = config.GetData(1, row);
+    EXPECT_TRUE(GameModuleFile::IsSafeRelativePath(file));
+    std::replace(file.begin(), file.end(), '\\', '/');
+    ZExcelTable phrases((folder + "/" + file).c_str());
+    ASSERT_TRUE(phrases.IsOpen());
+    EXPECT_EQ(phrases.GetFirstBadLine(), 0);
+    EXPECT_GE(phrases.GetRowNums(), 5);
+    for (int i = 0; i < phrases.GetRowNums(); ++i) {
+        const std::string phrase = phrases.GetData(0, i);
+        EXPECT_EQ(phrases.GetColNums(i), 1) << i;
+        EXPECT_TRUE(CDlgSetupChat::IsPhrase(phrase)) << i;
+        EXPECT_LE(phrase.size(), static_cast<std::size_t>(CDlgSetupChat::kMaxPhrase)) << i;
+    }
 }
 
 }  // namespace
