@@ -121,7 +121,7 @@ void CDlgChatFace::Draw(RECT *rect)
                 const int face = row * kColumns + col;
                 if (face >= m_nFaceCount || !m_pSprFace[face])
                     break;
-                m_pSprFace[face]->Draw(screen, kMargin + kCell * col, kMargin + kCell * row);
+                m_pSprFace[face]->Draw_ck(screen, kMargin + kCell * col, kMargin + kCell * row);
             }
         }
     }

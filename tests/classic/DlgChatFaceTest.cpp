@@ -9,6 +9,7 @@
 
 #include "DlgChatFace.h"
 #include "FrameFixture.h"
+#include "Ostrel/ZGraph.h"
 #include "TempFolderTest.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
@@ -104,6 +105,26 @@ TEST_F(DlgChatFaceTest, TheCellUnderThePointerIsOneOfTheFaces)
         EXPECT_EQ(picker.GetHoverColumn(), c.column);
         EXPECT_EQ(picker.GetHoverRow(), c.row);
     }
+}
+
+TEST_F(DlgChatFaceTest, DrawsEachFaceInItsCellAndTheMaskOverTheHoveredOne)
+{
+    WriteFaces(23);
+    CDlgChatFace picker;
+    picker.Show(nullptr, kPicked, 600, 500);
+    ASSERT_TRUE(platform::test::MoveMouse(picker.m_hWnd, Cell(1, 2).x, Cell(1, 2).y));
+    platform::test::PumpFor(150);
+    ASSERT_NE(picker.GetGraph(), nullptr);
+    ZSprite *screen = picker.GetGraph()->GetBackScreen();
+    const auto at = [&](int column, int row, int dx = 5, int dy = 5) {
+        return screen->GetPixel(CDlgChatFace::kMargin + CDlgChatFace::kCell * column + dx,
+                                CDlgChatFace::kMargin + CDlgChatFace::kCell * row + dy);
+    };
+    EXPECT_EQ(at(0, 0), rgb(10, 100, 200));            // face 1
+    EXPECT_EQ(at(2, 2), rgb(10 * 3, 100, 200));        // face 23
+    EXPECT_EQ(at(1, 2), rgb(0, 0, 255));               // the mask over face 22
+    EXPECT_EQ(at(1, 2, 0, 0), rgb(10 * 2, 100, 200));  // its keyed corner shows the face
+    EXPECT_EQ(at(3, 2), rgb(255, 255, 255));           // no face 24
 }
 
 TEST_F(DlgChatFaceTest, AClickPostsTheFaceOnlyForOneOfTheFacesAndHides)
