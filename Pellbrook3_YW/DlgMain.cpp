@@ -324,12 +324,13 @@ void CDlgMain::Release()
     if (GetSafeHwnd())
         KillTimer(TIMER_MAIN);
 
-    // 4. The windows that exist. Seam: the chat face picker and the advert
-    //    pane join here once the halls bring them.
+    // 4. The windows that exist. Seam: the advert pane joins here once the
+    //    halls bring it.
     if (m_dlgInfo.GetSafeHwnd())
         m_dlgInfo.DestroyWindow();
     if (m_web.GetSafeHwnd())
         m_web.DestroyWindow();
+    m_dlgChatFace.Exit();
     for (CTreeCtrl *tree : {&m_treeGame, &m_treeService}) {
         if (!tree->GetSafeHwnd())
             continue;

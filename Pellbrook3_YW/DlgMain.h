@@ -22,6 +22,7 @@
 
 #include "CommandLineLogin.h"
 #include "DlgBase.h"
+#include "DlgChatFace.h"
 #include "DlgInfo.h"
 #include "GameModuleSlot.h"
 #include "HallConfig.h"
@@ -157,6 +158,8 @@ public:
     void ShowInfo(const char *text);
     // The shared wait box itself, lent to the game modules.
     CDlgInfo *GetDlgInfo() { return &m_dlgInfo; }
+    // The one chat face picker of the library, lent to the game modules.
+    CDlgChatFace *GetDlgChatFace() { return &m_dlgChatFace; }
     // The face table and the face-picture cache lent to the game modules
     // (the cache null until OnInitDialog and after Release).
     ZFace *GetFace() { return &m_face; }
@@ -497,6 +500,7 @@ private:
     std::unique_ptr<CImageList> m_pImageList;  // shared by both trees
     CWndHallAD *m_pHallAD = nullptr;           // the advert pane, none until the halls bring it
     CDlgInfo m_dlgInfo;
+    CDlgChatFace m_dlgChatFace;
     CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
     CMenu m_menuFace;  // 19290
     ZFace m_face{"Face\\NewFace.txt"};

@@ -473,6 +473,7 @@ void CDlgMain::StartGame(const ServerData *server)
         param.baseData = m_pMSClient->GetMyBaseDataCopy();
     param.pThreadSystem = &m_threadSystem;
     param.pDlgInfo = &m_dlgInfo;
+    param.pDlgChatFace = &m_dlgChatFace;
     param.pDlgMain = this;
     param.pSprFace = m_pSprFace;
     param.serverData = node;

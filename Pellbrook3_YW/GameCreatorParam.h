@@ -16,7 +16,7 @@
 //      592     8  pDlgInfo
 //      600     8  pDlgMain
 //      608     8  pSprFace           null until the face cache exists
-//      616     8  pDlgChatFace       null until the face picker exists
+//      616     8  pDlgChatFace
 //      624     8  pPrivateChatMgr    null until the private chats exist
 //      632   472  serverData
 //     1104        (a multiple of 8: no tail padding)

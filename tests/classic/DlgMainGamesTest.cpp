@@ -663,7 +663,7 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         EXPECT_NE(param->pThreadSystem, nullptr);
         ASSERT_NE(dlg->GetSprFace(), nullptr);
         EXPECT_EQ(param->pSprFace, dlg->GetSprFace());
-        EXPECT_EQ(param->pDlgChatFace, nullptr);
+        EXPECT_EQ(param->pDlgChatFace, dlg->GetDlgChatFace());
         EXPECT_EQ(param->pPrivateChatMgr, nullptr);
         EXPECT_STREQ(param->serverData.szName, "测试一区");
         EXPECT_EQ(std::memcmp(&slot.creator->m_param, param, sizeof *param), 0);
