@@ -26,9 +26,6 @@ class CStringArray;
 class CWebChat : public CWebBrowser2 {
     DECLARE_DYNCREATE(CWebChat)
 public:
-    // The line buffer of the word filter, as its callers size it.
-    static constexpr int kLineBytes = 1024;
-
     CWebChat();
     ~CWebChat() override;
 

@@ -4,6 +4,7 @@
 // no menu of the page engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,36 @@ TEST_F(WebChatTest, ThePageIsToldWhetherToScroll)
     view.m_bAutoScroll = 1;
     view.AddSystemChat("three", "系统");
     EXPECT_EQ(Scrolls(), "true,false,true");
+}
+
+TEST_F(WebChatTest, ThePageScrollsToItsEndOnlyWhenAsked)
+{
+    Navigate();
+    ASSERT_TRUE(Loaded());
+    const auto top = [&] {
+        CString at;
+        return view.RunScript("Math.round(window.scrollY)", &at) ? std::atoi(at) : -1;
+    };
+    const auto atEnd = [&] {
+        CString end;
+        return view.RunScript("window.scrollY>0&&window.scrollY+window.innerHeight>=document.body.scrollHeight-1",
+                              &end) &&
+               std::string(end) == "true";
+    };
+    view.m_bAutoScroll = 0;
+    for (int i = 0; i < 60; ++i)
+        view.AddChat(("line " + std::to_string(i)).c_str(), "Ann");
+    view.GetSelectData();
+    platform::test::PumpFor(100);
+    EXPECT_EQ(top(), 0);
+    view.m_bAutoScroll = 1;
+    view.AddChat("last", "Ann");
+    bool reached = false;
+    for (int i = 0; i < 100 && !reached; ++i) {
+        platform::test::PumpFor(50);
+        reached = atEnd();
+    }
+    EXPECT_TRUE(reached);
 }
 
 TEST_F(WebChatTest, TheSelectionOrNullWithoutThePagesFunction)
