@@ -4,7 +4,11 @@
 // no menu of the page engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "WebChat.h"
 #include "platform/BrowserTestHooks.h"
 #include "platform/MenuTestHooks.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/File.h"
 
@@ -174,6 +179,50 @@ TEST_F(WebChatTest, ThePageScrollsToItsEndOnlyWhenAsked)
         reached = atEnd();
     }
     EXPECT_TRUE(reached);
+}
+
+TEST_F(WebChatTest, PicturesAreNamedFromTheChatFolder)
+{
+    Navigate();
+    ASSERT_TRUE(Loaded());
+    view.AddSystemChat("<img id=\"face\" src=\"1.gif\">", "系统");
+    view.GetSelectData();
+    bool drawn = false;
+    for (int i = 0; i < 100 && !drawn; ++i) {
+        platform::test::PumpFor(50);
+        CString width;
+        drawn = view.RunScript("document.getElementById('face').naturalWidth", &width) && std::atoi(width) > 0;
+    }
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(WebChatTest, ReloadShowsAFileInPlaceAndPageEndScrollsDown)
+{
+    Navigate();
+    ASSERT_TRUE(Loaded());
+    const std::string file = platform::ProgramFolder() + "/WebChatTest-" + std::to_string(::getpid()) + ".htm";
+    std::string html = "<html><body>";
+    for (int i = 0; i < 80; ++i)
+        html += "记录 " + std::to_string(i) + "<BR>";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << html << std::string(2, '\0');
+    }
+    view.Reload((file + ".missing").c_str());
+    view.AddChat("kept", "Ann");
+    EXPECT_EQ(Lines(), "kept<br>");
+    view.Reload(file.c_str());
+    CString text;
+    view.GetSelectData();
+    ASSERT_TRUE(view.RunScript("document.body.innerText.indexOf('记录 79')>=0", &text));
+    EXPECT_EQ(std::string(text), "true");
+    EXPECT_NE(std::string(view.GetLocationURL()).find("chat.htm"), std::string::npos);  // no navigation
+    view.PageEnd();
+    view.GetSelectData();
+    CString top;
+    ASSERT_TRUE(view.RunScript("Math.round(document.scrollingElement.scrollTop)", &top));
+    EXPECT_GT(std::atoi(top), 0);
+    std::remove(file.c_str());
 }
 
 TEST_F(WebChatTest, TheSelectionOrNullWithoutThePagesFunction)
