@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,44 @@ TEST_F(WebChatTest, RightPressesShowTheChatMenuWithTheAutoScrollLabel)
     }
     platform::test::PumpFor(100);
     EXPECT_EQ(owner.commands, chosen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebChat, SubclassedOverAControlMadeByClassName)
+{
+    InProgramFolder cwd;
+    platform::test::ClearShownPopups();
+    ChatOwner owner;
+    ASSERT_TRUE(owner.Make());
+    HWND made = ::CreateWindowEx(0, WC_WEBBROWSER, "Chat", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, owner.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kViewId)), nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    std::unique_ptr<CObject> object(RUNTIME_CLASS(CWebChat)->CreateObject());
+    auto *view = dynamic_cast<CWebChat *>(object.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->SubclassWindow(made));
+    EXPECT_EQ(view->m_menu.GetSafeHmenu(), nullptr);
+    char folder[MAX_PATH] = {};
+    ::GetCurrentDirectory(MAX_PATH, folder);
+    CString url;
+    url.Format("file://%s/Chat/tmp/chat.htm", folder);
+    view->Navigate(url, nullptr, nullptr, nullptr, nullptr);
+    view->AddChat("早", "Ann");
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return !view->GetBusy() && std::string(view->GetLocationName()) == "chat"; }, kLoadMs));
+    ASSERT_TRUE(view->RunScript("window.getSelection().selectAllChildren(document.getElementById('chat'));1"));
+    EXPECT_EQ(std::string(view->GetSelectData()), "早");
+    // The menu comes with the first right press.
+    ASSERT_TRUE(platform::test::PressInPage(made, 50, 50, true));
+    platform::test::PumpFor(200);
+    ASSERT_EQ(platform::test::ShownPopups().size(), 1u);
+    ASSERT_NE(view->m_menu.GetSubMenu(4), nullptr);
+    EXPECT_EQ(platform::test::ShownPopups()[0].menu, view->m_menu.GetSubMenu(4)->GetSafeHmenu());
+    view->DestroyWindow();
+    owner.DestroyWindow();
 }
 
 }  // namespace
