@@ -25,6 +25,7 @@
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
+#include "UserList.h"
 #include "UserTips.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
@@ -616,6 +617,35 @@ TEST_F(HallSeat, TheUserListsSeatMessageActsOnlyOnTablesAndSeatsThatExist)
     ASSERT_TRUE(::PostMessage(grid.GetSafeHwnd(), WM_GOTO_SEAT, 12, 2));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Seated(client, 12, 2, MyId(client)); }, 5000));
     EXPECT_EQ(grid.GetSelectedSeat(), 2);
+}
+
+// The user list's "watch the player" and the grid together: the list names
+// the seat where its user plays, the grid takes it as a click there would.
+TEST_F(HallSeat, TheUserListsWatchCommandTakesTheGridToThePlayersSeat)
+{
+    SeatCreator &c = Hall("player1");
+    GameServerClient &client = Client(c);
+    constexpr int kList = 4321;
+    CUserList list(&c, WM_USERLIST_NOTIFY, "gomoku\\config.txt", false);
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), c.m_pWndHall, kList));
+    // Seat 2 of table 11 as the list shows its user: at play.
+    GS_UserData other = User(990001, "对手", Wirefold2::GSUS_PLAYING);
+    other.wTableID = 11;
+    other.bStation = 2;
+    list.AddUser(&other);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = list.m_hWnd;
+    click.hdr.idFrom = kList;
+    click.hdr.code = NM_RCLICK;
+    click.iItem = 0;
+    c.m_pWndHall->SendMessage(WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&click));
+    list.SendMessage(WM_COMMAND, CUserList::ID_WATCH, 0);
+    // The seat is free on the server: the grid's request sits me there.
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return Seated(client, 11, 2, MyId(client)); }, 5000));
+    EXPECT_EQ(Grid(c).GetSelectedTable(), 11);
+    list.DestroyWindow();
 }
 
 TEST_F(HallSeat, AFoundSeatIsHighlightedScrolledToAndTaken)
