@@ -164,6 +164,27 @@ TEST_F(WndChat3Test, TheInputIsReadWithoutSplittingACharacter)
     EXPECT_EQ(std::string(text), std::string(68, 'a'));
 }
 
+TEST_F(WndChat3Test, ALineThatWouldNotFitIsCutOnACharacter)
+{
+    std::string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += "字";
+    // 29 bytes of colour wrapper leave 370 of the 399.
+    const struct {
+        const char *lead;
+        std::size_t kept;
+    } cases[] = {{"", 185}, {"a", 184}};
+    for (const auto &c : cases) {
+        chat->m_wndChat.ClearChatList();
+        chat->AddChatData((c.lead + wide).c_str(), 255, 255, 255);
+        const std::string lines = Lines();
+        std::string kept;
+        for (std::size_t i = 0; i < c.kept; ++i)
+            kept += "字";
+        EXPECT_NE(lines.find(">" + std::string(c.lead) + kept + "</font>"), std::string::npos) << c.lead << lines;
+    }
+}
+
 TEST_F(WndChat3Test, FontSizesAndColourCancel)
 {
     const struct {
