@@ -1,0 +1,562 @@
+#include "WndChat3.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ClipboardText.h"
+#include "DlgChatAction.h"
+#include "DlgChatFace.h"
+#include "DlgSetupChat.h"
+#include "EscapeHtml.h"
+#include "GameCreator.h"
+#include "Linkhaven25/GameServerClient.h"
+#include "Ostrel/Debug.h"
+#include "Ostrel/ZImage.h"
+#include "mfc/CommonDialogs.h"
+#include "platform/Dbcs.h"
+#include "win32/File.h"
+#include "win32/Gdi.h"
+#include "win32/WinUser.h"
+
+using Wirefold2::_GS_Hall_UserChat;
+using Wirefold2::GameServerClient;
+using Wirefold2::GS_UserData;
+
+IMPLEMENT_DYNAMIC(CWndChat3, CZWnd)
+
+BEGIN_MESSAGE_MAP(CWndChat3, CZWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_CHAT_BTN, OnChatBtn)
+    ON_MESSAGE(WM_CHAT_FACE, OnChatFace)
+    ON_MESSAGE(WM_CHAT_PHRASE, OnChatPhrase)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT_PTR kFloodTimer = 1;
+constexpr UINT_PTR kPhraseTimer = 2;
+constexpr int kSettingsSubMenu = 0;
+constexpr BYTE kRed[3] = {255, 0, 0};
+
+const char *const kButtonPictures[5] = {"Hall1\\chatBtn\\btn_send.orq", "Hall1\\chatBtn\\btn_face.orq",
+                                        "Hall1\\chatBtn\\btn_config.orq", "Hall1\\chatBtn\\btn_gm.orq",
+                                        "Hall1\\chatBtn\\btn_printscreen.orq"};
+
+// `text` cut on a character so that it keeps at most `bytes` bytes.
+CString Cut(const char *text, int bytes)
+{
+    const std::string_view view(text ? text : "");
+    const std::size_t n = platform::CutBytes(view, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+    return CString(std::string(view.substr(0, n)).c_str());
+}
+
+// Fills `format`'s one "%s" with `text`, cut first on a character so that
+// the whole line keeps below `room` bytes.
+CString FitLine(const char *format, const char *prefix, const char *text, int room)
+{
+    CString probe;
+    probe.Format(format, prefix, "");
+    CString line;
+    line.Format(format, prefix, Cut(text, room - 1 - probe.GetLength()).GetString());
+    return line;
+}
+
+// The font wrapper a sender may put around his text: size a decimal number,
+// the face without quotes or angle brackets. On a match `inner` is the text
+// inside.
+bool SplitFontWrapper(const std::string &text, std::string &head, std::string &inner)
+{
+    static const std::string kOpen = "<font size = \"";
+    static const std::string kFace = "\" face = \"";
+    static const std::string kClose = "</font>";
+    if (text.compare(0, kOpen.size(), kOpen) != 0 || text.size() < kOpen.size() + kClose.size() ||
+        text.compare(text.size() - kClose.size(), kClose.size(), kClose) != 0)
+        return false;
+    std::size_t pos = kOpen.size();
+    const std::size_t digits = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+        ++pos;
+    if (pos == digits || text.compare(pos, kFace.size(), kFace) != 0)
+        return false;
+    pos += kFace.size();
+    const std::size_t faceEnd = platform::FindByteOutsideTrail(text, '"', pos);
+    if (faceEnd == std::string::npos || text.compare(faceEnd, 2, "\">") != 0)
+        return false;
+    const std::string face = text.substr(pos, faceEnd - pos);
+    if (face.find_first_of("<>'") != std::string::npos)
+        return false;
+    head = text.substr(0, faceEnd + 2);
+    inner = text.substr(faceEnd + 2, text.size() - kClose.size() - faceEnd - 2);
+    return true;
+}
+
+}  // namespace
+
+CWndChat3::CWndChat3(GameCreator *creator, ZGraph *graph, bool tableMode)
+    : CZWnd(graph), m_pCreator(creator), m_bTableMode(tableMode)
+{
+}
+
+CWndChat3::~CWndChat3() = default;
+
+int CWndChat3::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CZWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    CRect view(0, 0, client.Width(), client.Height() - 28);
+    if (!m_wndChat.Create(nullptr, "Chat", WS_CHILD | WS_VISIBLE | WS_VSCROLL, view, this, IDC_VIEW))
+        Debug("CWndChat3: the chat view could not be made");
+    CRect input(0, client.Height() - 24, client.Width() - 22, client.Height());
+    if (!m_edtChat.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS, input, this,
+                          IDC_INPUT))
+        Debug("CWndChat3: the input could not be made");
+    m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+    if (m_edtChat.m_hWnd)
+        m_edtChat.SetFont(m_font);
+    LoadBtn();
+    char folder[MAX_PATH] = {};
+    ::GetCurrentDirectory(MAX_PATH, folder);
+    CString url;
+    url.Format("file://%s/Chat/tmp/chat.htm", folder);
+    if (m_wndChat.m_hWnd)
+        m_wndChat.Navigate(url, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(kFloodTimer, 100, nullptr);
+    if (!m_menu.LoadMenu(IDM_CHAT))
+        Debug("CWndChat3: menu %d missing", IDM_CHAT);
+    if (m_faceTable.Open("Chat\\Face.txt") != 0)
+        Debug("CWndChat3: Chat\\Face.txt missing");
+    LoadChatScript();
+    return 0;
+}
+
+void CWndChat3::LoadBtn()
+{
+    for (int i = 0; i < 5; ++i) {
+        if (m_btn[i].LoadEx(GetGraph(), kButtonPictures[i], 0, 0, BTN_SEND + i, GetzWnd(), WM_CHAT_BTN) != 0)
+            Debug("CWndChat3: button picture %s missing", kButtonPictures[i]);
+        m_btn[i].SetOwner(m_hWnd);
+    }
+}
+
+void CWndChat3::OnSize(UINT nType, int cx, int cy)
+{
+    CZWnd::OnSize(nType, cx, cy);
+    if (cx >= 1 && cy >= 1)
+        Layout(cx, cy);
+}
+
+void CWndChat3::Layout(int w, int h)
+{
+    if (m_wndChat.m_hWnd)
+        m_wndChat.MoveWindow(0, 0, w - 2, h - 48);
+    if (m_edtChat.m_hWnd)
+        m_edtChat.MoveWindow(0, h - 24, w - 22, h);
+    CRect place;
+    GetWindowRect(&place);
+    if (GetParent())
+        GetParent()->ScreenToClient(&place);
+    m_btn[0].Move(place.left + w - 22, place.top + h - 25);
+    for (int i = 1; i < 5; ++i)
+        m_btn[i].Move(place.left + 17 * i - 8, place.top + h - 45);
+}
+
+void CWndChat3::Draw(RECT *rect)
+{
+    for (ZWndButton &button : m_btn)
+        if (button.IsLoaded())
+            button.Draw(GetGraph()->GetBackScreen(), rect ? rect : &m_rcEngine);
+}
+
+CString CWndChat3::PhraseFile()
+{
+    if (!m_pCreator)
+        return CString();
+    ZExcelTable config;
+    if (config.Open(m_pCreator->m_param.config) != 0)
+        return CString();
+    const int row = config.Find_Y(0, "chatScript");
+    return row < 0 ? CString() : CString(config.GetData(1, row));
+}
+
+void CWndChat3::LoadChatScript()
+{
+    if (!m_edtChat.m_hWnd)
+        return;
+    m_edtChat.ResetContent();
+    const CString file = PhraseFile();
+    if (file.IsEmpty())
+        return;
+    ZExcelTable phrases;
+    if (phrases.Open(file) != 0)
+        return;
+    for (int row = 0; row < phrases.GetRowNums(); ++row) {
+        const char *phrase = phrases.GetData(0, row);
+        if (CDlgSetupChat::IsPhrase(phrase ? phrase : ""))
+            m_edtChat.AddString(phrase);
+    }
+}
+
+void CWndChat3::Send()
+{
+    char text[kInputBytes + 1] = {};
+    GetInputChat(text, sizeof text);
+    Send(text);
+}
+
+void CWndChat3::Send(const char *text)
+{
+    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
+    if (!client || !text || !*text || std::strlen(text) > static_cast<std::size_t>(kMaxSend))
+        return;
+    if (m_nFlood > 0) {
+        AddChatData("【系统】 您发言过快，请稍后再发！", kRed[0], kRed[1], kRed[2]);
+        return;
+    }
+    // The mute flag alone: the client's CanChat also asks for the chat
+    // right, whose refusal has texts of its own below.
+    client->LockUserList();
+    const bool muted = client->GetMyUserData()->bMuted != 0;
+    const DWORD rights = client->GetMyUserData()->dwRights;
+    client->UnlockUserList();
+    if (muted) {
+        AddChatData("【系统】 您已经被管理员禁言！", kRed[0], kRed[1], kRed[2]);
+        if (m_edtChat.m_hWnd)
+            m_edtChat.SetWindowText("");
+        return;
+    }
+    CString sent = (rights & kRightMarkup) ? CString(text) : EscapeHtml(CString(text));
+    if (!(rights & kRightChat)) {
+        if (!m_strFontFace.IsEmpty()) {
+            AddChatData("【系统】 对不起,您暂时无法在本服务器聊天", kRed[0], kRed[1], kRed[2]);
+        } else {
+            CString line;
+            line.Format("【系统】 %s", "对不起,在本游戏服务器中您被限制了聊天的权限");
+            AddChatData(line, kRed[0], kRed[1], kRed[2]);
+        }
+    } else {
+        if (!m_strFontFace.IsEmpty()) {
+            CString wrapped;
+            wrapped.Format("<font size = \"%d\" face = \"%s\">%s</font>", m_nFontSize, m_strFontFace.GetString(),
+                           sent.GetString());
+            sent = wrapped;
+        }
+        const BYTE r = GetRValue(m_crText), g = GetGValue(m_crText), b = GetBValue(m_crText);
+        if (m_bTableMode)
+            client->SendRoomChatData(sent, r, g, b);
+        else
+            client->SendChatData(sent, r, g, b);
+        const CString nick = EscapeHtml(CString(m_pCreator->m_param.baseData.szNickName));
+        CString prefix;
+        prefix.Format("%s 说：<br>&nbsp;&nbsp;", nick.GetString());
+        AddChatData(FitLine("%s%s", prefix, sent, kSaidLine), r, g, b);
+    }
+    if (m_edtChat.m_hWnd)
+        m_edtChat.SetWindowText("");
+    m_nFlood = kFloodTicks;
+}
+
+bool CWndChat3::FormatReceived(const _GS_Hall_UserChat &chat, CString &line, CString &speaker)
+{
+    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
+    const std::string text(chat.szText, ::strnlen(chat.szText, sizeof chat.szText));
+    if (chat.dwUserID == 0) {
+        line = text.c_str();
+        speaker = m_pCreator ? m_pCreator->m_param.baseData.szNickName : "";
+        return true;
+    }
+    if (!client)
+        return false;
+    client->LockUserList();
+    const GS_UserData *user = client->FindUser(chat.dwUserID);
+    const bool known = user != nullptr;
+    const DWORD rights = known ? user->dwRights : 0;
+    const std::string nick = known ? std::string(user->szNickName, ::strnlen(user->szNickName, sizeof user->szNickName))
+                                   : std::string();
+    client->UnlockUserList();
+    if (!known)
+        return false;
+    CString body;
+    std::string head, inner;
+    if (rights & kRightMarkup)
+        body = text.c_str();
+    else if (SplitFontWrapper(text, head, inner))
+        body = (head + EscapeHtml(CString(inner.c_str())).GetString() + "</font>").c_str();
+    else
+        body = EscapeHtml(CString(text.c_str()));
+    speaker = nick.c_str();
+    CString prefix;
+    prefix.Format("%s 说：<br>&nbsp;&nbsp;", EscapeHtml(speaker).GetString());
+    line = FitLine("%s%s", prefix, body, kSaidLine);
+    return true;
+}
+
+void CWndChat3::UpdateChatList()
+{
+    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
+    if (!client)
+        return;
+    _GS_Hall_UserChat chat{};
+    while ((m_bTableMode ? client->GetRoomChatData(&chat) : client->GetChatData(&chat)) == 0) {
+        CString line, speaker;
+        if (FormatReceived(chat, line, speaker))
+            AddChatData(line, chat.bRed, chat.bGreen, chat.bBlue, speaker);
+        chat = _GS_Hall_UserChat{};
+    }
+}
+
+void CWndChat3::AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char *speaker)
+{
+    CString color;
+    color.Format("<font color=\"#%02x%02x%02x\">", r, g, b);
+    const CString line = FitLine("%s%s</font>", color, text, kColouredLine);
+    const char *who = speaker ? speaker : (m_pCreator ? m_pCreator->m_param.baseData.szNickName : "");
+    if (m_wndChat.m_hWnd)
+        m_wndChat.AddChat(line, who);
+}
+
+void CWndChat3::SetDstUser(const char *name)
+{
+    CString text;
+    text.Format("%s，", name ? name : "");
+    if (m_edtChat.m_hWnd)
+        m_edtChat.SetWindowText(text);
+}
+
+void CWndChat3::GetInputChat(char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = 0;
+    if (!m_edtChat.m_hWnd)
+        return;
+    CString text;
+    m_edtChat.GetWindowText(text);
+    const CString cut = Cut(text, size - 1);
+    std::memcpy(buffer, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);
+}
+
+void CWndChat3::DisableWebFocus()
+{
+    if (m_edtChat.m_hWnd)
+        m_edtChat.SetFocus();
+}
+
+void CWndChat3::GetChatWndRect(RECT *rect)
+{
+    CRect r;
+    GetWindowRect(&r);
+    if (GetParent())
+        GetParent()->ScreenToClient(&r);
+    *rect = RECT{r.left, r.top, r.right, r.bottom - 48};
+}
+
+void CWndChat3::GetChatEdtRect(RECT *rect)
+{
+    CRect r;
+    GetWindowRect(&r);
+    if (GetParent())
+        GetParent()->ScreenToClient(&r);
+    *rect = RECT{r.left, r.bottom - 24, r.right - 22, r.bottom - 5};
+}
+
+void CWndChat3::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kFloodTimer) {
+        if (m_nFlood > 0)
+            --m_nFlood;
+    } else if (nIDEvent == kPhraseTimer) {
+        KillTimer(kPhraseTimer);
+        if (m_edtChat.m_hWnd) {
+            m_edtChat.SetWindowText("");
+            m_edtChat.SetFocus();
+        }
+    }
+}
+
+LRESULT CWndChat3::OnChatBtn(WPARAM wParam, LPARAM)
+{
+    CRect window;
+    GetWindowRect(&window);
+    switch (wParam) {
+    case BTN_SEND: Send(); break;
+    case BTN_FACE:
+        if (m_pCreator && m_pCreator->m_param.pDlgChatFace)
+            m_pCreator->m_param.pDlgChatFace->Show(m_hWnd, WM_CHAT_FACE, window.right - 38, window.bottom - 32);
+        break;
+    case BTN_CONFIG: {
+        CMenu *popup = m_menu.GetSafeHmenu() ? m_menu.GetSubMenu(kSettingsSubMenu) : nullptr;
+        CRect client;
+        GetClientRect(&client);
+        if (popup)
+            popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + client.Width() - 260,
+                                  window.top + client.Height() - 122, this);
+        break;
+    }
+    case BTN_ACTION: RunAction(true); break;
+    case BTN_SNAP: PrintScreen(); break;
+    default: break;
+    }
+    return 0;
+}
+
+void CWndChat3::RunAction(bool send)
+{
+    CDlgChatAction dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CString text = dlg.GetActionWord();
+    if (text.IsEmpty())
+        return;
+    if (dlg.GetSelectLine() % 3 == 1 && m_pCreator) {
+        text += " ";
+        text += m_pCreator->m_param.baseData.szNickName;
+    }
+    if (m_edtChat.m_hWnd)
+        m_edtChat.SetWindowText(text);
+    if (send)
+        Send();
+}
+
+BOOL CWndChat3::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam == 0) {
+        switch (LOWORD(wParam)) {
+        case ID_FONT: ChooseFont(); return TRUE;
+        case ID_COLOR: ChooseColor(); return TRUE;
+        case ID_PHRASES: EditPhrases(); return TRUE;
+        case ID_ACTION: RunAction(false); return TRUE;
+        case ID_CLEAR: m_wndChat.ClearChatList(); return TRUE;
+        case ID_AUTOSCROLL: m_wndChat.m_bAutoScroll = m_wndChat.m_bAutoScroll ? 0 : 1; return TRUE;
+        case ID_COPY: CopySelection(); return TRUE;
+        default: break;
+        }
+    }
+    return CZWnd::OnCommand(wParam, lParam);
+}
+
+void CWndChat3::ChooseFont()
+{
+    CFontDialog dlg(nullptr, CF_EFFECTS | CF_SCREENFONTS, nullptr, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strFontFace = dlg.GetFaceName();
+    m_crText = dlg.GetColor();
+    LOGFONT font{};
+    dlg.GetCurrentFont(&font);
+    int size = std::abs(static_cast<int>(font.lfHeight));
+    if (size > 7)
+        size -= 6;
+    m_nFontSize = size > 5 ? 5 : size;
+}
+
+void CWndChat3::ChooseColor()
+{
+    CColorDialog dlg(0, 0, this);
+    if (dlg.DoModal() == IDOK)
+        m_crText = dlg.GetColor();
+}
+
+void CWndChat3::EditPhrases()
+{
+    const CString file = PhraseFile();
+    CDlgSetupChat dlg(file, this);
+    dlg.DoModal();
+    LoadChatScript();
+}
+
+void CWndChat3::CopySelection()
+{
+    if (!IsWindowVisible())
+        return;
+    const CString text = m_wndChat.GetSelectData();
+    if (text.GetLength() <= kMaxCopy)
+        PutTextOnClipboard(m_hWnd, text, kMaxCopy);
+}
+
+LRESULT CWndChat3::OnChatFace(WPARAM wParam, LPARAM)
+{
+    const int index = static_cast<int>(wParam);
+    if (index < 1 || index > m_faceTable.GetRowNums() || index > CDlgChatFace::kMaxFaces || !m_edtChat.m_hWnd)
+        return 0;
+    CString text;
+    m_edtChat.GetWindowText(text);
+    text += m_faceTable.GetData(0, index - 1);
+    m_edtChat.SetWindowText(text);
+    return 0;
+}
+
+LRESULT CWndChat3::OnChatPhrase(WPARAM wParam, LPARAM)
+{
+    if (!m_edtChat.m_hWnd)
+        return 0;
+    const int index = static_cast<int>(wParam);
+    if (index < 0 || index >= m_edtChat.GetCount())
+        return 0;
+    CString phrase;
+    m_edtChat.GetLBText(index, phrase);
+    Send(phrase);
+    SetTimer(kPhraseTimer, 200, nullptr);
+    return 0;
+}
+
+void CWndChat3::PrintScreen()
+{
+    char folder[MAX_PATH] = {};
+    ::GetCurrentDirectory(MAX_PATH, folder);
+    CString name;
+    bool found = false;
+    for (int n = 1; n <= kMaxSnaps && !found; ++n) {
+        name.Format("Snap\\%d.jpg", n);
+        found = ::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES;
+    }
+    bool saved = false;
+    if (found && ::GetFileAttributes("Snap") != INVALID_FILE_ATTRIBUTES) {
+        HDC screen = ::GetDC(nullptr);
+        const int width = ::GetDeviceCaps(screen, HORZRES);
+        const int height = ::GetDeviceCaps(screen, VERTRES);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        ::SelectObject(memory, old);
+        ZImage image;
+        saved = image.CreateFromHBITMAP(bitmap) && image.SaveJPG(name);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+    }
+    if (!saved) {
+        AddChatData("【系统】截图失败", kRed[0], kRed[1], kRed[2]);
+        return;
+    }
+    CString snapFolder, full, line;
+    snapFolder.Format("%s\\Snap", folder);
+    full.Format("%s\\%s", folder, name.GetString());
+    line.Format("【系统】截图成功!图片已经被保存到<a href='file:///%s' target=blank>%s</a>", snapFolder.GetString(),
+                full.GetString());
+    AddChatData(line, kRed[0], kRed[1], kRed[2]);
+}
+
+void CWndChat3::OnDestroy()
+{
+    KillTimer(kFloodTimer);
+    KillTimer(kPhraseTimer);
+    for (ZWndButton &button : m_btn)
+        button.Release();
+    m_menu.DestroyMenu();
+    if (m_wndChat.m_hWnd)
+        m_wndChat.DestroyWindow();
+    if (m_edtChat.m_hWnd)
+        m_edtChat.DestroyWindow();
+    m_font.DeleteObject();
+    CZWnd::OnDestroy();
+}

@@ -1,0 +1,119 @@
+// CWndChat3: the classic chat window, in the hall's right frame (hall chat)
+// and in the game dialog's right frame (table chat). Lines show in a
+// CWebChat view; the player types into a quick-phrase box and sends through
+// the game-server client of the creator; five engine buttons (send, faces,
+// settings menu, actions, screenshot) sit under the view.
+//
+// A player's text, sent or received, is escaped before it becomes markup
+// unless its author holds the markup right; nicknames are always escaped.
+#pragma once
+
+#include "CyyComboBox.h"
+#include "Ostrel/CZWnd.h"
+#include "Ostrel/ZExcelTable.h"
+#include "Ostrel/ZWndButton.h"
+#include "WebChat.h"
+#include "mfc/GdiObject.h"
+#include "mfc/CString.h"
+#include "mfc/Menu.h"
+
+class GameCreator;
+namespace Wirefold2 {
+struct _GS_Hall_UserChat;
+}
+
+#ifndef WM_CHAT_BTN
+#define WM_CHAT_BTN (WM_USER + 10)
+#endif
+#ifndef WM_CHAT_FACE
+#define WM_CHAT_FACE (WM_USER + 11)
+#endif
+
+class CWndChat3 : public CZWnd {
+    DECLARE_DYNAMIC(CWndChat3)
+public:
+    enum { IDC_VIEW = 20, IDC_INPUT = 21, IDM_CHAT = 19007 };
+    enum { BTN_SEND = 11, BTN_FACE = 12, BTN_CONFIG = 13, BTN_ACTION = 14, BTN_SNAP = 15 };
+    enum {
+        ID_FONT = 32790,
+        ID_COLOR = 32789,
+        ID_PHRASES = 32788,
+        ID_ACTION = 32827,
+        ID_CLEAR = 32830,
+        ID_AUTOSCROLL = 32838,
+        ID_COPY = 32840
+    };
+    // Bytes read from the input, and the longest text sent.
+    static constexpr int kInputBytes = 69;
+    static constexpr int kMaxSend = 80;
+    // 100 ms ticks between two sends.
+    static constexpr int kFloodTicks = 10;
+    // Room of a received "说" line and of a coloured line.
+    static constexpr int kSaidLine = 312;
+    static constexpr int kColouredLine = 400;
+    // The longest selection put on the clipboard.
+    static constexpr int kMaxCopy = 1495;
+    // Rights of the player's record: chat, and text kept as markup.
+    static constexpr DWORD kRightChat = 0x2;
+    static constexpr DWORD kRightMarkup = 0x100000;
+    // Screenshot numbers tried before giving up.
+    static constexpr int kMaxSnaps = 10000;
+
+    CWndChat3(GameCreator *creator, ZGraph *graph, bool tableMode);
+    ~CWndChat3() override;
+
+    // Sends the input's text (at most kInputBytes bytes).
+    void Send();
+    // The sending rules: flood guard, mute, escaping, chat right, font
+    // wrapper, echo.
+    void Send(const char *text);
+    // Drains the client's hall or table chat queue into the view.
+    void UpdateChatList();
+    // A line in a colour, spoken by `speaker` (null: the player).
+    void AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char *speaker = nullptr);
+    void SetDstUser(const char *name);
+    void GetInputChat(char *buffer, int size);
+    void DisableWebFocus();
+    void GetChatWndRect(RECT *rect);
+    void GetChatEdtRect(RECT *rect);
+    void Draw(RECT *rect) override;
+    // Reads the game's quick phrases into the input's list.
+    void LoadChatScript();
+    // Saves the screen under the first free "Snap\N.jpg"; shows the result.
+    void PrintScreen();
+    // A received record as the line the view shows; false when dropped.
+    bool FormatReceived(const Wirefold2::_GS_Hall_UserChat &chat, CString &line, CString &speaker);
+
+    GameCreator *m_pCreator;
+    CyyComboBox m_edtChat;
+    CWebChat m_wndChat;
+    CString m_strFontFace;
+    COLORREF m_crText = 0x00FFFFFF;
+    int m_nFontSize = 0;
+    int m_nFlood = 0;
+    CFont m_font;
+    ZWndButton m_btn[5];
+    CMenu m_menu;
+    ZExcelTable m_faceTable;
+    bool m_bTableMode;
+
+protected:
+    void LoadBtn();
+    void Layout(int cx, int cy);
+    CString PhraseFile();
+    void ChooseFont();
+    void ChooseColor();
+    void EditPhrases();
+    void RunAction(bool send);
+    void CopySelection();
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnChatBtn(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatFace(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChatPhrase(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+};
