@@ -291,29 +291,11 @@ int CUserList::AppendRow(const GS_UserData &u, FillMode mode)
     return row;
 }
 
-void CUserList::AddUser(const GS_UserData *user)
-{
-    if (!user)
-        return;
-    Wirefold2::GameServerClient *client = Client();
-    if (client)
-        client->LockUserList();
-    const GS_UserData u = Bounded(*user);
-    if (client)
-        client->UnlockUserList();
-    if (IsMine(u.dwUserID))
-        m_me = u;
-    // Only a user with a copy has a row: the others need no search.
-    const bool listed = m_users.count(u.dwUserID) != 0;
-    m_users[u.dwUserID] = u;
-    const int row = listed ? FindRow(u.dwUserID) : -1;
-    if (row >= 0)
-        FillRow(row, u, FILL_ADDED);
-    else
-        AppendRow(u, FILL_ADDED);
-}
+void CUserList::AddUser(const GS_UserData *user) { StoreUser(user, FILL_ADDED, FILL_ADDED); }
 
-void CUserList::ChgUser(const GS_UserData *user)
+void CUserList::ChgUser(const GS_UserData *user) { StoreUser(user, FILL_REFRESHED, FILL_APPENDED); }
+
+void CUserList::StoreUser(const GS_UserData *user, FillMode listed, FillMode added)
 {
     if (!user)
         return;
@@ -326,13 +308,13 @@ void CUserList::ChgUser(const GS_UserData *user)
     if (IsMine(u.dwUserID))
         m_me = u;
     // Only a user with a copy has a row: the others need no search.
-    const bool listed = m_users.count(u.dwUserID) != 0;
+    const bool known = m_users.count(u.dwUserID) != 0;
     m_users[u.dwUserID] = u;
-    const int row = listed ? FindRow(u.dwUserID) : -1;
+    const int row = known ? FindRow(u.dwUserID) : -1;
     if (row >= 0)
-        FillRow(row, u, FILL_REFRESHED);
+        FillRow(row, u, listed);
     else
-        AppendRow(u, FILL_APPENDED);
+        AppendRow(u, added);
 }
 
 LRESULT CUserList::OnDeleteAllItems(WPARAM, LPARAM)

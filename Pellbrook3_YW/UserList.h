@@ -125,6 +125,9 @@ private:
     // stays); appended by ChgUser (draws and win rate from the games count).
     enum FillMode { FILL_ADDED, FILL_REFRESHED, FILL_APPENDED };
     void FillRow(int row, const Wirefold2::GS_UserData &user, FillMode mode);
+    // Keeps the user's copy and fills his row (`listed` when he has one) or
+    // appends one (`added`).
+    void StoreUser(const Wirefold2::GS_UserData *user, FillMode listed, FillMode added);
     int AppendRow(const Wirefold2::GS_UserData &user, FillMode mode);
     // The nickname at the seat a watcher watches, while his table plays.
     CString WatchedName(const Wirefold2::GS_UserData &user) const;

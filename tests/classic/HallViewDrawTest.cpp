@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HallViewFixture.h"
+#include "LaidTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/ZColor.h"
 #include "Ostrel/ZThreadSystem.h"
@@ -69,51 +70,6 @@ private:
     bool m_ok = false;
 };
 
-// A table state laid on a free table of the client for as long as it lives.
-class LaidTable {
-public:
-    LaidTable(GameServerClient &client, int table) : m_client(client), m_table(table)
-    {
-        client.LockRoomData();
-        if (GSC_RoomData *room = client.GetRoomData(table))
-            m_saved = *room;
-        client.UnlockRoomData();
-    }
-    ~LaidTable()
-    {
-        m_client.LockRoomData();
-        if (GSC_RoomData *room = m_client.GetRoomData(m_table))
-            *room = m_saved;
-        m_client.UnlockRoomData();
-    }
-    LaidTable(const LaidTable &) = delete;
-    LaidTable &operator=(const LaidTable &) = delete;
-    // Seats (1-based) get the records; the table plays and is locked as told.
-    void Lay(std::initializer_list<std::pair<int, GS_UserData *>> seats, bool playing = false, bool locked = false,
-             int watchers = 0)
-    {
-        m_client.LockRoomData();
-        if (GSC_RoomData *room = m_client.GetRoomData(m_table)) {
-            *room = m_saved;
-            for (const auto &[seat, user] : seats) {
-                room->pUser[seat - 1] = user;
-                user->wTableID = static_cast<WORD>(m_table);
-                user->bStation = static_cast<BYTE>(seat);
-            }
-            room->bUserNums = static_cast<BYTE>(seats.size());
-            room->bPlaying = playing;
-            room->bLocked = locked;
-            room->bWatchers = static_cast<BYTE>(watchers);
-            room->bSeatWatchers[0] = static_cast<BYTE>(watchers);
-        }
-        m_client.UnlockRoomData();
-    }
-
-private:
-    GameServerClient &m_client;
-    int m_table;
-    GSC_RoomData m_saved{};
-};
 
 GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
 {

@@ -19,6 +19,7 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "FrameFixture.h"
+#include "LaidTable.h"
 #include "GameCreator.h"
 #include "WndGame.h"
 #include "Linkhaven25/GameServerClient.h"
@@ -77,46 +78,6 @@ public:
     }
 };
 
-// A table state laid on a free table of the client for as long as it lives.
-class LaidTable {
-public:
-    LaidTable(GameServerClient &client, int table) : m_client(client), m_table(table)
-    {
-        client.LockRoomData();
-        if (GSC_RoomData *room = client.GetRoomData(table))
-            m_saved = *room;
-        client.UnlockRoomData();
-    }
-    ~LaidTable()
-    {
-        m_client.LockRoomData();
-        if (GSC_RoomData *room = m_client.GetRoomData(m_table))
-            *room = m_saved;
-        m_client.UnlockRoomData();
-    }
-    LaidTable(const LaidTable &) = delete;
-    LaidTable &operator=(const LaidTable &) = delete;
-    void Lay(std::initializer_list<std::pair<int, GS_UserData *>> seats, bool playing = false)
-    {
-        m_client.LockRoomData();
-        if (GSC_RoomData *room = m_client.GetRoomData(m_table)) {
-            *room = m_saved;
-            for (const auto &[seat, user] : seats) {
-                room->pUser[seat - 1] = user;
-                user->wTableID = static_cast<WORD>(m_table);
-                user->bStation = static_cast<BYTE>(seat);
-            }
-            room->bUserNums = static_cast<BYTE>(seats.size());
-            room->bPlaying = playing;
-        }
-        m_client.UnlockRoomData();
-    }
-
-private:
-    GameServerClient &m_client;
-    int m_table;
-    GSC_RoomData m_saved{};
-};
 
 GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
 {
