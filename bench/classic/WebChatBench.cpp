@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "WebChat.h"
+#include "InProgramFolder.h"
 #include "platform/Application.h"
 #include "platform/TestHooks.h"
 #include "win32/File.h"
@@ -114,24 +115,4 @@ BENCHMARK(BM_WebChatReceive)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    setenv("HALL_PROGRAM_DIR", HALL_BENCH_PROGRAM_DIR, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (chdir(HALL_BENCH_PROGRAM_DIR) != 0) {
-        std::fprintf(stderr, "no program folder %s\n", HALL_BENCH_PROGRAM_DIR);
-        return 1;
-    }
-    platform::StartApplication(argc, argv, true);
-    platform::test::Enable();
-    {
-        Setting setting;
-        g_setting = &setting;
-        benchmark::RunSpecifiedBenchmarks();
-        g_setting = nullptr;
-    }
-    platform::StopApplication();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunInProgramFolder(argc, argv, g_setting); }

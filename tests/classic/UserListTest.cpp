@@ -839,6 +839,18 @@ std::unique_ptr<GameServerClient> LogIn(const halltest::ServerProcess &server, c
     return c;
 }
 
+// The owner's fill: every user of the client's walk, under its lock.
+void ListEveryUser(CUserList &list, GameServerClient &client)
+{
+    client.LockUserList();
+    int pos = 0;
+    do {
+        if (GS_UserData *u = client.GetUser(&pos))
+            list.AddUser(u);
+    } while (pos != 0);
+    client.UnlockUserList();
+}
+
 TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
 {
     ASSERT_TRUE(s_server->Ok());
@@ -852,13 +864,7 @@ TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
     l.SetMyUserData(mine->GetMyUserData());
     // The owner fills the list from the client's walk, which holds my own
     // record too; my record comes once more with my own notifications.
-    mine->LockUserList();
-    int pos = 0;
-    do {
-        if (GS_UserData *u = mine->GetUser(&pos))
-            l.AddUser(u);
-    } while (pos != 0);
-    mine->UnlockUserList();
+    ListEveryUser(l, *mine);
     l.AddUser(mine->GetMyUserData());
     l.ChgUser(mine->GetMyUserData());
     l.Sort();
@@ -914,13 +920,7 @@ TEST_F(UserListOnServer, APlayingTableAndItsWatcher)
     creator->m_pClient = mine.get();
     CUserList &l = Make();
     l.SetMyUserData(mine->GetMyUserData());
-    mine->LockUserList();
-    int pos = 0;
-    do {
-        if (GS_UserData *u = mine->GetUser(&pos))
-            l.AddUser(u);
-    } while (pos != 0);
-    mine->UnlockUserList();
+    ListEveryUser(l, *mine);
     l.Sort();
     ASSERT_EQ(l.GetItemCount(), 3);
     EXPECT_EQ(l.GetItemData(0), mine->GetMyUserData()->dwUserID);
