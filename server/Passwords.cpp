@@ -128,6 +128,8 @@ bool VerifyHere(const std::string &hash, const std::string &password)
 
 // The helper process of the calling thread.
 class Worker {
+    static constexpr int kLeaveMs = 5000;
+
 public:
     ~Worker() { Stop(); }
 
@@ -183,8 +185,13 @@ private:
             ::close(m_fd);  // the helper leaves at end of input
         m_fd = -1;
         if (m_pid > 0) {
+            // It ends at once unless a hash is under way; what runs at its
+            // exit is given the same time before it is killed.
             int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            pid_t r = 0;
+            for (int waited = 0; (r = ::waitpid(m_pid, &status, WNOHANG)) == 0 && waited < kLeaveMs; waited += 10)
+                ::usleep(10 * 1000);
+            if (r == 0) {
                 ::kill(m_pid, SIGKILL);
                 ::waitpid(m_pid, &status, 0);
             }
@@ -253,18 +260,10 @@ bool VerifyPassword(const std::string &hash, const std::string &password)
     return VerifyHere(hash, password);
 }
 
-int HashWorkerMain(int fd)
+namespace {
+
+int ServeHashRequests(int fd)
 {
-    // Leave with the server, and hold none of its other descriptors.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() == 1)
-        return 0;
-    ::close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
-    for (int i = 0; i < fd; ++i)
-        if (i != STDERR_FILENO)
-            ::close(i);
-    if (sodium_init() < 0)
-        return 1;
     for (;;) {
         std::uint8_t op = 0;
         std::uint64_t ops = 0, memKiB = 0;
@@ -289,6 +288,27 @@ int HashWorkerMain(int fd)
         if (!WriteAll(fd, answer.data(), answer.size()))
             return 0;
     }
+}
+
+}  // namespace
+
+int HashWorkerMain(int fd)
+{
+    // Leave with the server, and hold none of its other descriptors.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        return 0;
+    ::close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
+    for (int i = 0; i < fd; ++i)
+        if (i != STDERR_FILENO)
+            ::close(i);
+    if (sodium_init() < 0)
+        return 1;
+    const int rc = ServeHashRequests(fd);
+    // The server is done with this worker, which now ends on its own: a kill
+    // when the server goes would cut short whatever runs at exit.
+    ::prctl(PR_SET_PDEATHSIG, 0);
+    return rc;
 }
 
 }  // namespace platform_server
