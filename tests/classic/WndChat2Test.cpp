@@ -13,6 +13,8 @@
 #include <string>
 
 #include "FrameFixture.h"
+#include "DlgChatAction.h"
+#include "DlgChatFace.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "ServerProcess.h"
@@ -22,6 +24,7 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
+#include "win32/CommCtrl.h"
 
 using Wirefold2::GameServerClient;
 
@@ -329,26 +332,67 @@ TEST_F(WndChat2Test, FontSizeIsTheHeightUpTo18AndColourCancelKeepsTheColour)
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
 }
 
-TEST_F(WndChat2Test, TheSettingsMenuShowsAboveTheButtonsAndClearEmptiesTheLog)
+TEST_F(WndChat2Test, TheButtonsShowTheFacesAndTheMenuWhereTheyBelong)
 {
+    CRect window;
+    chat->GetWindowRect(&window);
+    CDlgChatFace picker;
+    creator->m_param.pDlgChatFace = &picker;
+    chat->SendMessage(WM_CHAT_BTN, CWndChat2::BTN_FACE, 0);
+    creator->m_param.pDlgChatFace = nullptr;
+    ASSERT_TRUE(picker.IsShown());
+    RECT shown{};
+    ::GetWindowRect(picker.m_hWnd, &shown);
+    // The picker stands 12 pixels above the point it is shown at.
+    EXPECT_EQ(shown.right, window.right - 37);
+    EXPECT_EQ(shown.bottom, window.bottom - 73 - 12);
+    picker.Exit();
+
     platform::test::ClearShownPopups();
     chat->SendMessage(WM_CHAT_BTN, CWndChat2::BTN_CONFIG, 0);
     const auto popups = platform::test::ShownPopups();
     ASSERT_EQ(popups.size(), 1u);
-    CRect window;
-    chat->GetWindowRect(&window);
     EXPECT_EQ(popups[0].x, window.left + 300 - 32);
     EXPECT_EQ(popups[0].y, window.top + 400 - 20);
+    // The button without an action.
+    chat->SendMessage(WM_CHAT_BTN, CWndChat2::BTN_GM, 0);
+    EXPECT_EQ(platform::test::ShownPopups().size(), 1u);
+    EXPECT_EQ(Lines(), std::string(2, '\0'));
+}
+
+TEST_F(WndChat2Test, MenuCommandsClearTheLogAndPutAnActionIntoTheInput)
+{
     chat->AddChatData("old", 0, 0, 0);
     ASSERT_NE(Lines().find("old"), std::string::npos);
     chat->SendMessage(WM_COMMAND, CWndChat2::ID_CLEAR, 0);
     EXPECT_EQ(Lines(), std::string(2, '\0'));
-    // The button without an action.
-    chat->SendMessage(WM_CHAT_BTN, CWndChat2::BTN_GM, 0);
-    EXPECT_EQ(platform::test::ShownPopups().size(), 1u);
+
+    // The first action's three lines: no target, oneself, somebody else.
+    const struct {
+        int line;
+        const char *input;
+    } cases[] = {{0, "//hug"}, {1, "//hug 我<i>"}, {2, "//hug"}};
+    for (const auto &c : cases) {
+        platform::test::RunInNextModal([&](HWND dialog) {
+            auto *dlg = dynamic_cast<CDlgChatAction *>(CWnd::FromHandle(dialog));
+            ASSERT_TRUE(dlg);
+            for (int i = 0; i < dlg->m_list.GetItemCount(); ++i)
+                dlg->m_list.SetItemState(i, i == c.line ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            platform::test::ClickControl(dialog, IDOK);
+        });
+        chat->SendMessage(WM_COMMAND, CWndChat2::ID_ACTION, 0);
+        EXPECT_EQ(Input(), c.input) << c.line;
+    }
+    EXPECT_EQ(Lines(), std::string(2, '\0'));
 }
 
-}  // namespace
+TEST_F(WndChat2Test, ThePhrasesAreListedButAPickedOneIsNotSent)
+{
+    EXPECT_GT(chat->m_edtChat.GetCount(), 0);
+    chat->SendMessage(WM_CHAT_PHRASE, 0, 0);
+    EXPECT_EQ(Lines(), std::string(2, '\0'));
+    EXPECT_EQ(chat->m_nFlood, 0);
+}
 
 // ---- lines through a game server ---------------------------------------------------
 
@@ -416,3 +460,5 @@ TEST_F(WndChat2OnServer, TextsGoWholeBothWaysAndArriveEscaped)
               std::string::npos)
         << Lines();
 }
+
+}  // namespace
