@@ -3,27 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
 
+#include "ChatPhrases.h"
+#include "ChatRules.h"
 #include "ClipboardText.h"
-#include "DlgChatAction.h"
 #include "DlgChatFace.h"
 #include "DlgSetupChat.h"
-#include "EscapeHtml.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZImage.h"
 #include "mfc/CommonDialogs.h"
-#include "platform/Dbcs.h"
 #include "win32/File.h"
 #include "win32/Gdi.h"
 #include "win32/WinUser.h"
 
 using Wirefold2::_GS_Hall_UserChat;
 using Wirefold2::GameServerClient;
-using Wirefold2::GS_UserData;
 
 IMPLEMENT_DYNAMIC(CWndChat3, CZWnd)
 
@@ -47,54 +43,6 @@ constexpr BYTE kRed[3] = {255, 0, 0};
 const char *const kButtonPictures[5] = {"Hall1\\chatBtn\\btn_send.orq", "Hall1\\chatBtn\\btn_face.orq",
                                         "Hall1\\chatBtn\\btn_config.orq", "Hall1\\chatBtn\\btn_gm.orq",
                                         "Hall1\\chatBtn\\btn_printscreen.orq"};
-
-// `text` cut on a character so that it keeps at most `bytes` bytes.
-CString Cut(const char *text, int bytes)
-{
-    const std::string_view view(text ? text : "");
-    const std::size_t n = platform::CutBytes(view, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
-    return CString(std::string(view.substr(0, n)).c_str());
-}
-
-// Fills `format`'s one "%s" with `text`, cut first on a character so that
-// the whole line keeps below `room` bytes.
-CString FitLine(const char *format, const char *prefix, const char *text, int room)
-{
-    CString probe;
-    probe.Format(format, prefix, "");
-    CString line;
-    line.Format(format, prefix, Cut(text, room - 1 - probe.GetLength()).GetString());
-    return line;
-}
-
-// The font wrapper a sender may put around his text: size a decimal number,
-// the face without quotes or angle brackets. On a match `inner` is the text
-// inside.
-bool SplitFontWrapper(const std::string &text, std::string &head, std::string &inner)
-{
-    static const std::string kOpen = "<font size = \"";
-    static const std::string kFace = "\" face = \"";
-    static const std::string kClose = "</font>";
-    if (text.compare(0, kOpen.size(), kOpen) != 0 || text.size() < kOpen.size() + kClose.size() ||
-        text.compare(text.size() - kClose.size(), kClose.size(), kClose) != 0)
-        return false;
-    std::size_t pos = kOpen.size();
-    const std::size_t digits = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
-        ++pos;
-    if (pos == digits || text.compare(pos, kFace.size(), kFace) != 0)
-        return false;
-    pos += kFace.size();
-    const std::size_t faceEnd = platform::FindByteOutsideTrail(text, '"', pos);
-    if (faceEnd == std::string::npos || text.compare(faceEnd, 2, "\">") != 0)
-        return false;
-    const std::string face = text.substr(pos, faceEnd - pos);
-    if (face.find_first_of("<>'") != std::string::npos)
-        return false;
-    head = text.substr(0, faceEnd + 2);
-    inner = text.substr(faceEnd + 2, text.size() - kClose.size() - faceEnd - 2);
-    return true;
-}
 
 }  // namespace
 
@@ -176,33 +124,10 @@ void CWndChat3::Draw(RECT *rect)
             button.Draw(GetGraph()->GetBackScreen(), rect ? rect : &m_rcEngine);
 }
 
-CString CWndChat3::PhraseFile()
-{
-    if (!m_pCreator)
-        return CString();
-    ZExcelTable config;
-    if (config.Open(m_pCreator->m_param.config) != 0)
-        return CString();
-    const int row = config.Find_Y(0, "chatScript");
-    return row < 0 ? CString() : CString(config.GetData(1, row));
-}
-
 void CWndChat3::LoadChatScript()
 {
-    if (!m_edtChat.m_hWnd)
-        return;
-    m_edtChat.ResetContent();
-    const CString file = PhraseFile();
-    if (file.IsEmpty())
-        return;
-    ZExcelTable phrases;
-    if (phrases.Open(file) != 0)
-        return;
-    for (int row = 0; row < phrases.GetRowNums(); ++row) {
-        const char *phrase = phrases.GetData(0, row);
-        if (CDlgSetupChat::IsPhrase(phrase ? phrase : ""))
-            m_edtChat.AddString(phrase);
-    }
+    if (m_edtChat.m_hWnd)
+        ChatPhrases::Load(m_edtChat, ChatPhrases::PhraseFile(m_pCreator));
 }
 
 void CWndChat3::Send()
@@ -214,89 +139,21 @@ void CWndChat3::Send()
 
 void CWndChat3::Send(const char *text)
 {
-    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
-    if (!client || !text || !*text || std::strlen(text) > static_cast<std::size_t>(kMaxSend))
+    const ChatRules::SendStyle style{m_strFontFace, m_nFontSize, m_crText, m_bTableMode};
+    const ChatRules::SendResult result = ChatRules::Send(
+        m_pCreator, text, {kMaxSend, 0}, m_nFlood, style,
+        [this](const char *line, BYTE r, BYTE g, BYTE b) { AddChatData(line, r, g, b); });
+    if (result != ChatRules::SendResult::Muted && result != ChatRules::SendResult::Done)
         return;
-    if (m_nFlood > 0) {
-        AddChatData("【系统】 您发言过快，请稍后再发！", kRed[0], kRed[1], kRed[2]);
-        return;
-    }
-    // The mute flag alone: the client's CanChat also asks for the chat
-    // right, whose refusal has texts of its own below.
-    client->LockUserList();
-    const bool muted = client->GetMyUserData()->bMuted != 0;
-    const DWORD rights = client->GetMyUserData()->dwRights;
-    client->UnlockUserList();
-    if (muted) {
-        AddChatData("【系统】 您已经被管理员禁言！", kRed[0], kRed[1], kRed[2]);
-        if (m_edtChat.m_hWnd)
-            m_edtChat.SetWindowText("");
-        return;
-    }
-    CString sent = (rights & kRightMarkup) ? CString(text) : EscapeHtml(CString(text));
-    if (!(rights & kRightChat)) {
-        if (!m_strFontFace.IsEmpty()) {
-            AddChatData("【系统】 对不起,您暂时无法在本服务器聊天", kRed[0], kRed[1], kRed[2]);
-        } else {
-            CString line;
-            line.Format("【系统】 %s", "对不起,在本游戏服务器中您被限制了聊天的权限");
-            AddChatData(line, kRed[0], kRed[1], kRed[2]);
-        }
-    } else {
-        if (!m_strFontFace.IsEmpty()) {
-            CString wrapped;
-            wrapped.Format("<font size = \"%d\" face = \"%s\">%s</font>", m_nFontSize, m_strFontFace.GetString(),
-                           sent.GetString());
-            sent = wrapped;
-        }
-        const BYTE r = GetRValue(m_crText), g = GetGValue(m_crText), b = GetBValue(m_crText);
-        if (m_bTableMode)
-            client->SendRoomChatData(sent, r, g, b);
-        else
-            client->SendChatData(sent, r, g, b);
-        const CString nick = EscapeHtml(CString(m_pCreator->m_param.baseData.szNickName));
-        CString prefix;
-        prefix.Format("%s 说：<br>&nbsp;&nbsp;", nick.GetString());
-        AddChatData(FitLine("%s%s", prefix, sent, kSaidLine), r, g, b);
-    }
     if (m_edtChat.m_hWnd)
         m_edtChat.SetWindowText("");
-    m_nFlood = kFloodTicks;
+    if (result == ChatRules::SendResult::Done)
+        m_nFlood = kFloodTicks;
 }
 
 bool CWndChat3::FormatReceived(const _GS_Hall_UserChat &chat, CString &line, CString &speaker)
 {
-    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
-    const std::string text(chat.szText, ::strnlen(chat.szText, sizeof chat.szText));
-    if (chat.dwUserID == 0) {
-        line = text.c_str();
-        speaker = m_pCreator ? m_pCreator->m_param.baseData.szNickName : "";
-        return true;
-    }
-    if (!client)
-        return false;
-    client->LockUserList();
-    const GS_UserData *user = client->FindUser(chat.dwUserID);
-    const bool known = user != nullptr;
-    const DWORD rights = known ? user->dwRights : 0;
-    const std::string nick = known ? std::string(user->szNickName, ::strnlen(user->szNickName, sizeof user->szNickName))
-                                   : std::string();
-    client->UnlockUserList();
-    if (!known)
-        return false;
-    CString body;
-    std::string head, inner;
-    if (rights & kRightMarkup)
-        body = text.c_str();
-    else if (SplitFontWrapper(text, head, inner))
-        body = (head + EscapeHtml(CString(inner.c_str())).GetString() + "</font>").c_str();
-    else
-        body = EscapeHtml(CString(text.c_str()));
-    speaker = nick.c_str();
-    CString prefix;
-    prefix.Format("%s 说：<br>&nbsp;&nbsp;", EscapeHtml(speaker).GetString());
-    line = FitLine("%s%s", prefix, body, kSaidLine);
-    return true;
+    return ChatRules::FormatReceived(m_pCreator, chat, line, speaker);
 }
 
 void CWndChat3::UpdateChatList()
@@ -317,7 +174,7 @@ void CWndChat3::AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char
 {
     CString color;
     color.Format("<font color=\"#%02x%02x%02x\">", r, g, b);
-    const CString line = FitLine("%s%s</font>", color, text, kColouredLine);
+    const CString line = ChatRules::FitLine("%s%s</font>", color, text, kColouredLine);
     const char *who = speaker ? speaker : (m_pCreator ? m_pCreator->m_param.baseData.szNickName : "");
     if (m_wndChat.m_hWnd)
         m_wndChat.AddChat(line, who);
@@ -340,7 +197,7 @@ void CWndChat3::GetInputChat(char *buffer, int size)
         return;
     CString text;
     m_edtChat.GetWindowText(text);
-    const CString cut = Cut(text, size - 1);
+    const CString cut = ChatRules::Cut(text, size - 1);
     std::memcpy(buffer, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);
 }
 
@@ -410,16 +267,9 @@ LRESULT CWndChat3::OnChatBtn(WPARAM wParam, LPARAM)
 
 void CWndChat3::RunAction(bool send)
 {
-    CDlgChatAction dlg(this);
-    if (dlg.DoModal() != IDOK)
-        return;
-    CString text = dlg.GetActionWord();
+    const CString text = ChatPhrases::PickAction(this, m_pCreator ? m_pCreator->m_param.baseData.szNickName : nullptr);
     if (text.IsEmpty())
         return;
-    if (dlg.GetSelectLine() % 3 == 1 && m_pCreator) {
-        text += " ";
-        text += m_pCreator->m_param.baseData.szNickName;
-    }
     if (m_edtChat.m_hWnd)
         m_edtChat.SetWindowText(text);
     if (send)
@@ -467,7 +317,7 @@ void CWndChat3::ChooseColor()
 
 void CWndChat3::EditPhrases()
 {
-    const CString file = PhraseFile();
+    const CString file = ChatPhrases::PhraseFile(m_pCreator);
     CDlgSetupChat dlg(file, this);
     dlg.DoModal();
     LoadChatScript();

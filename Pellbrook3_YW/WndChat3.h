@@ -8,6 +8,7 @@
 // unless its author holds the markup right; nicknames are always escaped.
 #pragma once
 
+#include "ChatRules.h"
 #include "CyyComboBox.h"
 #include "Ostrel/CZWnd.h"
 #include "Ostrel/ZExcelTable.h"
@@ -47,15 +48,15 @@ public:
     static constexpr int kInputBytes = 69;
     static constexpr int kMaxSend = 80;
     // 100 ms ticks between two sends.
-    static constexpr int kFloodTicks = 10;
+    static constexpr int kFloodTicks = ChatRules::kFloodTicks;
     // Room of a received "说" line and of a coloured line.
-    static constexpr int kSaidLine = 312;
+    static constexpr int kSaidLine = ChatRules::kSaidLine;
     static constexpr int kColouredLine = 400;
     // The longest selection put on the clipboard.
     static constexpr int kMaxCopy = 1495;
     // Rights of the player's record: chat, and text kept as markup.
-    static constexpr DWORD kRightChat = 0x2;
-    static constexpr DWORD kRightMarkup = 0x100000;
+    static constexpr DWORD kRightChat = ChatRules::kRightChat;
+    static constexpr DWORD kRightMarkup = ChatRules::kRightMarkup;
     // Screenshot numbers tried before giving up.
     static constexpr int kMaxSnaps = 10000;
 
@@ -100,7 +101,6 @@ public:
 protected:
     void LoadBtn();
     void Layout(int cx, int cy);
-    CString PhraseFile();
     void ChooseFont();
     void ChooseColor();
     void EditPhrases();
