@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -681,6 +682,7 @@ TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
 {
     // A running slot whose creator's game dialog has its window.
     GameCreator::_Param param{};
+    std::strcpy(param.config, "gomoku\\config.txt");
     GameCreator creator(param);
     creator.m_pDlgGame = new CDlgGame(&creator, "");
     platform::DialogTemplate form;

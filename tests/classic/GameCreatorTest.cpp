@@ -17,6 +17,7 @@
 #include "TempFolderTest.h"
 #include "WndGame.h"
 #include "platform/TestHooks.h"
+#include "FrameFixture.h"
 #include "win32/Module.h"
 #include "win32/WinUser.h"
 
@@ -214,6 +215,8 @@ private:
 
 TEST(GameCreatorReleaseTest, ReleaseEndsTheVisitInOrderAndASecondFindsNothing)
 {
+    // The game dialog reads the sample game's configuration.
+    frame_fixture::InProgramFolder here;
     Counts counts;
     GameCreator::_Param param = ParamWithoutObjects();
     {
@@ -254,6 +257,8 @@ TEST(GameCreatorReleaseTest, ReleaseEndsTheVisitInOrderAndASecondFindsNothing)
 
 TEST(GameCreatorReleaseTest, LibrarysOwnPlayWindowKeepsItsObject)
 {
+    // The game dialog reads the sample game's configuration.
+    frame_fixture::InProgramFolder here;
     GameCreator::_Param param = ParamWithoutObjects();
     GameCreator creator(param);
     CDlgGame *dlg = new CDlgGame(&creator, "back.txt");
@@ -273,6 +278,8 @@ TEST(GameCreatorReleaseTest, LibrarysOwnPlayWindowKeepsItsObject)
 
 TEST(GameCreatorReleaseTest, DialogWindowPerVisitHoldsTheSamePlayWindowAndRelaysEveryCode)
 {
+    // The game dialog reads the sample game's configuration.
+    frame_fixture::InProgramFolder here;
     Counts counts;
     GameCreator::_Param param = ParamWithoutObjects();
     CTestCreator creator(param, counts);

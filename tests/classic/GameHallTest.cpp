@@ -193,9 +193,16 @@ public:
     }
 };
 
+// The sample game's configuration, which a game dialog reads its frame from.
+GameCreator *WithGameConfig(GameCreator &creator)
+{
+    std::strcpy(creator.m_param.config, "gomoku\\config.txt");
+    return &creator;
+}
+
 // A game dialog with its window and its play window, as a table visit has them.
 struct GameDialog {
-    explicit GameDialog(GameCreator &creator) : dlg(&creator, ""), play(&creator, nullptr)
+    explicit GameDialog(GameCreator &creator) : dlg(WithGameConfig(creator), ""), play(&creator, nullptr)
     {
         platform::DialogTemplate t;
         t.rect = RECT{0, 0, 400, 300};

@@ -480,7 +480,9 @@ TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgai
                 platform::test::PumpFor(200);
                 grabbed = platform::test::GrabWindow(game->GetSafeHwnd(),
                                                      m_folder->ScreenshotPath("classic-gomoku").c_str());
-                // The player leaves the table; then the hall may close.
+                // The player leaves the table while the game runs, which he
+                // confirms; then the hall may close.
+                platform::test::AnswerNextMessageBox(IDOK);
                 game->Exit(nullptr);
             })
         .When("the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); });
@@ -492,7 +494,7 @@ TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgai
     // Both sides' moves on the hall's board, black's as the second player saw them.
     EXPECT_EQ(stones, 6);
     EXPECT_TRUE(grabbed);
-    EXPECT_TRUE(BoxTexts().empty()) << Diagnosis(hall);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"您还在游戏中，确定要离开吗？"}) << Diagnosis(hall);
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(white->MovesOf(GomokuBoard::BLACK), blackMoves);
 }

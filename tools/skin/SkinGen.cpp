@@ -724,7 +724,9 @@ bool Frame(const std::string &path, int width, int height, const std::string &la
         text += "showWText\t1\ntextW\t" + std::to_string(textW) + "\ntextX\t20\ntextY\t" +
                 std::to_string(std::max(0, (16 - 12) / 2)) + "\ntextR\t255\ntextG\t255\ntextB\t255\n";
     } else {
-        text += "showWText\t0\n";
+        // No title, but the caption rows all the same: a present
+        // "showWText" asks for every one of them.
+        text += "showWText\t0\ntextW\t0\ntextX\t20\ntextY\t0\ntextR\t0\ntextG\t0\ntextB\t0\n";
     }
     for (const auto &[k, v] : o.pairs)
         if (k != "title" && k != "userpanel")
