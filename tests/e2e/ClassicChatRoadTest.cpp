@@ -86,6 +86,14 @@ std::string Said(const char *color, const std::string &nick, const std::string &
     return std::string("<font color=\"") + color + "\">" + nick + " 说：<br>&nbsp;&nbsp;" + text;
 }
 
+std::size_t Occurrences(const std::string &text, const std::string &part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
 long Count(const std::vector<DWORD> &ids, DWORD id) { return std::count(ids.begin(), ids.end(), id); }
 
 bool Muted(ChatPanel &panel)
@@ -190,6 +198,8 @@ TEST_F(ClassicChatRoad, ThePlayersOfTheRoad)
     p2.Say(p2.HallChat(), "你好，快乐玩家");
     lines = ChatPanel::WaitForLine(p1.HallChat(), Said("#008000", nick2, "你好，快乐玩家"));
     EXPECT_NE(lines.find(Said("#008000", nick2, "你好，快乐玩家") + "</font><br>"), std::string::npos) << lines;
+    // My own line shows once: as I sent it, not again from the server.
+    EXPECT_EQ(Occurrences(lines, Said("#0000ff", nick1, "你好，象棋高手")), 1u) << lines;
 
     // A face code arrives as its picture.
     p1.Say(p1.HallChat(), "看{微笑}");
@@ -233,6 +243,7 @@ TEST_F(ClassicChatRoad, ThePlayersOfTheRoad)
     const std::string reply = Said("#c86400", nick2, "好，请先走");
     lines = ChatPanel::WaitForLine(p1.TableChat(), reply);
     EXPECT_NE(lines.find(reply), std::string::npos) << lines;
+    EXPECT_EQ(Occurrences(lines, start), 1u) << lines;
     // Table lines stay off the hall's pages.
     EXPECT_EQ(ChatPanel::Lines(p2.HallChat()).find("开局吧"), std::string::npos);
     EXPECT_EQ(ChatPanel::Lines(p1.HallChat()).find("好，请先走"), std::string::npos);
@@ -246,6 +257,7 @@ TEST_F(ClassicChatRoad, ThePlayersOfTheRoad)
     ASSERT_EQ(popups.size(), 1u) << "menu user " << (gm.List().GetMenuUser() != nullptr) << " selected "
                                  << gm.List().GetNextItem(-1, LVNI_SELECTED) << " row " << gm.List().FindRow(id2);
     EXPECT_EQ(popups[0].chosen, static_cast<UINT>(CUserList::ID_GM_MUTE));
+    EXPECT_NE(std::find(popups[0].texts.begin(), popups[0].texts.end(), "禁言"), popups[0].texts.end());
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Muted(p2); }, kStepMs));
     p2.Say(p2.HallChat(), "我还能说话吗");
     const std::string refused = "<font color=\"#ff0000\">【系统】 您已经被管理员禁言！</font><br>";
@@ -253,6 +265,7 @@ TEST_F(ClassicChatRoad, ThePlayersOfTheRoad)
     EXPECT_NE(lines.find(refused), std::string::npos) << lines;
     EXPECT_EQ(lines.find("我还能说话吗"), std::string::npos) << lines;
     // player1's page hears a last line of the game master's, and not player2's.
+    ChooseColour(gm.HallChat(), RGB(180, 0, 0));
     gm.Say(gm.HallChat(), "请文明聊天");
     lines = ChatPanel::WaitForLine(p1.HallChat(), "请文明聊天");
     EXPECT_NE(lines.find("请文明聊天"), std::string::npos) << lines;
