@@ -136,7 +136,10 @@ bool FormatReceived(GameCreator *creator, const _GS_Hall_UserChat &chat, CString
     if (!client)
         return false;
     client->LockUserList();
-    const GS_UserData *user = client->FindUser(chat.dwUserID);
+    // My own lines were shown when I sent them; the server's copy of them
+    // is not shown a second time.
+    const bool mine = chat.dwUserID == client->GetMyUserData()->dwUserID;
+    const GS_UserData *user = mine ? nullptr : client->FindUser(chat.dwUserID);
     const bool known = user != nullptr;
     const DWORD rights = known ? user->dwRights : 0;
     const std::string nick = known ? std::string(user->szNickName, ::strnlen(user->szNickName, sizeof user->szNickName))

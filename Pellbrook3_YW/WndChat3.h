@@ -82,7 +82,8 @@ public:
     void LoadChatScript();
     // Saves the screen under the first free "Snap\N.jpg"; shows the result.
     void PrintScreen();
-    // A received record as the line the view shows; false when dropped.
+    // A received record as the line the view shows; false when dropped (an
+    // unknown sender, or me: my lines were shown when sent).
     bool FormatReceived(const Wirefold2::_GS_Hall_UserChat &chat, CString &line, CString &speaker);
 
     GameCreator *m_pCreator;
