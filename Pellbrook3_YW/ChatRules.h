@@ -68,7 +68,8 @@ SendResult Send(GameCreator *creator, const char *text, const SendLimits &limits
                 const ShowLine &show);
 
 // A received record as the line a chat window shows and its speaker; false
-// when the record is dropped (no client, a sender the client does not know).
+// when the record is dropped (no client, a sender the client does not know, or
+// me: my lines were shown when sent).
 // The system's records (sender 0) are shown as they came.
 bool FormatReceived(GameCreator *creator, const Wirefold2::_GS_Hall_UserChat &chat, CString &line, CString &speaker);
 
