@@ -60,9 +60,9 @@ CDlgGame::CDlgGame(GameCreator *creator, const char *dlgBack, CWnd *parent)
 
 CDlgGame::~CDlgGame()
 {
+    // The window's end gives back the pictures its graph holds.
     if (GetSafeHwnd())
         DestroyWindow();
-    ReleaseFrameBack();
     delete m_pConfig;
     m_pConfig = nullptr;
     delete m_pOwnConfig;
@@ -238,7 +238,8 @@ void CDlgGame::OnDestroy()
     if (m_pWndGame && m_pWndGame->GetSafeHwnd())
         m_pWndGame->DestroyWindow();
     DestroyRightFrameWindow();
-    // The frame's pictures go back to the graph before it goes.
+    // Every picture goes back to the graph before it goes with the window.
+    ReleaseFrameBack();
     CDlgBase::OnDestroy();
     if (Wirefold2::GameServerClient *client = GetClient())
         client->LeftRoom();

@@ -31,12 +31,16 @@ bool StartsWith(const std::string &s, const char *prefix) { return s.rfind(prefi
 
 bool IsLibrary(const fs::path &path) { return path.extension() == ".so"; }
 
-// True when a library lies anywhere below `folder`.
-bool HoldsLibrary(const fs::path &folder)
+// The web pane opens pages only from inside the program folder, their links
+// resolved, and so the pictures they name.
+bool IsPage(const fs::path &path) { return path.extension() == ".htm" || path.extension() == ".html"; }
+
+// True when a library or a page lies anywhere below `folder`.
+bool HoldsLibraryOrPage(const fs::path &folder)
 {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && IsLibrary(it->path()))
+        if (it->is_regular_file(ec) && (IsLibrary(it->path()) || IsPage(it->path())))
             return true;
     return false;
 }
@@ -106,17 +110,18 @@ bool PrivateProgramFolder::Link(const fs::path &source, const fs::path &target, 
 {
     std::error_code ec;
     // Libraries load only from inside the program folder, after their links
-    // are resolved, and a game module's files count only there too: a
-    // library, and every file of a folder holding one, is a hard link (or,
-    // across file systems, a copy), so that it is inside this folder as
-    // well; such a folder is a real one.
+    // are resolved, and a game module's files count only there too; the web
+    // pane's pages open only from there as well. A library, and every file
+    // of a folder holding one or a page, is a hard link (or, across file
+    // systems, a copy), so that it is inside this folder as well; such a
+    // folder is a real one, and what is written into it stays private.
     if (fs::is_regular_file(source, ec) && (inModuleFolder || IsLibrary(source))) {
         fs::create_hard_link(source, target, ec);
         if (ec) {
             ec.clear();
             fs::copy_file(source, target, ec);
         }
-    } else if (fs::is_directory(source, ec) && HoldsLibrary(source)) {
+    } else if (fs::is_directory(source, ec) && HoldsLibraryOrPage(source)) {
         if (!fs::create_directory(target, ec))
             return Fail("cannot make " + target.string() + ": " + ec.message());
         for (const fs::directory_entry &entry : fs::directory_iterator(source, ec))
