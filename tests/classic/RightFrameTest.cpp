@@ -17,6 +17,7 @@
 #include "WalkedClient.h"
 #include "WndRightFrame.h"
 #include "platform/TestHooks.h"
+#include "win32/Time.h"
 
 using walked_client::WalkedClient;
 using Wirefold2::GS_UserData;
@@ -162,6 +163,46 @@ TEST_F(RightFrameTest, UserCountLines)
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].text, "时间：2026-12-19");
     EXPECT_EQ(CWndRightFrame::CountLines(nullptr, 2026, 12, 19).size(), 1u);
+}
+
+// The branch site's double click on column 4 of the list writes the count
+// into the hall chat as system lines, in their colours and unfiltered.
+TEST_F(RightFrameInProgram, TheBranchSitesCountGoesIntoTheHallChat)
+{
+    config.DefaultSort = CUserList::kBranchSite;
+    client.users = {User(1, 0, 2), User(2, 0, 2), User(3, kHidden, 5)};
+    CWndRightFrame &f = Make();
+    CWebChat &view = f.GetChat().m_wndChat;
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return !view.GetBusy() && std::string(view.GetLocationName()) == "chat"; }, 20000));
+    const auto lines = [&] {
+        CString html;
+        return view.RunScript("document.getElementById('chat').innerHTML", &html) ? std::string(html.Str())
+                                                                                  : std::string("<no answer>");
+    };
+    const auto doubleClick = [&](int column) {
+        NMHEADER h{};
+        h.hdr.hwndFrom = f.GetUserList().GetHeaderCtrl()->m_hWnd;
+        h.hdr.code = HDN_ITEMDBLCLICK;
+        h.iItem = column;
+        f.GetUserList().SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&h));
+    };
+    doubleClick(3);
+    EXPECT_EQ(lines().find("时间"), std::string::npos);
+    doubleClick(4);
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char date[64];
+    std::snprintf(date, sizeof date, "<font color=\"#ff0000\">【系统】 时间：%d-%d-%d</font>", now.wYear, now.wMonth,
+                  now.wDay);
+    const std::string html = lines();
+    EXPECT_NE(html.find(date), std::string::npos) << html;
+    EXPECT_NE(html.find("<font color=\"#0000ff\">【系统】 分站号 0: 人数 1</font>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<font color=\"#0000ff\">【系统】 分站号 2: 人数 2</font>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("分站号 5"), std::string::npos) << html;
+    // The hall's own lines pass the word filter untouched.
+    f.AddSystemLine("傻逼", 1, 2, 3);
+    EXPECT_NE(lines().find("<font color=\"#010203\">【系统】 傻逼</font>"), std::string::npos) << lines();
 }
 
 TEST_F(RightFrameInProgram, TheDefaultSkinHasItsBackground)
