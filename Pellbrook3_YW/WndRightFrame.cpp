@@ -101,6 +101,9 @@ int CWndRightFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     } else {
         Debug("CWndRightFrame: the user list could not be made");
     }
+    // The chat draws where the frame draws (the frame's own graph when it
+    // was made without the main window's).
+    m_wndChat.SetGraph(GetGraph());
     const RECT &engine = GetEngineRect();
     m_wndChat.SetEngineRect(engine.left, engine.top + h / 2 + CHAT_CREATE_GAP, w, h / 2 - CHAT_CREATE_GAP);
     const RECT chatRect{0, h / 2 + CHAT_CREATE_GAP, w, h};
@@ -238,7 +241,7 @@ void CWndRightFrame::ChangeFace()
         GetClientRect(&client);
         MakeBack(client.Width(), client.Height());
     }
-    Render();
+    Draw(nullptr);
 }
 
 std::vector<CWndRightFrame::CountLine> CWndRightFrame::CountLines(GameServerClient *client, int year, int month,

@@ -237,6 +237,18 @@ TEST_F(RightFrameGameDlgTest, TheGamesPicturesAndButtonsAreLaidOut)
     f.ScreenToClient(&rows);
     EXPECT_EQ(rows.top, list.top);
     EXPECT_EQ(rows.bottom, list.bottom);
+    GS_UserData shown = *client.GetMyUserData();
+    std::strcpy(shown.szNickName, "五子棋手");
+    shown.lScore = 1500;
+    shown.lSilver = 88;
+    shown.dwGames = 12;
+    shown.dwWin = 7;
+    shown.dwLoss = 5;
+    f.RefreshUser(&shown);
+    f.Draw(nullptr);
+    platform::test::PumpFor(50);
+    EXPECT_TRUE(
+        platform::test::GrabWindow(host.m_hWnd, frame_fixture::ScreenshotPath("ClassicRightFrameGameDlg").c_str()));
 }
 
 TEST_F(RightFrameGameDlgTest, MovingFromButtonToButtonPlaysTheHoverSound)

@@ -217,6 +217,8 @@ TEST_F(RightFrameInProgram, TheDefaultSkinHasItsBackground)
     f.ChangeFace();
     ASSERT_NE(f.GetBack(), nullptr);
     EXPECT_EQ(f.GetBack()->GetHeight(), 500);
+    platform::test::PumpFor(50);
+    EXPECT_TRUE(platform::test::GrabWindow(host.m_hWnd, frame_fixture::ScreenshotPath("ClassicRightFrame").c_str()));
 }
 
 TEST_F(RightFrameTest, ABackgroundRowMissingOrOutsideTheProgramFolderDrawsNone)
