@@ -49,7 +49,8 @@ ZGraph *MainGraph(GameCreator *creator)
 
 }  // namespace
 
-CWndGameHall::CWndGameHall(GameCreator *creator) : CZWnd(MainGraph(creator)), m_pCreator(creator), m_wndView(creator)
+CWndGameHall::CWndGameHall(GameCreator *creator)
+    : CZWnd(MainGraph(creator)), m_pCreator(creator), m_wndView(creator), m_wndRightFrame(creator)
 {
     {
         std::lock_guard<std::mutex> l(g_hallsLock);
@@ -109,10 +110,15 @@ int CWndGameHall::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_pFrameBack->Create(w - RIGHT_FRAME_WIDTH, h, OSTREL_COLOR_565, 17);
         m_pFrameBack->Resize(w - RIGHT_FRAME_WIDTH, h);
     }
-    // Seam: the two frame buttons and the right frame's window "rightFrame"
-    // (IDC_RIGHTFRAME) are made here once those windows exist.
-    // The grid at the hall's top-left; the first WM_SIZE gives its place.
+    // Seam: the two frame buttons are made here once they exist.
+    // The right frame at the hall's right edge; the first WM_SIZE gives its place.
     const RECT &engine = GetEngineRect();
+    m_wndRightFrame.SetGraph(GetGraph());
+    m_wndRightFrame.SetEngineRect(engine.left + w - RIGHT_FRAME_WIDTH, engine.top, RIGHT_FRAME_WIDTH, std::max(1, h));
+    const RECT frameRect{w - RIGHT_FRAME_WIDTH, 0, w, std::max(1, h)};
+    if (!m_wndRightFrame.Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, frameRect, this, IDC_RIGHTFRAME))
+        Debug("CWndGameHall::OnCreate() rightFrame 创建失败");
+    // The grid at the hall's top-left; the first WM_SIZE gives its place.
     const int gridWidth = std::max(1, w - GRID_CREATE_GAP);
     m_wndView.SetGraph(GetGraph());
     m_wndView.SetEngineRect(engine.left, engine.top, gridWidth, std::max(1, h));
@@ -136,8 +142,9 @@ void CWndGameHall::OnDestroy()
     // The creator frees the client right after the windows: the worker that
     // uses it ends first.
     StopConnectWorker();
-    // Seam: the two frame buttons are released, and the right frame's window
-    // destroyed, here once they exist.
+    // Seam: the two frame buttons are released here once they exist.
+    if (m_wndRightFrame.GetSafeHwnd())
+        m_wndRightFrame.DestroyWindow();
     if (m_wndView.GetSafeHwnd())
         m_wndView.DestroyWindow();
     CZWnd::OnDestroy();
@@ -259,8 +266,9 @@ void CWndGameHall::Draw(RECT *rect)
         m_pFrameBack->Draw(GetGraph()->GetBackScreen(), r.left, r.top);
     if (m_wndView.GetSafeHwnd())
         m_wndView.Draw(nullptr);
-    // Seam: the right frame, the title line and the engine widgets are drawn
-    // here once they exist.
+    if (IsRightFrameShown() && m_wndRightFrame.GetSafeHwnd())
+        m_wndRightFrame.Draw(nullptr);
+    // Seam: the title line is drawn here once it exists.
     CZWnd::Draw(rect);
 }
 
@@ -269,11 +277,16 @@ void CWndGameHall::OnSize(UINT nType, int cx, int cy)
     CZWnd::OnSize(nType, cx, cy);
     if (cx < 1 || cy < 1)
         return;
-    // Seam: the frame background, the right frame and the frame buttons
-    // follow the size here once they exist.
+    // Seam: the frame background and the frame buttons follow the size here
+    // once they exist.
+    const RECT &engine = GetEngineRect();
+    if (m_wndRightFrame.GetSafeHwnd()) {
+        m_wndRightFrame.SetEngineRect(engine.left + cx - RIGHT_FRAME_WIDTH, engine.top + 2, RIGHT_FRAME_WIDTH,
+                                      static_cast<int>(engine.bottom - engine.top) - 2);
+        m_wndRightFrame.MoveWindow(cx - RIGHT_FRAME_WIDTH, 2, RIGHT_FRAME_WIDTH, cy - 2);
+    }
     if (!m_wndView.GetSafeHwnd())
         return;
-    const RECT &engine = GetEngineRect();
     const int width = std::max(1, cx - GRID_RIGHT_GAP - (IsRightFrameShown() ? RIGHT_FRAME_WIDTH : 0));
     const int height = std::max(1, cy - GRID_BOTTOM_GAP);
     m_wndView.SetEngineRect(engine.left + GRID_LEFT, engine.top + GRID_TOP, width,
@@ -291,8 +304,25 @@ void CWndGameHall::ChangeSize_Area(int w, int h)
     ZArea &area = GetArea();
     area.Clear();
     area.Add(engine.left, engine.top, engine.left + w, engine.top + h);
-    // Seam: the right frame's user list and the hall chat's view and input
-    // are left out here once they exist.
+    if (IsRightFrameShown() && m_wndRightFrame.GetSafeHwnd()) {
+        // The list's rectangle is in this window, the chat's in the frame:
+        // both onto the graph.
+        RECT list{};
+        m_wndRightFrame.GetUserListRect(list);
+        ::OffsetRect(&list, engine.left, engine.top);
+        area.Sub(list);
+        CWndChat3 &chat = m_wndRightFrame.GetChat();
+        if (chat.GetSafeHwnd()) {
+            const RECT &frame = m_wndRightFrame.GetEngineRect();
+            RECT view{}, input{};
+            chat.GetChatWndRect(&view);
+            chat.GetChatEdtRect(&input);
+            ::OffsetRect(&view, frame.left, frame.top);
+            ::OffsetRect(&input, frame.left, frame.top);
+            area.Sub(view);
+            area.Sub(input);
+        }
+    }
     RECT bar{};
     GetTablesListRect(bar);
     if (!::IsRectEmpty(&bar))

@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "CWndHallView.h"
+#include "WndRightFrame.h"
 #include "Linkhaven25/BaseUserData.h"
 #include "Ostrel/CZWnd.h"
 #include "Ostrel/ZCriticalSection.h"
@@ -105,6 +106,7 @@ public:
     const Wirefold2::BaseUserData &GetMyBaseData() const { return m_myBaseData; }
     ZWndBack_Ex *GetFrameBack() const { return m_pFrameBack; }
     CWndHallView &GetHallView() { return m_wndView; }
+    CWndRightFrame &GetRightFrame() { return m_wndRightFrame; }
     // The table grid's scroll bar on the graph while logged in (empty
     // otherwise, or while it does not show): the drawing area leaves it out.
     void GetTablesListRect(RECT &rect) const;
@@ -208,6 +210,7 @@ private:
 
     GameCreator *m_pCreator;
     CWndHallView m_wndView;
+    CWndRightFrame m_wndRightFrame;
     ZThread m_connectThread;
     Wirefold2::BaseUserData m_myBaseData{};
     // Set by the connect worker, read on the UI thread.

@@ -10,6 +10,7 @@
 #include "CWndGameHall.h"
 #include "DlgGame.h"
 #include "DlgMain.h"
+#include "EscapeHtml.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
@@ -66,18 +67,14 @@ long CWndGameHall::OnClientMsg(WPARAM code, LPARAM value)
     case GSC_COMEINROOM_OK: relay = OnComeInRoomOk(); break;
     case GSC_USER_SEAT:
     case GSC_USER_UPDATE:
-    case GSC_TABLE_USER_CUT:
-        // Seam: the right frame's user list updates or adds the user's row
-        // (a null record is left alone) once it exists.
-        break;
+    case GSC_TABLE_USER_CUT: m_wndRightFrame.UpdateUser(user, false); break;
     case GSC_COMEIN_ERROR: Debug("%s", kComeInError); break;
     case GSC_MYDATA_CHANGED:
-    case GSC_MYDATA_CHANGED_EX:
-        // Seam: the user list updates my own row once it exists.
-        break;
+    case GSC_MYDATA_CHANGED_EX: m_wndRightFrame.UpdateMyRow(); break;
     case GSC_USER_STATE: relay = OnUserState(user); break;
     case GSC_HALL_CHAT:
-        // Seam: the hall chat drains the client's hall chat once it exists.
+        if (m_wndRightFrame.GetChat().GetSafeHwnd())
+            m_wndRightFrame.GetChat().UpdateChatList();
         break;
     case GSC_USER_LEFT: OnUserLeft(); break;
     case GSC_USER_CHANGED: OnUserChanged(user); break;
@@ -97,16 +94,14 @@ long CWndGameHall::OnClientMsg(WPARAM code, LPARAM value)
         break;
     case GSC_GET_USERLIST:
         ShowInfo(kGettingUserList);
-        // Seam: the right frame remembers my record once it exists.
+        m_wndRightFrame.RememberMe();
         break;
     case GSC_SERVER_FULL: OnServerFull(); break;
     case GSC_NO_RIGHT: OnNoRight(); break;
     case GSC_VERSION_LOW: OnRefusedLogin(kVersionLow, kPrompt); break;
     case GSC_ROOM_USERS:
     case GSC_ROOM_USERS_EX: OnRoomUsers(value); break;
-    case GSC_USER_REMOVED:
-        // Seam: the user list removes the row of the id in `value` once it exists.
-        break;
+    case GSC_USER_REMOVED: m_wndRightFrame.RemoveUser(static_cast<DWORD>(value)); break;
     default: break;  // passed on only
     }
     // A box's loop may have released the module: then nothing is left to
@@ -140,10 +135,9 @@ const char *CWndGameHall::SoftName() const { return g_pHallConfig ? g_pHallConfi
 
 void CWndGameHall::AddSystemLine(const CString &line, COLORREF color)
 {
-    // Seam: the right frame writes the line ("【系统】 ", speaker "系统") once
-    // it exists; until then the hall keeps the last one.
     m_strLastSystemLine = line;
     m_crLastSystemLine = color;
+    m_wndRightFrame.AddSystemLine(line, GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 bool CWndGameHall::OnClosed()
@@ -183,8 +177,8 @@ void CWndGameHall::OnLoginOk()
     m_nLoginCountdown = -1;
     m_nLoginRetries = 0;
     m_bLoginOK = true;
-    // Seam: the right frame fills its user list from the client and sorts it
-    // once it exists.
+    m_wndRightFrame.FillUserList();
+    m_wndRightFrame.SortUsers();
     ShowInfo(nullptr);
     if (GameServerClient *client = m_pClient)
         m_wndView.SetTableCount(client->GetRoomNums());
@@ -204,10 +198,11 @@ void CWndGameHall::OnUserComeIn(const GS_UserData *user)
 {
     if (!user)
         return;
-    // Seam: the user list updates or adds the user's row once it exists.
+    m_wndRightFrame.UpdateUser(user, true);
     if (IsFriend(m_myBaseData, user->dwUserID)) {
-        // Seam: the user list is sorted here once it exists.
-        AddSystemLine(FriendLine(user->szNickName, user->dwUserID, true), kFriendColor);
+        m_wndRightFrame.SortUsers();
+        // The nickname is a player's text: escaped before it becomes markup.
+        AddSystemLine(EscapeHtml(FriendLine(user->szNickName, user->dwUserID, true)), kFriendColor);
     }
 }
 
@@ -253,8 +248,9 @@ bool CWndGameHall::OnComeInRoomOk()
     }
     if (!m_pDlgGame->GetSafeHwnd())
         m_pDlgGame->Create(nullptr);
-    // Seam: the user list updates my own row, and the focus leaves the hall
-    // chat's web view, once they exist.
+    m_wndRightFrame.UpdateMyRow();
+    if (m_wndRightFrame.GetChat().GetSafeHwnd())
+        m_wndRightFrame.GetChat().DisableWebFocus();
     m_bSeatDown = true;
     if (hMain)
         ::EnableWindow(hMain, TRUE);
@@ -267,7 +263,7 @@ bool CWndGameHall::OnUserState(const GS_UserData *user)
 {
     if (!user)
         return true;
-    // Seam: the user list updates the user's row once it exists.
+    m_wndRightFrame.UpdateUser(user, false);
     GameServerClient *client = m_pClient;
     if (!client || !m_pCreator->m_pDlgGame)
         return true;
@@ -295,23 +291,23 @@ void CWndGameHall::OnUserLeft()
     GS_UserData left{};
     if (client->GetUserLeftData(&left) != 0)
         return;
-    // Seam: the user list removes the row of left.dwUserID once it exists.
+    m_wndRightFrame.RemoveUser(left.dwUserID);
     if (IsFriend(m_myBaseData, left.dwUserID))
-        AddSystemLine(FriendLine(left.szNickName, left.dwUserID, false), kFriendColor);
+        AddSystemLine(EscapeHtml(FriendLine(left.szNickName, left.dwUserID, false)), kFriendColor);
 }
 
 void CWndGameHall::OnUserChanged(const GS_UserData *user)
 {
     if (!user)
         return;
-    // Seam: the user list updates the user's row once it exists.
+    m_wndRightFrame.UpdateUser(user, false);
     if (user->dwUserID == m_myBaseData.dwUserID)
         std::memcpy(&m_myBaseData, &user->Base(), sizeof m_myBaseData);
 }
 
 void CWndGameHall::OnLeftRoomOk()
 {
-    // Seam: the user list updates my own row once it exists.
+    m_wndRightFrame.UpdateMyRow();
     m_wndView.SetEntering(false);
     m_bSeatDown = false;
     GameServerClient *client = m_pClient;
@@ -387,9 +383,8 @@ void CWndGameHall::OnRoomUsers(LPARAM table)
     client->LockRoomData();
     if (const GSC_RoomData *room = client->GetRoomData(static_cast<int>(table))) {
         for (int seat = 0; seat < GS_GAMEROOM_MAXUSERS; ++seat) {
-            if (room->pUser[seat]) {
-                // Seam: the user list updates this user's row once it exists.
-            }
+            if (room->pUser[seat])
+                m_wndRightFrame.UpdateUser(room->pUser[seat], false);
         }
     }
     client->UnlockRoomData();

@@ -12,6 +12,7 @@
 #include "mfc/Afx.h"
 #include "UserRelation.h"
 #include "UserStats.h"
+#include "WndRightFrame.h"
 #include "platform/ModuleExports.h"
 #include "win32/File.h"
 #include "win32/Icon.h"
@@ -398,8 +399,12 @@ void CUserList::OnHeaderDblClick(NMHDR *pNMHDR, LRESULT *pResult)
 {
     *pResult = 0;
     m_nSortColumn = reinterpret_cast<const NMHEADER *>(pNMHDR)->iItem;
-    // Seam: on the branch site a double click on column 4 asks the hall's
-    // right frame for its per-branch user count.
+    // On the branch site a double click on column 4 asks the hall's right
+    // frame for its per-branch user count.
+    if (m_bTableMode || m_nSortColumn != 4 || !g_pHallConfig || g_pHallConfig->DefaultSort != kBranchSite)
+        return;
+    if (auto *frame = dynamic_cast<CWndRightFrame *>(GetParent()))
+        frame->CalUserNums();
 }
 
 void CUserList::OnRowDblClick(NMHDR *, LRESULT *pResult)

@@ -757,6 +757,48 @@ TEST_F(GameHall, FriendsComingAndGoingAreSystemLinesAndOnlyMyRecordIsMine)
     EXPECT_EQ(hall.GetLastSystemLineColor(), RGB(220, 246, 79));
 }
 
+TEST_F(GameHall, TheRightFrameFollowsTheServersUsers)
+{
+    SilentPeer peer;
+    TestCreator &c = Hall(peer.Port());
+    CWndGameHall &hall = *c.m_pWndHall;
+    ASSERT_TRUE(LoggingIn(c));
+    CRect place;
+    ASSERT_TRUE(hall.GetRightFrame().GetSafeHwnd());
+    EXPECT_EQ(::GetDlgItem(hall.GetSafeHwnd(), CWndGameHall::IDC_RIGHTFRAME), hall.GetRightFrame().GetSafeHwnd());
+    hall.GetRightFrame().GetWindowRect(&place);
+    hall.ScreenToClient(&place);
+    EXPECT_EQ(place, CRect(760 - CWndGameHall::RIGHT_FRAME_WIDTH, 2, 760, 480));
+    GameServerClient *client = c.m_pClient;
+    ASSERT_NE(client, nullptr);
+    client->GetMyUserData()->dwUserID = 500;
+    CUserList &list = hall.GetRightFrame().GetUserList();
+    const auto rows = [&] {
+        std::vector<DWORD> ids;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
+        return ids;
+    };
+    Notify(hall, GSC_LOGIN_OK);
+    EXPECT_EQ(rows(), (std::vector<DWORD>{500}));
+    GS_UserData stranger{};
+    stranger.dwUserID = 78;
+    std::strcpy(stranger.szNickName, "路人");
+    GS_UserData hidden{};
+    hidden.dwUserID = 79;
+    hidden.dwRights = CWndRightFrame::kRightHidden;
+    Notify(hall, GSC_USER_COMEIN, reinterpret_cast<LPARAM>(&stranger));
+    Notify(hall, GSC_USER_COMEIN, reinterpret_cast<LPARAM>(&hidden));
+    Notify(hall, GSC_USER_UPDATE, reinterpret_cast<LPARAM>(&hidden));
+    EXPECT_EQ(rows(), (std::vector<DWORD>{500, 78}));
+    stranger.lScore = 4321;
+    Notify(hall, GSC_USER_CHANGED, reinterpret_cast<LPARAM>(&stranger));
+    ASSERT_EQ(list.FindRow(78), 1);
+    EXPECT_EQ(list.RowUser(1)->lScore, 4321);
+    Notify(hall, GSC_USER_REMOVED, 78);
+    EXPECT_EQ(rows(), (std::vector<DWORD>{500}));
+}
+
 // ---- table visits and the relay ---------------------------------------------------------------
 
 TEST_F(GameHall, ASeatOpensTheVisitAndEveryLaterCodeGoesOnUnchanged)
