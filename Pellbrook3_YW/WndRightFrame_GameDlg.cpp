@@ -14,6 +14,7 @@
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
+#include "SkinDataPath.h"
 #include "WndGame.h"
 #include "platform/Dbcs.h"
 #include "win32/Icon.h"
@@ -42,8 +43,6 @@ ZGraph *DialogGraph(GameCreator *creator)
 const char *ConfigPath(GameCreator *creator) { return creator ? creator->m_param.config : ""; }
 
 bool IsHidden(const GS_UserData &user) { return (user.dwRights & CWndRightFrame_GameDlg::kRightHidden) != 0; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
@@ -80,28 +79,7 @@ GameServerClient *CWndRightFrame_GameDlg::Client() const { return m_pCreator ? m
 
 CString CWndRightFrame_GameDlg::SkinFolder(const char *value, int skin)
 {
-    const std::string_view text(value ? value : "");
-    if (skin <= 1)
-        return CString(std::string(text));
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        if (pos == text.size() || IsSeparator(text[pos])) {
-            if (platform::CompareNoCase(text.substr(start, pos - start), "data") == 0) {
-                std::string out(text.substr(0, pos));
-                out += std::to_string(skin);
-                out += text.substr(pos);
-                return CString(out);
-            }
-            if (pos == text.size())
-                break;
-            start = pos + 1;
-            ++pos;
-            continue;
-        }
-        pos += platform::CharLength(text, pos);
-    }
-    return CString(std::string(text));
+    return SkinDataPath::Insert(CString(value ? value : ""), skin);
 }
 
 CString CWndRightFrame_GameDlg::GetSkinFile(const char *key) const
@@ -367,9 +345,8 @@ LRESULT CWndRightFrame_GameDlg::OnGameDlgBtn(WPARAM wParam, LPARAM)
     CDlgGame *dlg = m_pCreator ? m_pCreator->m_pDlgGame : nullptr;
     switch (wParam) {
     case BTN_SETUP:
-        // The game dialog's settings are its play window's.
-        if (dlg && dlg->GetWndGame())
-            dlg->GetWndGame()->ConfigGame();
+        if (dlg)
+            dlg->ConfigGame();
         break;
     case BTN_HALL:
         if (CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr) {
