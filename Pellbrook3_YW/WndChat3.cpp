@@ -12,6 +12,7 @@
 #include "DlgSetupChat.h"
 #include "EscapeHtml.h"
 #include "GameCreator.h"
+#include "GameModuleFile.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZImage.h"
@@ -184,7 +185,15 @@ CString CWndChat3::PhraseFile()
     if (config.Open(m_pCreator->m_param.config) != 0)
         return CString();
     const int row = config.Find_Y(0, "chatScript");
-    return row < 0 ? CString() : CString(config.GetData(1, row));
+    if (row < 0)
+        return CString();
+    // A game's phrases live in its folder under the program folder.
+    const char *file = config.GetData(1, row);
+    if (!GameModuleFile::IsSafeRelativePath(file ? file : "")) {
+        Debug("CWndChat3: phrase file %s is no file under the program folder", file ? file : "");
+        return CString();
+    }
+    return CString(file);
 }
 
 void CWndChat3::LoadChatScript()
