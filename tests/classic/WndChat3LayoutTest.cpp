@@ -4,7 +4,13 @@
 // view's and the input's rectangles the owners ask for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "Ostrel/ZColor.h"
+#include "Ostrel/ZSprite.h"
 #include "WndChat3Fixture.h"
+#include "win32/Gdi.h"
 
 namespace {
 
@@ -57,6 +63,39 @@ TEST_F(WndChat3Layout, EachSizeLaysOutTheViewTheInputAndTheButtons)
         chat->GetChatEdtRect(&edit);
         EXPECT_EQ(CRect(view), CRect(kLeft, kTop, kLeft + c.w, kTop + c.h - 48));
         EXPECT_EQ(CRect(edit), CRect(kLeft, kTop + c.h - 24, kLeft + c.w - 22, kTop + c.h - 5));
+    }
+}
+
+// The window shows its back screen where its buttons lie: the pixels on
+// the screen there are the back screen's, and differ from one another
+// (the picture is no plain colour).
+TEST_F(WndChat3Layout, TheButtonsAreShownInTheWindow)
+{
+    ZSprite *back = chat->GetGraph()->GetBackScreen();
+    CRect client;
+    chat->GetClientRect(&client);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RECT r = chat->m_btn[i].GetRect();
+        // The part no later button covers and the window shows.
+        const int right = std::min<int>({r.right, i >= 1 && i < 4 ? r.left + 17 : r.right, client.right});
+        const int y = (r.top + r.bottom) / 2;
+        const auto shown = [&] {
+            HDC dc = ::GetDC(chat->m_hWnd);
+            bool same = true;
+            for (int x = r.left; x < right; ++x) {
+                const WORD c = static_cast<WORD>(back->GetPixel(x, y));
+                same = same && ::GetPixel(dc, x, y) == RGB(ZColorR(c), ZColorG(c), ZColorB(c));
+            }
+            ::ReleaseDC(chat->m_hWnd, dc);
+            return same;
+        };
+        chat->Invalidate();
+        EXPECT_TRUE(platform::test::PumpUntil(shown, 5000));
+        std::set<WORD> colours;
+        for (int x = r.left; x < right; ++x)
+            colours.insert(static_cast<WORD>(back->GetPixel(x, y)));
+        EXPECT_GT(colours.size(), 1u);
     }
 }
 
