@@ -1,4 +1,5 @@
-// The classic chat window's input: addressing a user, a quick phrase picked
+// The classic chat window's input: addressing a user, taking the focus from
+// the view, a quick phrase picked
 // in the drop-down (sent at once, then the input cleared and focused by the
 // 200 ms timer, which stops itself), and the 100 ms timer counting the flood
 // guard down until the next text may go.
@@ -30,6 +31,14 @@ TEST_F(WndChat3Input, SetDstUserAddressesTheUserInPlaceOfTheText)
         // Nothing is sent.
         EXPECT_EQ(chat->m_nFlood, 0);
     }
+}
+
+TEST_F(WndChat3Input, DisableWebFocusGivesTheInputTheFocus)
+{
+    chat->m_wndChat.SetFocus();
+    chat->DisableWebFocus();
+    const HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == chat->m_edtChat.m_hWnd || ::IsChild(chat->m_edtChat.m_hWnd, focus)) << focus;
 }
 
 TEST_F(WndChat3Input, APickedPhraseIsSentAndTheInputClearedAndFocusedOnce)

@@ -59,6 +59,25 @@ TEST_F(WndChat3Receive, ARecordIsShownByItsSenderOrDropped)
     }
 }
 
+TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
+{
+    constexpr DWORD kMe = 5;
+    client.GetMyUserData()->dwUserID = kMe;
+    std::strcpy(client.GetMyUserData()->szNickName, "对手<b>");
+    const std::string prefix = "对手&lt;b&gt; 说：<br>&nbsp;&nbsp;";
+    std::string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += "字";
+    _GS_Hall_UserChat record{};
+    record.dwUserID = kMe;
+    std::strcpy(record.szText, wide.c_str());
+    CString line, speaker;
+    ASSERT_TRUE(chat->FormatReceived(record, line, speaker));
+    // 34 bytes of prefix leave 277 of the 311: 138 characters.
+    ASSERT_EQ(prefix.size(), 34u);
+    EXPECT_EQ(line.Str(), prefix + wide.substr(0, 276));
+}
+
 // ---- lines received from a game server ---------------------------------------------
 
 class WndChat3OnServer : public wndchat3::Fixture {

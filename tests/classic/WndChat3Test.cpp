@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "WndChat3Fixture.h"
 #include "platform/CommonDialogTestHooks.h"
 #include "win32/Clipboard.h"
@@ -152,6 +153,36 @@ TEST_F(WndChat3Test, TheScreenshotTakesTheFirstFreeNumber)
     const std::string lines = Lines();
     EXPECT_NE(lines.find("【系统】截图成功!"), std::string::npos) << lines;
     EXPECT_NE(lines.find("\\Snap\\3.jpg</a>"), std::string::npos) << lines;
+}
+
+TEST_F(WndChat3Test, TheScreenshotFailsWithoutItsFolderOrAFreeNumber)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        bool folder;
+        int taken;  // Snap\1.jpg ... taken.jpg exist
+        const char *shown;
+    } cases[] = {
+        {"no folder", false, 0, "【系统】截图失败"},
+        {"every number taken", true, CWndChat3::kMaxSnaps, "【系统】截图失败"},
+        {"one free", true, CWndChat3::kMaxSnaps - 1, "\\Snap\\10000.jpg</a>"},
+    };
+    for (const auto &c : cases) {
+        Clear();
+        halltest::TempFolder place("chat3snap");
+        if (c.folder)
+            fs::create_directory(place("Snap"));
+        for (int n = 1; n <= c.taken; ++n)
+            std::ofstream(place("Snap/" + std::to_string(n) + ".jpg"));
+        const fs::path program = fs::current_path();
+        fs::current_path(place.path);
+        chat->SendMessage(WM_CHAT_BTN, CWndChat3::BTN_SNAP, 0);
+        fs::current_path(program);
+        const std::string lines = Lines();
+        EXPECT_NE(lines.find(c.shown), std::string::npos) << c.name << ": " << lines;
+        EXPECT_EQ(lines.find("截图成功") == std::string::npos, std::string(c.shown) == "【系统】截图失败") << c.name;
+    }
 }
 
 TEST_F(WndChat3Test, ACopyOfMoreThan1495BytesIsRefused)
