@@ -132,17 +132,18 @@ TEST_F(WndChat3Pickers, AnActionIsSentWithMyNameForTheTemplateForOneselfOrOnlyPu
         {false, 2, "", "&nbsp;&nbsp;//hug</font>"},
         {true, 1, "//hug 我<i>", ""},
         {true, 2, "//hug", ""},
+        {true, -1, "打了一半", ""},  // cancelled
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromMenu << " " << c.line);
         Clear();
-        chat->m_edtChat.SetWindowText("");
+        chat->m_edtChat.SetWindowText("打了一半");
         platform::test::RunInNextModal([&](HWND dialog) {
             auto *picker = dynamic_cast<CDlgChatAction *>(CWnd::FromHandle(dialog));
             ASSERT_NE(picker, nullptr);
             for (int i = 0; i < picker->m_list.GetItemCount(); ++i)
                 picker->m_list.SetItemState(i, i == c.line ? LVIS_SELECTED : 0, LVIS_SELECTED);
-            platform::test::ClickControl(dialog, IDOK);
+            platform::test::ClickControl(dialog, c.line >= 0 ? IDOK : IDCANCEL);
         });
         if (c.fromMenu) {
             chat->SendMessage(WM_COMMAND, CWndChat3::ID_ACTION, 0);
@@ -151,6 +152,8 @@ TEST_F(WndChat3Pickers, AnActionIsSentWithMyNameForTheTemplateForOneselfOrOnlyPu
             ASSERT_TRUE(platform::test::PumpUntil([&] { return chat->m_nFlood > 0; }, 5000));
         }
         EXPECT_EQ(Input(), c.input);
+        if (c.fromMenu)
+            EXPECT_EQ(chat->m_nFlood, 0);
         const std::string lines = Lines();
         if (*c.shown)
             EXPECT_NE(lines.find(std::string("我&lt;i&gt; 说：<br>") + c.shown), std::string::npos) << lines;
