@@ -3,6 +3,8 @@
 #include "DlgChatAction.h"
 #include "DlgSetupChat.h"
 #include "GameCreator.h"
+#include "GameModuleFile.h"
+#include "Ostrel/Debug.h"
 #include "Ostrel/ZExcelTable.h"
 #include "mfc/ComboBox.h"
 
@@ -16,7 +18,15 @@ CString PhraseFile(GameCreator *creator)
     if (config.Open(creator->m_param.config) != 0)
         return CString();
     const int row = config.Find_Y(0, "chatScript");
-    return row < 0 ? CString() : CString(config.GetData(1, row));
+    if (row < 0)
+        return CString();
+    // A game's phrases live in its folder under the program folder.
+    const char *file = config.GetData(1, row);
+    if (!GameModuleFile::IsSafeRelativePath(file ? file : "")) {
+        Debug("ChatPhrases: phrase file %s is no file under the program folder", file ? file : "");
+        return CString();
+    }
+    return CString(file);
 }
 
 void Load(CComboBox &input, const CString &file)

@@ -119,9 +119,13 @@ void CWndChat3::Layout(int w, int h)
 
 void CWndChat3::Draw(RECT *rect)
 {
+    if (!GetGraph())
+        return;
     for (ZWndButton &button : m_btn)
         if (button.IsLoaded())
             button.Draw(GetGraph()->GetBackScreen(), rect ? rect : &m_rcEngine);
+    // The frame behind shows none of it: this window covers its strip.
+    Render(rect);
 }
 
 void CWndChat3::LoadChatScript()

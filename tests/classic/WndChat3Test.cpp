@@ -7,92 +7,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "FrameFixture.h"
-#include "GameCreator.h"
-#include "Linkhaven25/GameServerClient.h"
-#include "ServerProcess.h"
-#include "EscapeHtml.h"
-#include "WndChat3.h"
+#include "TempFolder.h"
+#include "WndChat3Fixture.h"
 #include "platform/CommonDialogTestHooks.h"
-#include "platform/TestHooks.h"
 #include "win32/Clipboard.h"
 #include "win32/GlobalMemory.h"
 
-using Wirefold2::GameServerClient;
-
 namespace {
 
-using frame_fixture::InProgramFolder;
-
-constexpr int kLoadMs = 20000;
-constexpr DWORD kChat = CWndChat3::kRightChat;
-constexpr DWORD kMarkup = CWndChat3::kRightMarkup;
-
-class ChatHost : public CWnd {
-public:
-    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 400), nullptr, 0); }
-};
-
-class WndChat3Test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host.Make());
-        std::strcpy(param.config, "gomoku\\config.txt");
-        std::strcpy(param.baseData.szNickName, "我<i>");
-        creator = std::make_unique<GameCreator>(param);
-        client.GetMyUserData()->dwRights = kChat;
-        Make();
-    }
-    void TearDown() override
-    {
-        if (chat)
-            chat->DestroyWindow();
-        chat.reset();
-        creator->m_pClient = nullptr;
-        host.DestroyWindow();
-    }
-    std::string Lines()
-    {
-        chat->m_wndChat.GetSelectData();
-        CString html;
-        if (!chat->m_wndChat.RunScript("document.getElementById('chat').innerHTML", &html))
-            return "<no answer>";
-        return html.Str();
-    }
-    void Clear()
-    {
-        chat->m_wndChat.ClearChatList();
-        chat->m_nFlood = 0;
-    }
-    std::string Input()
-    {
-        CString text;
-        chat->m_edtChat.GetWindowText(text);
-        return text.Str();
-    }
-
-    // The window over the offline client; a test may give it another.
-    void Make()
-    {
-        creator->m_pClient = &client;
-        chat = std::make_unique<CWndChat3>(creator.get(), nullptr, false);
-        ASSERT_TRUE(chat->Create(nullptr, "chat3", WS_CHILD | WS_VISIBLE, CRect(0, 0, 280, 380), &host, 40));
-        ASSERT_TRUE(platform::test::PumpUntil(
-            [&] { return !chat->m_wndChat.GetBusy() && std::string(chat->m_wndChat.GetLocationName()) == "chat"; },
-            kLoadMs));
-    }
-
-    InProgramFolder folder;
-    GameCreator::_Param param{};
-    std::unique_ptr<GameCreator> creator;
-    GameServerClient client{nullptr, 0};
-    ChatHost host;
-    std::unique_ptr<CWndChat3> chat;
-};
+using wndchat3::kChat;
+using wndchat3::kMarkup;
+using WndChat3Test = wndchat3::Fixture;
 
 TEST_F(WndChat3Test, SendingRules)
 {
@@ -228,6 +155,36 @@ TEST_F(WndChat3Test, TheScreenshotTakesTheFirstFreeNumber)
     EXPECT_NE(lines.find("\\Snap\\3.jpg</a>"), std::string::npos) << lines;
 }
 
+TEST_F(WndChat3Test, TheScreenshotFailsWithoutItsFolderOrAFreeNumber)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        bool folder;
+        int taken;  // Snap\1.jpg ... taken.jpg exist
+        const char *shown;
+    } cases[] = {
+        {"no folder", false, 0, "【系统】截图失败"},
+        {"every number taken", true, CWndChat3::kMaxSnaps, "【系统】截图失败"},
+        {"one free", true, CWndChat3::kMaxSnaps - 1, "\\Snap\\10000.jpg</a>"},
+    };
+    for (const auto &c : cases) {
+        Clear();
+        halltest::TempFolder place("chat3snap");
+        if (c.folder)
+            fs::create_directory(place("Snap"));
+        for (int n = 1; n <= c.taken; ++n)
+            std::ofstream(place("Snap/" + std::to_string(n) + ".jpg"));
+        const fs::path program = fs::current_path();
+        fs::current_path(place.path);
+        chat->SendMessage(WM_CHAT_BTN, CWndChat3::BTN_SNAP, 0);
+        fs::current_path(program);
+        const std::string lines = Lines();
+        EXPECT_NE(lines.find(c.shown), std::string::npos) << c.name << ": " << lines;
+        EXPECT_EQ(lines.find("截图成功") == std::string::npos, std::string(c.shown) == "【系统】截图失败") << c.name;
+    }
+}
+
 TEST_F(WndChat3Test, ACopyOfMoreThan1495BytesIsRefused)
 {
     for (const int length : {1495, 1496}) {
@@ -244,68 +201,6 @@ TEST_F(WndChat3Test, ACopyOfMoreThan1495BytesIsRefused)
             ::GlobalUnlock(block);
         ::CloseClipboard();
         EXPECT_EQ(copied.size(), length <= 1495 ? 1495u : 0u) << length;
-    }
-}
-
-// ---- lines received from a game server ---------------------------------------------
-
-class WndChat3OnServer : public WndChat3Test {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *WndChat3OnServer::s_server = nullptr;
-
-TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
-{
-    ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
-    ASSERT_TRUE(mine);
-    ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
-    creator->m_pClient = mine.get();
-    const std::string nick = EscapeHtml(CString(other->GetMyUserData()->szNickName)).Str();
-    const struct {
-        const char *sent;
-        const char *shown;
-    } cases[] = {
-        {"<b>hi</b>", "&nbsp;&nbsp;&lt;b&gt;hi&lt;/b&gt;"},
-        {"<font size = \"2\" face = \"黑体\"><i>x</i></font>",
-         "&nbsp;&nbsp;<font size=\"2\" face=\"黑体\">&lt;i&gt;x&lt;/i&gt;</font>"},
-        {"<font size = \"2\" face = \"a'b\">y</font>", "&nbsp;&nbsp;&lt;font size = \"2\" face = \"a'b\"&gt;y"},
-    };
-    for (const auto &c : cases) {
-        chat->m_wndChat.ClearChatList();
-        other->SendChatData(c.sent, 1, 2, 3);
-        // The page is asked between pumps, not from inside one.
-        std::string lines;
-        for (int i = 0; i < 200 && lines.find(c.shown) == std::string::npos; ++i) {
-            platform::test::PumpFor(50);
-            chat->UpdateChatList();
-            lines = Lines();
-        }
-        ASSERT_NE(lines.find(c.shown), std::string::npos) << c.sent << ": " << lines;
-        EXPECT_NE(lines.find("<font color=\"#010203\">" + nick + " 说：<br>"), std::string::npos) << lines;
     }
 }
 
