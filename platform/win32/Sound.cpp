@@ -134,7 +134,8 @@ private:
         }
         alcDestroyContext(m_context);
         alcCloseDevice(m_device);
-        alutExit();
+        if (m_ownAlut)
+            alutExit();
     }
 
     void MakeCurrent(ALCcontext *context)
@@ -152,7 +153,9 @@ private:
         if (m_tried)
             return m_context != nullptr;
         m_tried = true;
-        if (!alutInitWithoutContext(nullptr, nullptr))
+        // Another user of freealut in the process may have started it already.
+        m_ownAlut = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
+        if (!m_ownAlut && alutGetError() != ALUT_ERROR_INVALID_OPERATION)
             return false;
         m_device = alcOpenDevice(nullptr);
         m_context = m_device ? alcCreateContext(m_device, nullptr) : nullptr;
@@ -160,7 +163,8 @@ private:
             if (m_device)
                 alcCloseDevice(m_device);
             m_device = nullptr;
-            alutExit();
+            if (m_ownAlut)
+                alutExit();
             return false;
         }
         if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context"))
@@ -188,6 +192,7 @@ private:
 
     std::mutex m_lock;
     bool m_tried = false;
+    bool m_ownAlut = false;  // freealut started here, so ended here
     ALCdevice *m_device = nullptr;
     ALCcontext *m_context = nullptr;
     SetThreadContext m_setThreadContext = nullptr;
