@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "Linkhaven25/AdvertSigning.h"
 #include "Log.h"
 #include "Texts.h"
+#include "platform/Dbcs.h"
 #include "WebService.h"
 
 namespace platform_server {
@@ -211,7 +213,12 @@ bool ApplyServer(Config &c, const std::string &k, const std::string &v)
         c.maxQueued = static_cast<std::size_t>(Num(v));
     else if (k == "report_key")
         c.reportKey = v;
-    else if (k == "login_max_failures")
+    else if (k == "ad_key") {
+        // Refused without its value: the key is never shown.
+        if (!Wirefold2::web::IsAdvertKey(v))
+            throw std::runtime_error("ad_key must be 20 upper-case letters and digits");
+        c.adKey = v;
+    } else if (k == "login_max_failures")
         c.loginMaxFailures = static_cast<unsigned>(Num(v));
     else if (k == "login_lockout")
         c.loginLockout = static_cast<unsigned>(Num(v));
@@ -371,9 +378,46 @@ bool ModuleSha256(const std::string &path, std::string &sha256, std::string &err
     return true;
 }
 
+std::string HallAdvertKey(const std::string &resList)
+{
+    std::ifstream in(resList, std::ios::binary);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == ';')
+            continue;
+        line.erase(0, start);
+        if (line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos || platform::CompareNoCase(section, "GeneralInfo") != 0)
+            continue;
+        std::string key = line.substr(0, eq);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+            key.pop_back();
+        if (platform::CompareNoCase(key, "AD_SIGNKEY") != 0)
+            continue;
+        std::string value = line.substr(eq + 1);
+        value.erase(0, std::min(value.size(), value.find_first_not_of(" \t")));
+        return Wirefold2::web::IsAdvertKey(value) ? value : std::string();
+    }
+    return {};
+}
+
 void DemoConfig(Config &cfg, const std::string &programDir)
 {
     cfg.reportKey = cfg.reportKey.empty() ? "demo-report-key" : cfg.reportKey;
+    // The halls of the program folder sign their advert lines with the key
+    // of their ResList.ini; the demo's advert service checks with it.
+    if (cfg.adKey.empty()) {
+        cfg.adKey = HallAdvertKey((std::filesystem::path(programDir) / "ResList.ini").string());
+        if (cfg.adKey.empty())
+            LogLine(1, "demo: ResList.ini of the program folder states no advert key; advert links are refused");
+    }
     // Every module the demo lists has its digest stated: 五子棋 (game 12) is
     // the only one (中国象棋 and 斗地主 have no module). Its library is built
     // into the program folder; a build without it still serves the demo, but

@@ -80,6 +80,7 @@ struct Config {
     std::uint32_t maxFrame = 65536;
     std::size_t maxQueued = 4 * 1024 * 1024;  // bytes waiting to be sent to one connection
     std::string reportKey;                    // credential of the game-server report link; empty: link off
+    std::string adKey;  // key of the halls' signed advert links (never logged); empty: every link refused
     unsigned loginMaxFailures = 5;
     unsigned loginLockout = 30;
     unsigned long long hashMemKiB = 19456;
@@ -105,6 +106,9 @@ bool LoadConfig(const std::string &path, Config &cfg, std::string &error);
 // program folder of the halls it serves (the server's own folder), where the
 // demo's game modules are built.
 void DemoConfig(Config &cfg, const std::string &programDir);
+// The advert key a hall's ResList.ini states ([GeneralInfo] "AD_SIGNKEY"),
+// or empty when it states none that is 20 upper-case letters and digits.
+std::string HallAdvertKey(const std::string &resList);
 // The SHA-256 of a game module as a version entry states it; false with a
 // message in `error` when `path` is no readable file.
 bool ModuleSha256(const std::string &path, std::string &sha256, std::string &error);

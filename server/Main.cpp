@@ -72,7 +72,10 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
     (void)cfg;
 }
 
-void DemoWebRoot(const std::string &root)
+// The demo's pages and the halls' own files it answers with: the advert
+// pane's page, the welcome lines the program folder ships (the same bytes),
+// and the head pictures drawn beside this program at build time.
+void DemoWebRoot(const std::string &root, const std::string &programDir)
 {
     std::filesystem::create_directories(root);
     const char *files[] = {"hall-setup.exe", "hallpack.zip", "game10-setup.exe", "game11-setup.exe",
@@ -95,6 +98,27 @@ void DemoWebRoot(const std::string &root)
                                "p{padding:0 24px}</style></head>\n"
                                "<body><h1>欢迎来到游戏大厅</h1><p>在左边的游戏列表中选择一个游戏服务器，双击进入。</p>"
                                "<p>演示服务器：platform-server --demo</p></body></html>\n";
+    // The advert pane of the halls: 268 x 52.
+    const auto ad = std::filesystem::path(root) / "ad.htm";
+    if (!std::filesystem::exists(ad))
+        std::ofstream(ad)
+            << "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><title>广告</title>\n"
+               "<style>body{margin:0;overflow:hidden;font:12px sans-serif;background:#fff6d8;color:#8a3b00}"
+               "div{height:50px;border:1px solid #e0a040;display:flex;align-items:center;"
+               "justify-content:center}</style></head>\n"
+               "<body><div>五子棋新区开放，快来挑战高手！</div></body></html>\n";
+    std::error_code ec;
+    const auto program = std::filesystem::path(programDir);
+    std::filesystem::copy_file(program / "Hall1" / "urllist.ini", std::filesystem::path(root) / "urllist.ini",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        LogLine(1, "demo: no welcome lines to serve (%s)", ec.message().c_str());
+    ec.clear();
+    std::filesystem::copy(program / "demo-web", root,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    if (ec)
+        LogLine(1, "demo: no head pictures to serve (%s)", ec.message().c_str());
 }
 
 }  // namespace
@@ -186,12 +210,12 @@ int main(int argc, char **argv)
         LogLine(0, "%s", error.c_str());
         return 1;
     }
-    if (demo && cfg.nodes.empty()) {
-        // The halls the demo serves run from the folder this program is
-        // built into; their game modules are built there too.
-        std::error_code ec;
-        DemoConfig(cfg, std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
-    }
+    // The halls the demo serves run from the folder this program is built
+    // into; their game modules and the demo's pictures are built there too.
+    std::error_code ec;
+    const std::string programDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    if (demo && cfg.nodes.empty())
+        DemoConfig(cfg, programDir);
     if (!store.empty())
         cfg.store = store;
     if (port >= 0)
@@ -217,7 +241,7 @@ int main(int argc, char **argv)
     if (demo && cfg.webRoot.empty())
         cfg.webRoot = (std::filesystem::path(cfg.store).parent_path() / "web").string();
     if (demo)
-        DemoWebRoot(cfg.webRoot.empty() ? "web" : cfg.webRoot);
+        DemoWebRoot(cfg.webRoot.empty() ? "web" : cfg.webRoot, programDir);
     SetHashCost(cfg.hashOps, cfg.hashMemKiB);
     // Hashes run in helper processes of this very program (the link stays
     // right when the file is replaced while the server runs).
@@ -238,6 +262,7 @@ int main(int argc, char **argv)
         SeedDemo(db, cfg, benchAccounts);
 
     WebService web;
+    web.SetAdvertKey(cfg.adKey);
     int httpPort = -1, httpsPort = -1;
     if (!cfg.webRoot.empty() && cfg.webPort >= 0) {
         httpPort = web.Start(cfg.listen, cfg.webPort, cfg.webRoot, cfg.web, error);

@@ -21,8 +21,11 @@
 #include <string_view>
 #include <vector>
 
+#include "AdvertLink.h"
 #include "ByteRanges.h"
 #include "Log.h"
+#include "PageTemplate.h"
+#include "Query.h"
 
 namespace platform_server {
 
@@ -261,6 +264,7 @@ struct WebService::Connection {
 struct WebService::Site {
     WebService *owner = nullptr;
     std::string root;
+    std::string adKey;  // never logged
     WebLimits limits;
     bool tls = false;
     std::string certPem, keyPem;
@@ -367,9 +371,26 @@ struct WebService::Site {
         }
         if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD)
             return Queue(c, MHD_HTTP_NOT_FOUND, EmptyResponse());
+        const std::string_view path = std::string_view(target).substr(0, target.find_first_of("?#"));
+        if (path == kAdvertLinkPath) {
+            const bool accepted = AdvertQueryAccepted(QueryOf(target), adKey);
+            LogLine(2, "web: advert link %s", accepted ? "accepted" : "refused");
+            const std::string page = AdvertLinkPage(accepted);
+            MHD_Response *r = MHD_create_response_from_buffer(page.size(), const_cast<char *>(page.data()),
+                                                              MHD_RESPMEM_MUST_COPY);
+            if (r)
+                MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/html; charset=gbk");
+            return Queue(c, accepted ? MHD_HTTP_OK : MHD_HTTP_FORBIDDEN, r);
+        }
         std::string file;
-        if (const int refused = ResolveTarget(target, root, file))
+        if (path == kPageTemplatePath) {
+            const std::string page = PageFile(QueryOf(target));
+            if (page.empty())
+                return Queue(c, MHD_HTTP_NOT_FOUND, EmptyResponse());
+            file = root + "/" + page;
+        } else if (const int refused = ResolveTarget(target, root, file)) {
             return Queue(c, static_cast<unsigned>(refused), EmptyResponse());
+        }
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -513,6 +534,7 @@ int WebService::Start(const std::string &listen, int port, const std::string &ro
     }
     m_http = std::make_unique<Site>();
     m_http->root = root;
+    m_http->adKey = m_adKey;
     m_http->limits = limits;
     return Run(m_http, listen, port, error);
 }
@@ -532,6 +554,7 @@ int WebService::StartTls(const std::string &listen, int port, const std::string 
         return -1;
     }
     site->root = root;
+    site->adKey = m_adKey;
     site->limits = limits;
     site->tls = true;
     m_https = std::move(site);

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Config.h"
 
@@ -24,6 +25,10 @@ public:
     ~WebService();
     WebService(const WebService &) = delete;
     WebService &operator=(const WebService &) = delete;
+    // The key the halls sign their advert links with (before Start); the
+    // link target answers them (AdvertLink.h), the page template's pages
+    // come from the root (PageTemplate.h).
+    void SetAdvertKey(std::string key) { m_adKey = std::move(key); }
     // port 0 takes an ephemeral port; returns the port, or -1.
     int Start(const std::string &listen, int port, const std::string &root, const WebLimits &limits,
               std::string &error);
@@ -39,6 +44,7 @@ private:
     void Watch();
 
     std::unique_ptr<Site> m_http, m_https;
+    std::string m_adKey;
 
     // Every open connection; one thread closes those whose request head
     // is late.

@@ -47,5 +47,8 @@ struct FontChoice {
 };
 std::optional<FontChoice> TakeFontChoice();
 std::optional<COLORREF> TakeColorChoice();
+// A wave-sound request and its answer, recorded while the hooks are on
+// (SoundTestHooks.h).
+void NoteSoundRequest(const char *call, const char *name, DWORD flags, BOOL result);
 
 }  // namespace platform::test

@@ -121,6 +121,16 @@ TEST_F(ConfigTest, ABadLineIsRefusedWithItsNumberAndReason)
     }
 }
 
+TEST_F(ConfigTest, TheAdvertKeyIsRefusedWithoutItsValue)
+{
+    ASSERT_TRUE(Load("[server]\nad_key = K7Q2M9X4T1B8R5W3Z6N0\n")) << m_error;
+    EXPECT_EQ(m_cfg.adKey, "K7Q2M9X4T1B8R5W3Z6N0");
+    for (const char *bad : {"k7q2m9x4t1b8r5w3z6n0", "K7Q2M9X4T1B8R5W3Z6N", "K7Q2M9X4T1B8R5W3Z6N0X"}) {
+        EXPECT_FALSE(Load(std::string("[server]\nad_key = ") + bad + "\n")) << bad;
+        EXPECT_EQ(m_error, m_dir.path + "/server.conf:2: ad_key must be 20 upper-case letters and digits");
+    }
+}
+
 // A version entry states the digest of the current module: given, or of a
 // file hashed as the configuration loads.
 TEST_F(ConfigTest, VersionEntriesStateTheModuleDigest)

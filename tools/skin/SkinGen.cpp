@@ -783,12 +783,13 @@ void Head(ZSprite &s, int ox, int oy, int w, int h, int seed, bool girl)
 }
 
 // Options: "seed=N" (the row number by default) so that the pictures of one
-// face look alike, "girl", "grey" (a dropped player's look).
+// face look alike, "girl", "grey" (a dropped player's look), "back" (a pale
+// background instead of the colour key, for a picture shown as it is).
 bool Face(const std::string &path, int w, int h, int row, const std::string &label)
 {
     const Options o = ParseOptions(label);
     ZSprite s(w, h);
-    s.Clear(kKey);
+    s.Clear(o.Has("back") ? kBodyBottom : kKey);
     Head(s, 0, 0, w, h, o.Number("seed", row), o.Has("girl") || Lower(path).find("girl") != std::string::npos);
     if (o.Has("grey"))
         for (int y = 0; y < h; ++y)
