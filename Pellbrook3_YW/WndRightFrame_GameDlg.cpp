@@ -17,6 +17,7 @@
 #include "SkinDataPath.h"
 #include "WndGame.h"
 #include "platform/Dbcs.h"
+#include "win32/Sound.h"
 #include "win32/Icon.h"
 #include "win32/Shell.h"
 #include "win32/WinUser.h"
@@ -369,9 +370,8 @@ LRESULT CWndRightFrame_GameDlg::OnGameDlgBtn(WPARAM wParam, LPARAM)
 
 void CWndRightFrame_GameDlg::PlayHoverSound()
 {
-    // Wired to sndPlaySound(kHoverSound, SND_ASYNC | SND_NOSTOP | SND_FILENAME) once the platform has it.
-    static_cast<void>(kHoverSound);
-    ++m_nHoverSounds;
+    // A click that never cuts into a sound already playing.
+    ::sndPlaySound(kHoverSound, SND_ASYNC | SND_NOSTOP | SND_FILENAME);
 }
 
 void CWndRightFrame_GameDlg::OnMouseMove(UINT nFlags, CPoint point)

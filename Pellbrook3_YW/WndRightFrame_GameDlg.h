@@ -72,8 +72,6 @@ public:
     CWndChat3 &GetChat() { return m_wndChat; }
     const Wirefold2::GS_UserData &GetShownUser() const { return m_showUser; }
     bool IsShownUserChanged() const { return m_bChanged; }
-    // Hover sounds asked for since creation.
-    int GetHoverSounds() const { return m_nHoverSounds; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -115,5 +113,4 @@ private:
     ZCriticalSection m_lock;
     int m_nHoverBtn = -1;
     bool m_bOverBtn = false;
-    int m_nHoverSounds = 0;
 };

@@ -17,6 +17,8 @@
 #include "Ostrel/Debug.h"
 #include "WalkedClient.h"
 #include "WndRightFrame_GameDlg.h"
+#include "platform/SoundTestHooks.h"
+#include "win32/Sound.h"
 #include "platform/ShellTestHooks.h"
 #include "platform/TestHooks.h"
 
@@ -254,6 +256,7 @@ TEST_F(RightFrameGameDlgTest, TheGamesPicturesAndButtonsAreLaidOut)
 TEST_F(RightFrameGameDlgTest, MovingFromButtonToButtonPlaysTheHoverSound)
 {
     CWndRightFrame_GameDlg &f = Make();
+    platform::test::ClearSoundRequests();
     const int y = 124 + (600 - 124) / 3 + 5;
     const struct {
         const char *name;
@@ -265,7 +268,12 @@ TEST_F(RightFrameGameDlgTest, MovingFromButtonToButtonPlaysTheHoverSound)
     };
     for (const auto &m : moves) {
         f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(m.x, y));
-        EXPECT_EQ(f.GetHoverSounds(), m.sounds) << m.name;
+        const auto requests = platform::test::SoundRequests();
+        EXPECT_EQ(static_cast<int>(requests.size()), m.sounds) << m.name;
+        for (const auto &r : requests) {
+            EXPECT_EQ(r.name, "hall1\\BF.wav");
+            EXPECT_EQ(r.flags, static_cast<DWORD>(SND_ASYNC | SND_NOSTOP | SND_FILENAME));
+        }
     }
 }
 
