@@ -196,13 +196,13 @@ TEST_F(AvatarTest, TheDefaultShowsWhileLoadingThenThePictureFillsItsBox)
     EXPECT_EQ(Pixels(), DefaultPixels(1));
     ASSERT_TRUE(DrawUntilDone(slot, id, Link(id)));
     EXPECT_TRUE(slot.IsLoaded());
-    // 60 x 60 scaled into 37 x 41: 37 x 37, centred at (10, 22).
+    // 60 x 60 scaled into 37 x 41: 37 x 37 at the box's top, (10, 20).
     const ZSprite *back = m_graph.GetBackScreen();
     const struct {
         int x, y;
         WORD colour;
-    } points[] = {{10, 22, kRed},  {46, 58, kRed},  {28, 40, kRed}, {9, 30, kBlue},
-                  {47, 30, kBlue}, {28, 21, kBlue}, {28, 59, kBlue}};
+    } points[] = {{10, 20, kRed},  {46, 56, kRed},  {28, 40, kRed}, {9, 30, kBlue},
+                  {47, 30, kBlue}, {28, 19, kBlue}, {28, 57, kBlue}};
     for (const auto &p : points)
         EXPECT_EQ(back->GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
@@ -327,11 +327,11 @@ TEST_F(AvatarTest, HoverAndClicksOnAClickableAvatarAreReported)
     slot.Draw(&m_graph, Link(id).c_str(), id, 1, 1, kBox.x, kBox.y, kBox.left, kBox.top, kBox.right, kBox.bottom, 255,
               true);
     still.Draw(&m_graph, "", id, 1, 1, kBox.x, kBox.y, kBox.left, kBox.top, kBox.right, kBox.bottom, 255, false);
-    // The picture covers (10, 22) - (47, 59).
+    // The picture covers (10, 20) - (47, 57).
     const struct {
         int x, y;
         bool over;
-    } points[] = {{10, 22, true}, {46, 58, true}, {9, 22, false}, {47, 40, false}, {20, 21, false}, {20, 59, false}};
+    } points[] = {{10, 20, true}, {46, 56, true}, {9, 20, false}, {47, 40, false}, {20, 19, false}, {20, 57, false}};
     for (const auto &p : points) {
         clicks.clear();
         EXPECT_EQ(slot.OnMouseMove(p.x, p.y), p.over) << p.x << "," << p.y;

@@ -111,7 +111,7 @@ void ZAvatarDownloader::DrawScaled(ZSprite *picture, ZSprite *target, int x, int
         dw = std::max(1, static_cast<int>(static_cast<long long>(pw) * h / ph));
     else
         dh = std::max(1, static_cast<int>(static_cast<long long>(ph) * w / pw));
-    const int dx = x + (w - dw) / 2, dy = y + (h - dh) / 2;
+    const int dx = x + (w - dw) / 2, dy = y;
     m_rcDrawn = RECT{dx, dy, dx + dw, dy + dh};
     if (dw == pw && dh == ph) {
         picture->Draw_alpha(target, dx, dy, opacity);

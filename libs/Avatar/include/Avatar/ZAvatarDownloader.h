@@ -11,7 +11,8 @@
 // The six placement values are the point (x, y) the avatar box starts at and
 // the cut (left, top) - (right, bottom) of a shown figure that the caller's
 // layout reserves: the box is (right - left) x (bottom - top). The picture is
-// scaled to fit the box whole, keeping its proportions, centred in it.
+// scaled to fit the box whole, keeping its proportions, centred across it at
+// its top (where a figure's head is).
 //
 // Every call is made on the UI thread; the download reports on a worker,
 // which only touches the job's own atomic state and the shared records under
