@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,19 @@ public:
             return false;
         m_peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
         return m_peer >= 0;
+    }
+    // The head of an answer without a size; its body follows in pieces.
+    void AnswerChunked()
+    {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n";
+        (void)!::write(m_peer, head.data(), head.size());
+    }
+    void Chunk(const std::string &bytes)
+    {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+        const std::string all = size + bytes + "\r\n";
+        (void)!::write(m_peer, all.data(), all.size());
     }
     void Answer(const std::string &body)
     {
@@ -277,6 +291,23 @@ TEST_F(AvatarTest, ALateAnswerGivesTheDefault)
     std::ifstream in(m_dir("late.png"), std::ios::binary);
     late.Answer(std::string(std::istreambuf_iterator<char>(in), {}));
     EXPECT_FALSE(DrawUntilDone(slot, id, late.Link(id)));
+    EXPECT_EQ(Pixels(), DefaultPixels(1));
+}
+
+TEST_F(AvatarTest, AnAnswerWithoutASizeIsCutAtTheLimit)
+{
+    ZAvatarSystem::SetLimits(1000, ZAvatarSystem::kDefaultMaxWaitMs);
+    SilentServer endless;
+    ASSERT_GT(endless.port, 0);
+    const DWORD id = NewId();
+    ZAvatarDownloader slot;
+    Draw(slot, id, endless.Link(id));
+    ASSERT_TRUE(endless.Accept());
+    endless.AnswerChunked();
+    endless.Chunk("\x89PNG\r\n\x1a\n" + std::string(2000, 'x'));
+    // The answer never ends; the slot gives it up once past the limit.
+    EXPECT_FALSE(DrawUntilDone(slot, id, endless.Link(id)));
+    EXPECT_FALSE(slot.IsDownloading());
     EXPECT_EQ(Pixels(), DefaultPixels(1));
 }
 

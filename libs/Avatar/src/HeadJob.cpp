@@ -41,7 +41,7 @@ void HeadJob::GiveUp()
 {
     if (!End(outcomeFailed))
         return;
-    Debug("ZAvatarDownloader::Draw() user %u: no picture in time", static_cast<unsigned>(m_userId));
+    Debug("ZAvatarDownloader::Draw() user %u: no picture in time or within the size", static_cast<unsigned>(m_userId));
     HeadRecords::Get().Finish(m_userId, m_token, false);
     Exit(0);
 }

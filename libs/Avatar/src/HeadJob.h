@@ -23,8 +23,8 @@ public:
     static unsigned long NextToken();
 
     long Start(const char *link);
-    // Too late: the picture fails for this run, the worker is asked to stop
-    // without being waited for.
+    // Too late or too large: the picture fails for this run, the worker is
+    // asked to stop without being waited for.
     void GiveUp();
     // Stops and waits; a download that had not ended gives its claim back.
     void Stop();

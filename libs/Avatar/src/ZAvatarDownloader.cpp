@@ -75,8 +75,11 @@ void ZAvatarDownloader::Poll()
         }
         break;
     case HeadState::Loading:
+        // Too late, or too much of an answer that announced no size (the
+        // worker only checks announced sizes).
         if (m_job && m_job->GetOutcome() == HeadJob::outcomeRunning &&
-            ::GetTickCount() - m_dwStartTick > ZAvatarSystem::GetMaxWaitMs())
+            (::GetTickCount() - m_dwStartTick > ZAvatarSystem::GetMaxWaitMs() ||
+             m_job->GetRecvSize() > ZAvatarSystem::GetMaxBytes()))
             m_job->GiveUp();
         break;
     default: break;
