@@ -14,9 +14,10 @@
 // scaled to fit the box whole, keeping its proportions, centred across it at
 // its top (where a figure's head is).
 //
-// Every call is made on the UI thread; the download reports on a worker,
-// which only touches the job's own atomic state and the shared records under
-// their lock.
+// The slot's pictures are its graph's: Release it (or destroy it) before the
+// graph goes. Every call is made on the UI thread; the download reports on a
+// worker, which only touches the job's own atomic state and the shared
+// records under their lock.
 #pragma once
 
 #include "win32/WinTypes.h"
