@@ -4,6 +4,8 @@
 #include "GameCreator.h"
 #include "LoginFiles.h"
 #include "ZFaceSpr.h"
+#include "Avatar/ZAvatarDownloader.h"
+#include "Avatar/ZAvatarSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,7 +105,7 @@ void DrawHalf(ZSprite *picture, ZSprite *target, int x, int y, bool left)
 
 }  // namespace
 
-CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent)
+CDlgMain::CDlgMain(CDialog *pParent) : CDlgBase(IDD, pParent), m_pAvatarOwn(std::make_unique<ZAvatarDownloader>())
 {
     m_bExiting = false;
     m_pHallConfig = new HallConfig("ResList.ini");
@@ -204,7 +206,7 @@ BOOL CDlgMain::OnInitDialog()
     // Seam: the messenger's request object starts here once the messenger
     // service requests exist; until then only its presence is known.
     m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
-    // Seam: the avatar library gets the thread system here once it exists.
+    ZAvatarSystem::SetThreadSystem(&m_threadSystem);
 
     SetBossKey('G');
     PostState(STATE_SELECTSITE, 0);
@@ -302,7 +304,12 @@ void CDlgMain::Release()
     //    connect worker's attempt short and waits for it: it uses the client).
     ReleaseClient();
 
-    // 3. Threads, skin, sockets, the frame and the timer.
+    // 3. Threads, skin, sockets, the frame and the timer. The own avatar goes
+    //    first: its download runs on the thread system and its pictures are
+    //    the graph's, which goes with the base's destroy handling below.
+    m_pAvatarOwn->Release();
+    if (ZAvatarSystem::GetThreadSystem() == &m_threadSystem)
+        ZAvatarSystem::SetThreadSystem(nullptr);
     m_threadSystem.Release();
     ReleaseBtn();
     ReleaseSprite();
@@ -338,8 +345,8 @@ void CDlgMain::Release()
         tree->DestroyWindow();
     }
 
-    // 5. Boss key, menus, the face-picture cache and the skin table. Seam: the
-    //    own avatar is given back here once it exists.
+    // 5. Boss key, menus, the face-picture cache and the skin table (the own
+    //    avatar went with the graph's pictures in step 3).
     UnBossKey();
     m_menuMain.DestroyMenu();
     m_menuFace.DestroyMenu();
@@ -769,15 +776,18 @@ void CDlgMain::DrawUserInfo()
     const Wirefold2::BaseUserData me = m_pMSClient->GetMyBaseDataCopy();
     back->Printf(ZFont::GetStock(12), 90, 95, kWhite, "用户： %s", me.szNickName);
     back->Printf(ZFont::GetStock(12), 90, 119, kWhite, "I D ： %d", static_cast<int>(me.dwUserID));
-    // Seam: the own avatar is drawn here through the avatar library once it
-    // exists (its page URL_AVATARDL, placement 47, 93, 47, 54, 84, 95).
+    // The user id enters the address as a number (the template's
+    // substitution); a click on it reaches ZAvatarSystem's click receiver.
+    const CString link = m_pHallConfig ? m_pHallConfig->GetPageUrl(m_pHallConfig->URL_AVATARDL, me.dwUserID, "")
+                                       : CString();
+    m_pAvatarOwn->Draw(GetGraph(), link, me.dwUserID, me.bFace, me.bSex, 47, 93, 47, 54, 84, 95, 255, true);
 }
 
 // ---- mouse ------------------------------------------------------------------------
 
 void CDlgMain::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // Seam: the own avatar sees the press first here once the avatar library exists.
+    m_pAvatarOwn->OnLButtonDown(point.x, point.y);
     const CSize client = GetClientSize();
     if (IsOnWebTab(point)) {
         if (m_nActiveSlot != -1)

@@ -49,6 +49,7 @@ class HttpKellixRequest;
 class CWndHallAD;
 class ZSprite;
 class ZFaceSpr;
+class ZAvatarDownloader;
 namespace Wirefold2 {
 class MainServerClient;
 struct ServerData;
@@ -566,6 +567,10 @@ private:
     int m_nUserCountTicks = 0;
     bool m_bReleased = false;
     bool m_bSocketInit = false;  // SocketInit succeeded: Release owes one SocketRelease
+    // The own avatar in the user box (made with the window; the host knows
+    // this header without the avatar library); its download runs on
+    // m_threadSystem, declared before it, and its pictures are the graph's.
+    std::unique_ptr<ZAvatarDownloader> m_pAvatarOwn;
 
     // The window tests reach the slots and the client through it.
     friend struct DlgMainTestAccess;
