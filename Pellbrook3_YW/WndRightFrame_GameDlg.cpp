@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Avatar/ZAvatarSystem.h"
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
@@ -54,6 +55,7 @@ BEGIN_MESSAGE_MAP(CWndRightFrame_GameDlg, CZWnd)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
     ON_MESSAGE(WM_GAMEDLG_BTN, OnGameDlgBtn)
     ON_MESSAGE(WM_USERLIST_NOTIFY, OnUserListNotify)
 END_MESSAGE_MAP()
@@ -180,8 +182,8 @@ int CWndRightFrame_GameDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_wndChat.Create(nullptr, "Hall Chat", WS_CHILD | WS_VISIBLE, chatRect, this, IDC_CHAT))
         Debug("CWndRightFrame_GameDlg: the table chat could not be made");
     LoadBtn();
-    // Seam: the avatar library gets the parameter block's thread system here
-    // once it exists.
+    if (m_pCreator && m_pCreator->m_param.pThreadSystem)
+        ZAvatarSystem::SetThreadSystem(m_pCreator->m_param.pThreadSystem);
     const CString level = HallConfig::GetSkinTableName(&m_config, "level");
     if (level.IsEmpty()) {
         Debug("CWndRightFrame_GameDlg: configuration row level missing");
@@ -226,7 +228,7 @@ void CWndRightFrame_GameDlg::OnDestroy()
     }
     if (m_wndChat.GetSafeHwnd())
         m_wndChat.DestroyWindow();
-    // Seam: the avatar is released here once the avatar library exists.
+    m_avatar.Release();
     CZWnd::OnDestroy();
 }
 
@@ -359,8 +361,8 @@ LRESULT CWndRightFrame_GameDlg::OnGameDlgBtn(WPARAM wParam, LPARAM)
         // The dialog's window goes, and this frame with it.
         if (dlg)
             dlg->Exit(nullptr);
-        // Seam: the avatar download stops and the avatar is released here
-        // once the avatar library exists.
+        m_avatar.Stop();
+        m_avatar.Release();
         break;
     case BTN_HELP: OpenRules(); break;
     default: break;
@@ -377,11 +379,11 @@ void CWndRightFrame_GameDlg::PlayHoverSound()
 void CWndRightFrame_GameDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
     CZWnd::OnMouseMove(nFlags, point);
-    // Seam: the avatar library decides the cursor over the avatar here once
-    // it exists.
     const RECT &engine = GetEngineRect();
     const int x = point.x + engine.left;
     const int y = point.y + engine.top;
+    if (m_avatar.OnMouseMove(x, y))
+        ZAvatarSystem::ChangeCursor(m_hWnd, true);
     int over = -1;
     for (int i = 0; i < 4; ++i)
         if (m_btn[i].IsLoaded() && m_btn[i].IsShow() && m_btn[i].PtInRect(x, y))
@@ -398,6 +400,15 @@ void CWndRightFrame_GameDlg::OnMouseMove(UINT nFlags, CPoint point)
     m_nHoverBtn = over;
 }
 
+void CWndRightFrame_GameDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    // The avatar takes the press first.
+    const RECT &engine = GetEngineRect();
+    if (m_avatar.OnLButtonDown(point.x + engine.left, point.y + engine.top))
+        return;
+    CZWnd::OnLButtonDown(nFlags, point);
+}
+
 // ---- drawing -------------------------------------------------------------------------
 
 void CWndRightFrame_GameDlg::DrawUserInfo()
@@ -412,11 +423,15 @@ void CWndRightFrame_GameDlg::DrawUserInfo()
     }
     if (m_pCoin)
         m_pCoin->Draw_ck(back, r.left + 185, r.top + 43);
-    // Seam: the avatar library drops the old avatar (when the shown user
-    // changed) and draws the shown user's at (left + 5, top + 2) here once it
-    // exists.
-    m_bChanged = false;
     const GS_UserData &u = m_showUser;
+    if (m_bChanged)
+        m_avatar.Release();
+    m_bChanged = false;
+    if (g_pHallConfig) {
+        const CString link = g_pHallConfig->GetPageUrl(g_pHallConfig->URL_AVATARDL, u.dwUserID, "");
+        m_avatar.Draw(GetGraph(), link, u.dwUserID, u.bFace, u.bSex, r.left + 5, r.top + 2, 25, 30, 114, 137, 255,
+                      true);
+    }
     ZFont *font = ZFont::GetStock(12);
     const DWORD black = 0;
     const int x1 = r.left + 105;

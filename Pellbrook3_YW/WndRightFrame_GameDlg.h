@@ -10,6 +10,7 @@
 // folder with the skin number ("data2", "data3", ...).
 #pragma once
 
+#include "Avatar/ZAvatarDownloader.h"
 #include "Linkhaven25/GameServerData.h"
 #include "Ostrel/CZWnd.h"
 #include "Ostrel/ZCriticalSection.h"
@@ -72,12 +73,14 @@ public:
     CWndChat3 &GetChat() { return m_wndChat; }
     const Wirefold2::GS_UserData &GetShownUser() const { return m_showUser; }
     bool IsShownUserChanged() const { return m_bChanged; }
+    const ZAvatarDownloader &GetAvatar() const { return m_avatar; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg LRESULT OnGameDlgBtn(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUserListNotify(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -109,6 +112,8 @@ private:
     SwappedFrameButton m_btn[4];
     Wirefold2::GS_UserData m_showUser{};
     bool m_bChanged = false;
+    // The shown user's head picture.
+    ZAvatarDownloader m_avatar;
     UserLevel m_level;
     ZCriticalSection m_lock;
     int m_nHoverBtn = -1;

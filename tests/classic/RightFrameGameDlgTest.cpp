@@ -193,6 +193,7 @@ TEST_F(RightFrameGameDlgTest, TheShownUser)
         EXPECT_EQ(client.unlocked, 0) << c.name;
         f.Draw(nullptr);
         EXPECT_FALSE(f.IsShownUserChanged()) << c.name;
+        EXPECT_EQ(f.GetAvatar().GetUserID(), c.shown) << c.name << ": the panel's head picture";
     }
     // The list's first notification (1, the record) shows nobody.
     f.SendMessage(WM_USERLIST_NOTIFY, 1, reinterpret_cast<LPARAM>(&client.users[0]));
