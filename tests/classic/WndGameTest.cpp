@@ -25,6 +25,7 @@
 #include "ZFace.h"
 #include "ZFaceSpr.h"
 #include "platform/ProgramFolder.h"
+#include "win32/Icon.h"
 #include "platform/TestHooks.h"
 
 namespace {
@@ -261,6 +262,50 @@ TEST_F(WndGameTest, AnOccupiedSeatsAvatarIsDrawnFromItsPageAddressAnEmptySeatsNo
     EXPECT_EQ(std::vector<int>({p.x, p.y, p.w, p.h, p.p1, p.p2, p.alpha}), std::vector<int>({5, 6, 40, 41, 7, 8, 200}));
     EXPECT_TRUE(p.flag);
     EXPECT_EQ(p.target, &target);
+}
+
+// The mouse is offered to every seat's slot at back-screen points; the
+// cursor is the hand while one of them has it over its avatar.
+TEST_F(WndGameTest, TheCursorIsTheHandOverAnAvatarAndClicksReachTheSlots)
+{
+    static std::vector<POINT> clicks;
+    struct Placed : WndGameAvatar {
+        RECT place{};
+        void Draw(const Draw_Param &p) override { place = RECT{p.x, p.y, p.x + p.w, p.y + p.h}; }
+        bool Over(int x, int y) const
+        {
+            return x >= place.left && x < place.right && y >= place.top && y < place.bottom;
+        }
+        bool OnLButtonDown(int x, int y) override
+        {
+            clicks.push_back(POINT{x, y});
+            return Over(x, y);
+        }
+        bool OnMouseMove(int x, int y) override { return Over(x, y); }
+        void Stop() override {}
+    };
+    clicks.clear();
+    SetWndGameAvatarMaker([](ZThreadSystem *) -> WndGameAvatar * { return new Placed; });
+    GS_UserData alice = User(2, "alice");
+    m_table->Lay({{1, Me()}, {2, &alice}});
+    ASSERT_TRUE(MakeWindow());
+    m_play->SetEngineRect(30, 40, 200, 120);  // the window's place on a shared back screen
+    m_play->DrawUser(1, 30 + 10, 40 + 10, 40, 40, 0, 0, 255, false, nullptr);
+    m_play->DrawUser(2, 30 + 100, 40 + 10, 40, 40, 0, 0, 255, false, nullptr);
+    SetWndGameAvatarMaker(nullptr);
+    const struct {
+        int x, y;
+        bool hand;
+    } moves[] = {{5, 5, false}, {20, 20, true}, {60, 20, false}, {110, 49, true}, {140, 20, false}};
+    for (const auto &m : moves) {
+        SCOPED_TRACE(testing::Message() << m.x << "," << m.y);
+        ASSERT_TRUE(platform::test::MoveMouse(m_play->GetSafeHwnd(), m.x, m.y));
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, m.hand ? IDC_HAND : IDC_ARROW));
+    }
+    ASSERT_TRUE(platform::test::ClickAt(m_play->GetSafeHwnd(), 20, 25));
+    ASSERT_EQ(clicks.size(), 2u);  // one offer to each slot
+    EXPECT_EQ(clicks[0].x, 50);
+    EXPECT_EQ(clicks[0].y, 65);
 }
 
 TEST_F(WndGameTest, ASecondSetTimerBeforeKillTimerIsRefusedAsAProgrammingError)
