@@ -42,6 +42,7 @@ IMPLEMENT_DYNAMIC(CWndGomoku, CWndGame)
 BEGIN_MESSAGE_MAP(CWndGomoku, CWndGame)
     ON_WM_CREATE()
     ON_WM_DESTROY()
+    ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
     ON_MESSAGE(WM_GOMOKU_BTN, OnGomokuBtn)
     ON_MESSAGE(WM_GOMOKU_CLOCK, OnGomokuClock)
@@ -56,11 +57,24 @@ int CWndGomoku::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWndGame::OnCreate(lpCreateStruct) == -1)
         return -1;
-    const int x = m_rcEngine.right - READY_RIGHT - READY_W, y = m_rcEngine.top + READY_TOP;
-    if (m_btnReady.LoadEx(GetGraph(), "gomoku\\ready.orq", x, y, IDC_BTN_READY, &m_zWnd, WM_GOMOKU_BTN) != 0)
+    const POINT at = ReadyPlace();
+    if (m_btnReady.LoadEx(GetGraph(), "gomoku\\ready.orq", at.x, at.y, IDC_BTN_READY, &m_zWnd, WM_GOMOKU_BTN) != 0)
         Debug("CWndGomoku::OnCreate() no ready button: gomoku\\ready.orq");
     UpdateReadyButton();
     return 0;
+}
+
+POINT CWndGomoku::ReadyPlace() const
+{
+    return POINT{m_rcEngine.right - READY_RIGHT - READY_W, m_rcEngine.top + READY_TOP};
+}
+
+// The ready button keeps to the right edge.
+void CWndGomoku::OnSize(UINT nType, int cx, int cy)
+{
+    CWndGame::OnSize(nType, cx, cy);
+    const POINT at = ReadyPlace();
+    m_btnReady.Move(at.x, at.y);
 }
 
 void CWndGomoku::OnDestroy()

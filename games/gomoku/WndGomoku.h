@@ -51,6 +51,7 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg LRESULT OnGomokuBtn(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGomokuClock(WPARAM wParam, LPARAM lParam);
@@ -67,6 +68,8 @@ private:
     void ReportEnd();
     void HandBoardTo(LPARAM comer);
     GomokuGeometry Geometry() const;
+    // The ready button's top-left on the back screen.
+    POINT ReadyPlace() const;
     void SendReady();
     // The move clock: started with a game, back to 0 on every stone,
     // stopped when the board runs no game.

@@ -48,9 +48,10 @@ struct Visit {
         const GomokuGeometry g{kSize, kSize};
         return platform::test::ClickAt(wnd->GetSafeHwnd(), g.PointX(x), g.PointY(y));
     }
-    bool ClickReady() const
+    // A click on the ready button of a window `width` wide.
+    bool ClickReady(int width = kSize) const
     {
-        return platform::test::ClickAt(wnd->GetSafeHwnd(), kSize - CWndGomoku::READY_RIGHT - CWndGomoku::READY_W / 2,
+        return platform::test::ClickAt(wnd->GetSafeHwnd(), width - CWndGomoku::READY_RIGHT - CWndGomoku::READY_W / 2,
                                        CWndGomoku::READY_TOP + CWndGomoku::READY_H / 2);
     }
 };
@@ -239,7 +240,11 @@ TEST_F(GomokuPlay, TheSeatsTheReadyButtonTheMoveClockABrokenMoveAndALeave)
     EXPECT_TRUE(black.wnd->IsReadyShown());
     EXPECT_FALSE(black.wnd->IsTimerRunning());
 
-    ASSERT_TRUE(black.ClickReady());
+    // The button keeps to the right edge of a wider window.
+    black.wnd->MoveWindow(0, 0, kSize + 100, kSize);
+    ASSERT_TRUE(black.ClickReady(kSize + 100));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return !black.wnd->IsReadyShown(); }, kBoundMs));
+    black.wnd->MoveWindow(0, 0, kSize, kSize);
     ASSERT_TRUE(white.ClickReady());
     ASSERT_TRUE(
         platform::test::PumpUntil([&] { return black.Board().IsRunning() && white.Board().IsRunning(); }, kBoundMs));
