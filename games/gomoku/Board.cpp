@@ -133,6 +133,16 @@ bool GomokuBoard::TakeSnapshot(const BYTE *data)
     return true;
 }
 
+bool GomokuBoard::IsWellFormed(const void *data, int size)
+{
+    const BYTE *bytes = static_cast<const BYTE *>(data);
+    if (!bytes || size < 1)
+        return false;
+    if (bytes[0] == GD_MOVE)
+        return size == MOVE_BYTES && OnBoard(bytes[1], bytes[2]);
+    return bytes[0] == GD_BOARD && size == BOARD_BYTES;
+}
+
 GomokuBoard::Applied GomokuBoard::Apply(int senderSeat, const void *data, int size, bool toWatcher)
 {
     const BYTE *bytes = static_cast<const BYTE *>(data);

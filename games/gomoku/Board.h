@@ -58,6 +58,11 @@ public:
     // The snapshot of this board for a watcher; its size (BOARD_BYTES).
     int EncodeBoard(BYTE *out) const;
 
+    // Game data of a form this game sends: a move of its size onto the
+    // board, or a snapshot of its size. Anything else is broken data (its
+    // receiver logs it); well-formed data may still break a rule.
+    static bool IsWellFormed(const void *data, int size);
+
     enum Applied { IGNORED, MOVED, SNAPSHOT };
     // Game data from `senderSeat` (0: a watcher) as one receiver takes it;
     // `toWatcher`: the receiver watches. Anything that breaks a rule (wrong

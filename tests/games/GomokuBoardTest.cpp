@@ -197,6 +197,38 @@ TEST(GomokuBoard, ReceiversIgnoreGameDataThatBreaksTheRules)
     }
 }
 
+// Broken data (what a receiver logs) is told from data of a good form that
+// may still break a rule.
+TEST(GomokuBoard, DataOfTheWrongSizeKindOrOffTheBoardIsNotWellFormed)
+{
+    std::vector<BYTE> longMove = Move(3, 3);
+    longMove.push_back(0);
+    std::vector<BYTE> longBoard = Snapshot(GomokuBoard());
+    longBoard.push_back(0);
+    const struct {
+        const char *name;
+        std::vector<BYTE> data;
+        bool wellFormed;
+    } cases[] = {
+        {"a move", Move(3, 3), true},
+        {"a move to the last cell", Move(14, 14), true},
+        {"a move across the edge", Move(15, 0), false},
+        {"a move below the edge", Move(0, 15), false},
+        {"a move far off", Move(255, 255), false},
+        {"a short move", {GomokuBoard::GD_MOVE, 3}, false},
+        {"a long move", longMove, false},
+        {"nothing", {}, false},
+        {"an unknown kind", {9, 3, 3}, false},
+        {"a board", Snapshot(GomokuBoard()), true},
+        {"a long board", longBoard, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GomokuBoard::IsWellFormed(c.data.data(), static_cast<int>(c.data.size())), c.wellFormed);
+    }
+    EXPECT_FALSE(GomokuBoard::IsWellFormed(nullptr, 3));
+}
+
 TEST(GomokuBoard, AWatcherTakesTheBoardOfSeatOneAndPlaysOnFromIt)
 {
     const GomokuBoard seat1 = Played({{7, 7}, {8, 8}, {7, 8}});

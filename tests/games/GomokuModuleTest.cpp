@@ -10,6 +10,7 @@
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "WndGame.h"
+#include "WndGomoku.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/Error.h"
@@ -144,6 +145,28 @@ TEST_F(GomokuModule, TheInstalledConfigurationGivesTheModulesDialogWithItsPlayWi
     m_release(&creator);
     EXPECT_EQ(creator, nullptr);
     std::filesystem::current_path(old);
+}
+
+// The game dialog's settings button: the player chooses whether the last
+// stone is marked. With no game on its board the window lets the dialog
+// close.
+TEST_F(GomokuModule, ItsSettingsAskWhetherTheLastStoneIsMarked)
+{
+    GameCreator::_Param param{};
+    GameCreator *creator = m_create(&param);
+    ASSERT_NE(creator, nullptr);
+    auto *wnd = static_cast<CWndGomoku *>(creator->CreateGameWnd(nullptr));
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_TRUE(wnd->IsLastMarked());
+    EXPECT_TRUE(wnd->CanClose());
+    for (const int answer : {IDNO, IDYES, IDNO}) {
+        platform::test::ClearShown();
+        platform::test::AnswerNextMessageBox(answer);
+        wnd->ConfigGame();
+        ASSERT_EQ(platform::test::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(wnd->IsLastMarked(), answer == IDYES);
+    }
+    m_release(&creator);
 }
 
 TEST_F(GomokuModule, NullArgumentsMakeNothing)

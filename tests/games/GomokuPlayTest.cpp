@@ -5,14 +5,22 @@
 // the game data.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "ServerProcess.h"
+#include "Ostrel/Debug.h"
 #include "WndGomoku.h"
+#include "ZFace.h"
+#include "ZFaceSpr.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TestHooks.h"
 #include "win32/Module.h"
@@ -40,6 +48,49 @@ struct Visit {
         const GomokuGeometry g{kSize, kSize};
         return platform::test::ClickAt(wnd->GetSafeHwnd(), g.PointX(x), g.PointY(y));
     }
+    // A click on the ready button of a window `width` wide.
+    bool ClickReady(int width = kSize) const
+    {
+        return platform::test::ClickAt(wnd->GetSafeHwnd(), width - CWndGomoku::READY_RIGHT - CWndGomoku::READY_W / 2,
+                                       CWndGomoku::READY_TOP + CWndGomoku::READY_H / 2);
+    }
+};
+
+// The program folder as the current folder (the windows' pictures), and
+// the log lines that name a text, while the object lives.
+class InProgramFolder {
+public:
+    explicit InProgramFolder(const char *watched) : m_watched(watched)
+    {
+        char *cwd = ::getcwd(nullptr, 0);
+        m_old = cwd;
+        std::free(cwd);
+        m_ok = ::chdir(platform::ProgramFolder().c_str()) == 0;
+        Ostrel3::SetDebugSink([this](const char *line) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (std::strstr(line, m_watched))
+                m_lines.emplace_back(line);
+        });
+    }
+    ~InProgramFolder()
+    {
+        Ostrel3::SetDebugSink(nullptr);
+        if (::chdir(m_old.c_str()) != 0)
+            ADD_FAILURE() << m_old;
+    }
+    bool Ok() const { return m_ok; }
+    std::size_t Lines()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines.size();
+    }
+
+private:
+    const char *m_watched;
+    std::string m_old;
+    bool m_ok = false;
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
 };
 
 class GomokuPlay : public ::testing::Test {
@@ -164,6 +215,68 @@ TEST_F(GomokuPlay, BlackAndWhitePlayAFiveTheWatcherGetsTheBoardAndTheServerCount
 
     const std::string shot = platform::ProgramFolder() + "/../screenshots/CWndGomoku.png";
     EXPECT_TRUE(platform::test::GrabWindow(black.wnd->GetSafeHwnd(), shot.c_str()));
+}
+
+// Each player's window shows both seats; the ready button readies; the
+// clock runs while the game does; a broken move of the other side is
+// ignored and logged; a player who leaves keeps his name on his seat.
+TEST_F(GomokuPlay, TheSeatsTheReadyButtonTheMoveClockABrokenMoveAndALeave)
+{
+    InProgramFolder folder("CWndGomoku::TakeGameData() bad game data");
+    ASSERT_TRUE(folder.Ok());
+    Visit &black = m_visits[0], &white = m_visits[1];
+    Join(black, "player1");
+    Join(white, "player2");
+    ZFace table("Face\\NewFace.txt");
+    ZFaceSpr faces(&table, black.wnd->GetGraph());
+    black.creator->m_param.pSprFace = &faces;
+    const std::string blackName = black.client->GetMyUserData()->szNickName;
+    const std::string whiteName = white.client->GetMyUserData()->szNickName;
+    ComeIn(black, 1);
+    ComeIn(white, 2);
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return blackName == black.wnd->GetSafeUserName(1) && whiteName == black.wnd->GetSafeUserName(2); },
+        kBoundMs));
+    EXPECT_TRUE(black.wnd->IsReadyShown());
+    EXPECT_FALSE(black.wnd->IsTimerRunning());
+
+    // The button keeps to the right edge of a wider window.
+    black.wnd->MoveWindow(0, 0, kSize + 100, kSize);
+    ASSERT_TRUE(black.ClickReady(kSize + 100));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return !black.wnd->IsReadyShown(); }, kBoundMs));
+    black.wnd->MoveWindow(0, 0, kSize, kSize);
+    ASSERT_TRUE(white.ClickReady());
+    ASSERT_TRUE(
+        platform::test::PumpUntil([&] { return black.Board().IsRunning() && white.Board().IsRunning(); }, kBoundMs));
+    for (const Visit *v : {&black, &white}) {
+        EXPECT_FALSE(v->wnd->IsReadyShown());
+        EXPECT_TRUE(v->wnd->IsTimerRunning());
+        EXPECT_FALSE(v->wnd->CanClose());
+    }
+
+    // Off the board, and a move one byte too long: black's board stays.
+    const BYTE offBoard[] = {GomokuBoard::GD_MOVE, 15, 0};
+    const BYTE tooLong[] = {GomokuBoard::GD_MOVE, 3, 3, 0};
+    ASSERT_TRUE(white.client->SendGameData(offBoard, sizeof offBoard));
+    ASSERT_TRUE(white.client->SendGameData(tooLong, sizeof tooLong));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return folder.Lines() >= 2; }, kBoundMs));
+    EXPECT_EQ(black.Board().Stones(), 0);
+    EXPECT_EQ(black.Board().Turn(), GomokuBoard::BLACK);
+    Play(black, 7, 7, {&white});
+    Play(white, 8, 8, {&black});
+    const std::string shot = platform::ProgramFolder() + "/../screenshots/CWndGomoku_seats.png";
+    EXPECT_TRUE(platform::test::GrabWindow(black.wnd->GetSafeHwnd(), shot.c_str()));
+
+    // White stands up: the server ends the game; the seat keeps the name.
+    white.client->LeftRoom();
+    ASSERT_TRUE(platform::test::PumpUntil(
+        [&] { return !black.Board().IsRunning() && std::string(black.wnd->GetUserNameA(2)).empty(); }, kBoundMs));
+    EXPECT_EQ(black.wnd->GetSafeUserName(2), whiteName);
+    EXPECT_FALSE(black.wnd->IsTimerRunning());
+    EXPECT_TRUE(black.wnd->CanClose());
+    EXPECT_EQ(folder.Lines(), 2u);
+    black.creator->m_param.pSprFace = nullptr;
+    faces.Release();
 }
 
 }  // namespace
