@@ -176,11 +176,21 @@ int CWndGame::StationToLocal(int station)
     return client->StationToLocal(station);
 }
 
-bool CWndGame::IsHideLeft() const { return false; }
+bool CWndGame::IsHideLeft() const
+{
+    const CDlgGame *dlg = m_pCreator ? m_pCreator->m_pDlgGame : nullptr;
+    return dlg && dlg->IsHideLeft();
+}
 
 void CWndGame::Active()
 {
+    if (CDlgGame *dlg = m_pCreator ? m_pCreator->m_pDlgGame : nullptr)
+        dlg->FlashDlg();
+}
+
+void CWndGame::AddChat(const char *text, BYTE r, BYTE g, BYTE b)
+{
     CDlgGame *dlg = m_pCreator ? m_pCreator->m_pDlgGame : nullptr;
-    if (dlg && dlg->GetSafeHwnd())
-        dlg->FlashWindow(TRUE);
+    if (text && dlg && dlg->GetSafeHwnd())
+        dlg->AddChat(text, r, g, b);
 }

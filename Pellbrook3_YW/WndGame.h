@@ -90,10 +90,15 @@ public:
     bool IsHideLeft() const;
     // Flashes the parent game dialog once.
     void Active();
+    // A coloured line in the table chat of the game dialog (when it has a
+    // window).
+    void AddChat(const char *text, BYTE r, BYTE g, BYTE b);
 
-    // The occupant's head picture through the seat's avatar slot, at
-    // (x, y, w, h) of the back screen; the further values go to the slot
-    // unchanged. Nothing for an empty seat or without a client or a table.
+    // The occupant's head picture through the seat's avatar slot, at (x, y)
+    // of the back screen; every further value goes to the slot unchanged
+    // (the avatar library reads (w, h) - (p1, p2) as the cut of the figure it
+    // fills, so the picture's box is p1 - w by p2 - h). Nothing for an empty
+    // seat or without a client or a table.
     void DrawUser(int seat, int x, int y, int w, int h, int p1, int p2, BYTE alpha, bool flag, ZSprite *target);
     // The occupant's face (the dropped picture while the user is dropped):
     // its part (sx, sy, w, h) colour-keyed at back-screen (x, y), after that

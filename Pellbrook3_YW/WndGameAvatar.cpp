@@ -2,57 +2,29 @@
 
 #include <atomic>
 
-#include "Ostrel/ZGraph.h"
-#include "Ostrel/ZSprite.h"
+#include "Avatar/ZAvatarDownloader.h"
 
 namespace {
 
 std::atomic<WndGameAvatarMaker> g_maker{nullptr};
 
-// The default head of the user's sex, stretched over the place it is drawn
-// at; the picture is loaded on the first drawing and given back with the
-// slot.
-class DefaultAvatar : public WndGameAvatar {
+// A slot of the avatar library: the user's head picture fetched once per
+// run from the address, the default head of his sex while it loads or after
+// a failure. The placement values go through unchanged: the point (x, y) and
+// the cut (w, h) - (p1, p2) of the figure the play window reserves.
+class LibraryAvatar : public WndGameAvatar {
 public:
-    ~DefaultAvatar() override { Unload(); }
-
     void Draw(const Draw_Param &p) override
     {
-        m_place = RECT{p.x, p.y, p.x + p.w, p.y + p.h};
-        if (!p.graph || p.w <= 0 || p.h <= 0)
-            return;
-        const bool male = p.sex != 0;
-        if (p.graph != m_pGraph || male != m_bMale || !m_pPicture) {
-            Unload();
-            m_pGraph = p.graph;
-            m_bMale = male;
-            m_pPicture = p.graph->Load(male ? "Avatar\\boy.png" : "Avatar\\girl.png");
-        }
-        if (!m_pPicture)
-            return;
-        ZSprite *target = p.target ? p.target : p.graph->GetBackScreen();
-        m_pPicture->DrawStretch(target, p.x, p.y, p.w, p.h);
+        m_slot.Draw(p.graph, p.url, p.userId, p.face, static_cast<BYTE>(p.sex != 0), p.x, p.y, p.w, p.h, p.p1, p.p2,
+                    p.alpha, p.flag, p.target);
     }
-    bool OnLButtonDown(int x, int y) override { return Inside(x, y); }
-    bool OnMouseMove(int x, int y) override { return Inside(x, y); }
-    void Stop() override {}
+    bool OnLButtonDown(int x, int y) override { return m_slot.OnLButtonDown(x, y); }
+    bool OnMouseMove(int x, int y) override { return m_slot.OnMouseMove(x, y); }
+    void Stop() override { m_slot.Stop(); }
 
 private:
-    bool Inside(int x, int y) const
-    {
-        return x >= m_place.left && x < m_place.right && y >= m_place.top && y < m_place.bottom;
-    }
-    void Unload()
-    {
-        if (m_pGraph && m_pPicture)
-            m_pGraph->ReleaseZSprite(m_pPicture);
-        m_pPicture = nullptr;
-    }
-
-    ZGraph *m_pGraph = nullptr;
-    ZSprite *m_pPicture = nullptr;
-    bool m_bMale = false;
-    RECT m_place{0, 0, 0, 0};
+    ZAvatarDownloader m_slot;
 };
 
 }  // namespace
@@ -63,5 +35,5 @@ WndGameAvatar *MakeWndGameAvatar(ZThreadSystem *threads)
 {
     if (WndGameAvatarMaker maker = g_maker.load())
         return maker(threads);
-    return new DefaultAvatar;
+    return new LibraryAvatar;
 }

@@ -1,10 +1,9 @@
-// WndGameAvatar: one seat's head picture in a play window. The avatar
-// library's slots fetch the user's picture from the page address the play
-// window gives; it installs its maker here (SetWndGameAvatarMaker) with the
-// thread system it downloads on. Without a maker the play window uses its
-// own slot, which draws the default head of the user's sex
-// ("Avatar\boy.png", "Avatar\girl.png") as the avatar library does while a
-// picture is loading.
+// WndGameAvatar: one seat's head picture in a play window. By default a slot
+// of the avatar library (libs/Avatar), which fetches the user's picture from
+// the page address the play window gives, once per run, and shows the
+// default head of his sex ("Avatar\boy.png", "Avatar\girl.png") while it
+// loads or after a failure. Another maker may be installed
+// (SetWndGameAvatarMaker), as the tests do to see what a play window asks.
 #pragma once
 
 #include "win32/WinTypes.h"
@@ -42,7 +41,7 @@ public:
 
 using WndGameAvatarMaker = WndGameAvatar *(*)(ZThreadSystem *threads);
 
-// The avatar library's maker (null: the play window's own slot).
+// Another maker of slots (null: the avatar library's).
 void SetWndGameAvatarMaker(WndGameAvatarMaker maker);
-// A new slot from the maker, or the play window's own.
+// A new slot from the maker, or the avatar library's.
 WndGameAvatar *MakeWndGameAvatar(ZThreadSystem *threads);

@@ -271,7 +271,8 @@ void CWndGomoku::Draw(RECT *rect)
 
 void CWndGomoku::DrawSeat(ZSprite *back, int seat, int left, int top, int width)
 {
-    DrawUser(seat, left + kGap, top + kGap, kAvatar, kAvatar, 0, 0, 255, false, nullptr);
+    // The head fills a box of kAvatar x kAvatar at the seat's corner.
+    DrawUser(seat, left + kGap, top + kGap, 0, 0, kAvatar, kAvatar, 255, false, nullptr);
     DrawUserLogo(left + 2 * kGap + kAvatar, top + 2 * kGap, 0, 0, kFace, kFace, seat);
     const int textX = left + 3 * kGap + kAvatar + kFace;
     const int textW = std::max(0, left + width - kGap - textX);

@@ -153,6 +153,7 @@ TEST_F(DlgGameTest, OpensMaximisedAndTheRightFrameShowsFromAWorkAreaOf1024)
         const RECT shown{0, 26, client.cx - 287, client.cy - 12};
         const RECT hidden{0, 26, client.cx - 8, client.cy - 12};
         EXPECT_EQ(dlg.IsHideLeft(), c.frameAtStart);
+        EXPECT_EQ(creator->Play()->IsHideLeft(), c.frameAtStart) << "the play window asks the dialog";
         EXPECT_EQ(ChildRect(dlg, *creator->Play()), c.frameAtStart ? shown : hidden);
         EXPECT_EQ(dlg.GetShowFrameBtn().IsShow(), !c.frameAtStart);
         EXPECT_EQ(dlg.GetHideFrameBtn().IsShow(), c.frameAtStart);
@@ -164,6 +165,7 @@ TEST_F(DlgGameTest, OpensMaximisedAndTheRightFrameShowsFromAWorkAreaOf1024)
         EXPECT_FALSE(dlg.GetShowFrameBtn().IsShow());
         dlg.SendMessage(WM_GAMEDLG_BTN, CDlgGame::BTN_HIDEFRAME, 0);
         EXPECT_FALSE(dlg.IsHideLeft());
+        EXPECT_FALSE(creator->Play()->IsHideLeft());
         EXPECT_EQ(ChildRect(dlg, *creator->Play()), hidden);
 
         // Restored, the dialog is 774 x 600 at the desktop's corner.
