@@ -166,16 +166,16 @@ BOOL CDlgGame::OnInitDialog()
     if (m_pDlgBack)
         m_pDlgBack->Init(GetGraph(), GetzWnd(), m_hWnd, w, h);
 
-    // The play window is made once per creator and gets a window per visit,
-    // drawing on this visit's back screen.
+    // The play window is made once per creator (a module may hand out the
+    // same one again) and gets a window per visit, drawing on this visit's
+    // back screen.
     if (!m_pWndGame)
         m_pWndGame = m_pCreator->CreateGameWnd(GetGraph());
-    else
-        m_pWndGame->SetGraph(GetGraph());
     if (!m_pWndGame) {
         Abandon(kNoGameWnd);
         return TRUE;
     }
+    m_pWndGame->SetGraph(GetGraph());
     LoadFrameBack(h);
     m_pWndGame->Create(nullptr, "GameWnd", WS_CHILD | WS_VISIBLE, GameWndRect(w, h, true), this, IDC_WNDGAME);
     if (!m_pWndGame->GetSafeHwnd()) {
@@ -237,6 +237,9 @@ void CDlgGame::OnDestroy()
     ReleaseFrameBtns();
     if (m_pWndGame && m_pWndGame->GetSafeHwnd())
         m_pWndGame->DestroyWindow();
+    // The graph goes with this window: the play window keeps none of it.
+    if (m_pWndGame)
+        m_pWndGame->SetGraph(nullptr);
     DestroyRightFrameWindow();
     // Every picture goes back to the graph before it goes with the window.
     ReleaseFrameBack();

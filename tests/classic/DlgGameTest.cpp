@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DlgGame.h"
@@ -342,6 +343,18 @@ protected:
             },
             5000);
     }
+    // `a` and `b` at seats 1 and 2 of table 2, playing.
+    static bool Sit2(GameServerClient &a, GameServerClient &b)
+    {
+        for (auto [c, seat] : {std::pair{&a, 1}, std::pair{&b, 2}}) {
+            c->ComeInRoom(2, seat);
+            if (!platform::test::PumpUntil([&] { return c->GetMyRoomID() == 2; }, 5000))
+                return false;
+        }
+        a.SendReady(TRUE);
+        b.SendReady(TRUE);
+        return platform::test::PumpUntil([&] { return a.IsPlaying() && b.IsPlaying(); }, 5000);
+    }
     CDlgGame &OpenAtTable(GameServerClient &me)
     {
         creator->m_pClient = &me;
@@ -454,6 +467,25 @@ TEST_F(DlgGameOnServer, ClosingWhilePlayingAsksAndOtherwiseThePlayWindowDecides)
     again.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(again.GetSafeHwnd(), nullptr);
     EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 2u) << "nothing asked when not playing";
+    creator->ReleaseGameDlg();
+}
+
+TEST_F(DlgGameOnServer, ClosingWhileWatchingAsksNothing)
+{
+    ASSERT_TRUE(s_server->Ok());
+    // Two players play at table 2; I watch the first of them.
+    auto black = LogIn(2);
+    auto white = LogIn(3);
+    auto me = LogIn(0);
+    ASSERT_TRUE(black && white && me);
+    ASSERT_TRUE(Sit2(*black, *white));
+    me->ComeInRoom(2, 1);
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return me->GetMyUserData()->IsWatcher(); }, 5000));
+    CDlgGame &dlg = OpenAtTable(*me);
+    creator->Play()->canClose = false;
+    dlg.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "a watcher leaves at once";
+    EXPECT_TRUE(platform::test::ShownMessageBoxes().empty());
     creator->ReleaseGameDlg();
 }
 
