@@ -126,9 +126,11 @@ void CDlgGame::CheckReady()
     if (!me->IsReady() && !me->IsWatcher() && table >= 1 && table <= client->GetRoomNums()) {
         int seated = 0, ready = 0;
         client->LockRoomData();
+        // The table record is packed: its seats are read one by one, never
+        // bound as references.
         if (const GSC_RoomData *room = client->GetRoomData(table))
-            for (const GS_UserData *u : room->pUser)
-                if (u) {
+            for (int seat = 0; seat < GS_GAMEROOM_MAXUSERS; ++seat)
+                if (const GS_UserData *u = room->pUser[seat]) {
                     ++seated;
                     ready += u->IsReady();
                 }

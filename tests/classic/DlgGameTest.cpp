@@ -333,8 +333,8 @@ protected:
                 const GSC_RoomData *room = client.GetRoomData(1);
                 int s = 0, r = 0;
                 if (room)
-                    for (const GS_UserData *u : room->pUser)
-                        if (u) {
+                    for (int seat = 0; seat < GS_GAMEROOM_MAXUSERS; ++seat)
+                        if (const GS_UserData *u = room->pUser[seat]) {
                             ++s;
                             r += u->IsReady();
                         }
