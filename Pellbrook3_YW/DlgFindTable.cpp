@@ -88,7 +88,8 @@ void CDlgFindTable::OnClickedFind()
         NtMessage(kMatchOnly, kPrompt, kNoticeSeconds, NTMESSAGE_NOTICE, 1);
         return;
     }
-    if (Wirefold2::GameServerClient *client = m_pCreator->m_pWndHall->GetClient())
+    CWndGameHall *hall = m_pCreator ? m_pCreator->m_pWndHall : nullptr;
+    if (Wirefold2::GameServerClient *client = hall ? hall->GetClient() : nullptr)
         client->ComeInRoom(m_wFoundTable, 0);
 }
 
