@@ -11,11 +11,13 @@
 //   CWndGameHallConnect.cpp     the connect worker, the client and the login time-out
 //   CWndGameHallNotify.cpp      the game server's notifications and their relay
 //   CWndGameHallTexts.cpp       the texts built from server data (friend lines, refusals)
+//   CWndGameHallConditions.cpp  the table conditions and the table search dialog
 #pragma once
 
 #include <atomic>
 
 #include "CWndHallView.h"
+#include "DlgFindTable.h"
 #include "WndRightFrame.h"
 #include "Linkhaven25/BaseUserData.h"
 #include "Ostrel/CZWnd.h"
@@ -122,6 +124,25 @@ public:
     BYTE GetPendingSeat() const { return m_bPendingSeat; }
     // The table grid's search highlight on the seat.
     void ShowFind(long table, long seat);
+    // The next table of a search kind (0 empty, 1 one seat left, 2 two seats
+    // left, 3 some players but not full) with a free seat, highlighted in
+    // the grid; 0 when none.
+    WORD FindTable(int kind);
+
+    // ---- table conditions and table search (CWndGameHallConditions.cpp) ---------------
+    // The table search dialog shown modeless, owned by the hall; when its
+    // window exists already only its creator is updated.
+    void ShowFindTable();
+    CDlgFindTable &GetDlgFindTable() { return m_dlgFindTable; }
+    // The conditions of my table: the dialog filled from my record and, after
+    // OK, my record's rules written under the client's user-list lock and
+    // sent to the server, and the boss key set. Only with the creator's
+    // client and the main window.
+    void RunConditions();
+    // The conditions dialog alone: modal, without owner; nothing is read or
+    // written.
+    void Config();
+
     // The skin table's value for `key`, lower-cased; empty without the row.
     CString GetNameFromConfig(const char *key) const;
     // Half-second ticks left before the login times out; -1 while idle.
@@ -239,4 +260,5 @@ private:
     unsigned long long m_nSerial = 0;
     CString m_strLastSystemLine;
     COLORREF m_crLastSystemLine = 0;
+    CDlgFindTable m_dlgFindTable;
 };

@@ -166,7 +166,8 @@ public:
     ZFace *GetFace() { return &m_face; }
     ZFaceSpr *GetSprFace() { return m_pSprFace; }
     char GetBossKey() const { return m_cBossKey; }
-    // Registers Alt + the letter as the boss key (a-z become upper case).
+    // Registers Alt + the letter as the boss key (a-z become upper case);
+    // anything but a letter keeps the current key.
     void SetBossKey(char key);
     void UnBossKey();
     const UserData &GetUserData() const { return m_UserData; }

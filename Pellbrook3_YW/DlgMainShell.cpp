@@ -77,9 +77,12 @@ void CDlgMain::OnMenuExit()
 
 void CDlgMain::SetBossKey(char key)
 {
-    UnBossKey();
     if (key >= 'a' && key <= 'z')
         key = static_cast<char>(key - 'a' + 'A');
+    // Only a letter makes a boss key; anything else keeps the one there is.
+    if (key < 'A' || key > 'Z')
+        return;
+    UnBossKey();
     m_cBossKey = key;
     // Without a window (before the dialog runs) only the letter is kept.
     if (GetSafeHwnd())
