@@ -12,9 +12,12 @@
 //   CWndGameHallNotify.cpp      the game server's notifications and their relay
 //   CWndGameHallTexts.cpp       the texts built from server data (friend lines, refusals)
 //   CWndGameHallConditions.cpp  the table conditions and the table search dialog
+//   CWndGameHallMatch.cpp       table search, quick match, module seating, invitations
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "CWndHallView.h"
 #include "DlgFindTable.h"
@@ -124,10 +127,6 @@ public:
     BYTE GetPendingSeat() const { return m_bPendingSeat; }
     // The table grid's search highlight on the seat.
     void ShowFind(long table, long seat);
-    // The next table of a search kind (0 empty, 1 one seat left, 2 two seats
-    // left, 3 some players but not full) with a free seat, highlighted in
-    // the grid; 0 when none.
-    WORD FindTable(int kind);
 
     // ---- table conditions and table search (CWndGameHallConditions.cpp) ---------------
     // The table search dialog shown modeless, owned by the hall; when its
@@ -157,6 +156,36 @@ public:
     COLORREF GetLastSystemLineColor() const { return m_crLastSystemLine; }
     // True while the connect worker runs.
     bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+
+    // ---- table search, quick match, invitations (CWndGameHallMatch.cpp) ---------------
+    // Every search reads the client's tables under its table lock and never
+    // picks a table that plays. A table it finds becomes the search cursor.
+    //
+    // The search dialog's search. Kinds: 0 an empty table, 1 one seat left,
+    // 2 two seats left, 3 some players and not full; any other kind finds
+    // nothing. Repeated searches of one kind walk through the matching
+    // tables after the cursor and start over; another kind starts from
+    // table 1. The found seat is highlighted; returns the table, or 0.
+    unsigned short FindTable(int kind);
+    // The quick match (retry 0: the fullest tables first) and its retry
+    // after a refusal for the same address (1: any table with a free seat,
+    // never one this quick match already tried). A found seat goes through
+    // the grid's seat rules; returns the table, or 0.
+    unsigned short FindMatchTable(int retry);
+    // For modules: asks to come into (any seat of) the fullest table that
+    // does not play, is not full and is not the search cursor; asks nothing
+    // when there is none.
+    void AutoSeatDown();
+    // Hall button 17.
+    void QuickMatch();
+    // The start of a quick match: a number in [0, n) (ZRandom::Random unless
+    // a test gives its own; an empty source gives the engine's back).
+    using RandomSource = std::function<int(int n)>;
+    void SetRandomSource(RandomSource source) { m_random = std::move(source); }
+    long GetFindCursor() const { return m_nFindCursor; }
+    int GetLastFindKind() const { return m_nLastFindKind; }
+    // An invitation's question is open.
+    bool IsInviteOpen() const { return m_bInviteOpen; }
 
     // ---- for the modules and the other windows of the hall ---------------------------
     // The main window's info box (null hides it).
@@ -214,6 +243,10 @@ private:
     // A refused login: told once, the module is released on the close.
     void OnRefusedLogin(const char *text, const char *caption);
     void OnRoomUsers(LPARAM table);
+    // The invitation (CWndGameHallMatch.cpp): the question, then on 是 the
+    // invited table looked up again and come into or changed to.
+    bool OnInvite(const Wirefold2::GS_UserData *inviter);
+    bool AcceptInvite(int table);
     // Re-posts the notification to the game dialog's window while relaying.
     void Relay(WPARAM code, LPARAM value);
     // True while the hall made with `serial` exists (reads no member).
@@ -246,6 +279,13 @@ private:
     WORD m_wPendingTable = 0;
     BYTE m_bPendingSeat = 0;
     long m_nFindCursor = 0;
+    // Per hall: the kind of the last FindTable, -1 before the first.
+    int m_nLastFindKind = -1;
+    RandomSource m_random;
+    // The running quick match: the tables it tried (by number) and the one
+    // it asked for last (0: none).
+    std::vector<bool> m_matchTried;
+    unsigned short m_wMatchAsked = 0;
     ZCriticalSection m_notifyLock;
     // Set by the connect worker after the login request, counted down on the UI thread.
     std::atomic<long> m_nLoginCountdown{-1};

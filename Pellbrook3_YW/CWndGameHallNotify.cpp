@@ -83,11 +83,7 @@ long CWndGameHall::OnClientMsg(WPARAM code, LPARAM value)
     case GSC_LOGIN_FAIL:
         OnRefusedLogin(value == 1 ? kLoginNotAllowed : value == 2 ? kScoreTooLow : nullptr, nullptr);
         break;
-    case GSC_INVITE:
-        // Seam: the invitation flow (its box, or nothing) once it exists; it
-        // decides what goes on to the game dialog.
-        relay = false;
-        break;
+    case GSC_INVITE: relay = OnInvite(user); break;
     case GSC_GET_SRVINFO:
         ShowInfo(kGettingServerInfo);
         m_nLoginCountdown = -1;
@@ -210,11 +206,15 @@ void CWndGameHall::OnComeInRoomFail(LPARAM reason)
 {
     if (const char *text = ComeInFailText(reason))
         NtMessage(text, kPrompt, 10, NTMESSAGE_NOTICE, 1);
-    // Seam: reasons 7 and 13 start the quick match's search of another table
-    // (FindMatchTable with retry 1) once it exists.
     m_wndView.SetEntering(false);
     if (const HWND dlg = DlgGameWindow())
         ::DestroyWindow(dlg);
+    // Refused for an address shared with the table: another table at once.
+    // After the mark is cleared, so the retry's own request keeps its mark.
+    if (reason == GSCF_THEY_SAME_IP || reason == GSCF_MY_SAME_IP)
+        FindMatchTable(1);
+    else
+        m_wMatchAsked = 0;
 }
 
 bool CWndGameHall::OnComeInRoomOk()
@@ -252,6 +252,8 @@ bool CWndGameHall::OnComeInRoomOk()
     if (m_wndRightFrame.GetChat().GetSafeHwnd())
         m_wndRightFrame.GetChat().DisableWebFocus();
     m_bSeatDown = true;
+    // Seated: a quick match that asked for this table is over.
+    m_wMatchAsked = 0;
     if (hMain)
         ::EnableWindow(hMain, TRUE);
     // On before the relay, so this very notification reaches the dialog.

@@ -143,6 +143,8 @@ public:
     // The search highlight around a seat; ticks count down with timer 1.
     void SetHighlight(long table, long seat, long ticks);
     bool IsHighlightOn() const { return m_bHighlight != 0; }
+    long GetHighlightTable() const { return m_nHighlightTable; }
+    long GetHighlightSeat() const { return m_nHighlightSeat; }
     long GetHighlightTicks() const { return m_nHighlightTicks; }
 
 protected:

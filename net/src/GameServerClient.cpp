@@ -883,13 +883,15 @@ void GameServerClient::SetLoginInfo(const char *text)
 int GameServerClient::GetRoomNums() const
 {
     std::lock_guard<std::recursive_mutex> l(m_listLock);
-    return m_impl->TableCount();
+    return RoomCount();
 }
 int GameServerClient::GetRoomMaxUserNums() const
 {
     std::lock_guard<std::recursive_mutex> l(m_listLock);
-    return m_impl->Seats();
+    return RoomSeats();
 }
+int GameServerClient::RoomCount() const { return m_impl->TableCount(); }
+int GameServerClient::RoomSeats() const { return m_impl->Seats(); }
 int GameServerClient::GetStartUserNums() const { return m_impl->haveInfo ? m_impl->info.startCount : 0; }
 int GameServerClient::GetRoomMode() const { return m_impl->haveInfo ? m_impl->info.roomMode : 0; }
 bool GameServerClient::IsMatch() const { return m_impl->haveInfo && m_impl->info.match; }
@@ -905,6 +907,11 @@ bool GameServerClient::HasSafeRoomManager() const
 GSC_RoomData *GameServerClient::GetRoomData(int table)
 {
     std::lock_guard<std::recursive_mutex> l(m_listLock);
+    return RoomAt(table);
+}
+
+GSC_RoomData *GameServerClient::RoomAt(int table)
+{
     if (!m_impl->tables || table < 1 || table > m_impl->TableCount())
         return nullptr;
     return &m_impl->tables[table - 1];
@@ -927,26 +934,34 @@ BOOL GameServerClient::CanComeInRoom(int table)
 BOOL GameServerClient::ComeInRoom(int table, int station)
 {
     bool ok;
-    std::string password;
     {
         std::lock_guard<std::recursive_mutex> l(m_listLock);
-        ok = table >= 1 && table <= m_impl->TableCount() && station >= 0 && station <= m_impl->Seats();
-        password = std::string(m_me.szTablePass, strnlen(m_me.szTablePass, sizeof m_me.szTablePass));
+        ok = table >= 1 && table <= RoomCount() && station >= 0 && station <= RoomSeats();
     }
     if (!ok || m_impl->offline) {
         if (!ok)
             m_impl->Notify(GSC_COMEIN_ERROR, 0);
         return FALSE;
     }
-    wire::GsComeIn m;
-    m.table = static_cast<std::uint16_t>(table);
-    m.seat = static_cast<std::uint8_t>(station);
-    m.password = password;
-    m_impl->Send(wire::kGsComeIn, m.Encode());
+    SendComeIn(table, station);
     return TRUE;
 }
 
-void GameServerClient::LeftRoom() { m_impl->SendNumber(wire::kGsLeave, 0); }
+void GameServerClient::SendComeIn(int table, int station)
+{
+    wire::GsComeIn m;
+    m.table = static_cast<std::uint16_t>(table);
+    m.seat = static_cast<std::uint8_t>(station);
+    {
+        std::lock_guard<std::recursive_mutex> l(m_listLock);
+        m.password = std::string(m_me.szTablePass, strnlen(m_me.szTablePass, sizeof m_me.szTablePass));
+    }
+    m_impl->Send(wire::kGsComeIn, m.Encode());
+}
+
+void GameServerClient::LeftRoom() { SendLeave(); }
+
+void GameServerClient::SendLeave() { m_impl->SendNumber(wire::kGsLeave, 0); }
 
 void GameServerClient::AutoSitDown(int table)
 {

@@ -30,4 +30,5 @@ struct DlgMainTestAccess {
     static void SetConnectState(CDlgMain &dlg, int state) { dlg.m_nConnectState = state; }
     static void SetLoggedIn(CDlgMain &dlg, bool in) { dlg.m_UserData.logined = in ? 1 : 0; }
     static int TabUnderMenu(const CDlgMain &dlg) { return dlg.m_nTabUnderMenu; }
+    static void SetGameName(CDlgMain &dlg, int nameId, const char *name) { dlg.m_mapGameName[nameId] = name; }
 };

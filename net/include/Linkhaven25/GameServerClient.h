@@ -319,6 +319,15 @@ protected:
     int GoodsCount() override;
     ShopGoods *GoodsAt(int index) override;
     long GoodsUsedProp(_UserUseProp *out) override;
+    // The tables the Get... calls read (under the table lock) and the two
+    // table requests: the server's unless a client without a server (a
+    // test's) gives its own. RoomAt: table 1..RoomCount, or null.
+    virtual int RoomCount() const;
+    virtual int RoomSeats() const;
+    virtual GSC_RoomData *RoomAt(int table);
+    // Sent once ComeInRoom has checked the pair.
+    virtual void SendComeIn(int table, int station);
+    virtual void SendLeave();
 
 private:
     friend struct Impl;

@@ -1,4 +1,0 @@
-// Stand-in until the hall's table finding is built: no table qualifies.
-#include "CWndGameHall.h"
-
-WORD CWndGameHall::FindTable(int) { return 0; }
