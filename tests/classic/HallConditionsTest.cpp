@@ -168,6 +168,23 @@ protected:
     }
     static GameServerClient &Client(CondCreator &c) { return *c.m_pClient; }
     static Rules Mine(CondCreator &c) { return RulesOf(Client(c), Client(c).GetMyUserData()); }
+    // Waits until the server has handled everything `client` sent so far
+    // (and its answers to them arrived): it handles one player's requests in
+    // order and echoes his shown value.
+    static void WaitHandled(GameServerClient &client)
+    {
+        static int s_show = 100;
+        const int show = ++s_show;
+        client.SendShow(show);
+        ASSERT_TRUE(platform::test::PumpUntil(
+            [&] {
+                client.LockUserList();
+                const bool echoed = client.GetMyUserData()->wShow == show;
+                client.UnlockUserList();
+                return echoed;
+            },
+            10000));
+    }
     static DWORD MyId(CondCreator &c)
     {
         Client(c).LockUserList();
@@ -279,23 +296,8 @@ protected:
         ASSERT_TRUE(Client(*me).ComeInRoom(kTable, 1));
         ASSERT_TRUE(platform::test::PumpUntil([&] { return Client(*me).GetMyRoomID() == kTable; }, 10000));
     }
-    // Waits until the server has handled everything player1 sent so far: it
-    // handles one player's requests in order and echoes his shown value.
-    void Handled()
-    {
-        static int s_show = 100;
-        const int show = ++s_show;
-        GameServerClient &client = Client(*me);
-        client.SendShow(show);
-        ASSERT_TRUE(platform::test::PumpUntil(
-            [&] {
-                client.LockUserList();
-                const bool echoed = client.GetMyUserData()->wShow == show;
-                client.UnlockUserList();
-                return echoed;
-            },
-            10000));
-    }
+    // Waits until the server has handled everything player1 sent so far.
+    void Handled() { WaitHandled(Client(*me)); }
     // The text of the notice player2's refusal shows ("" when he sat down).
     std::string TryMyTable()
     {
@@ -409,6 +411,9 @@ TEST_F(HallConditions, ThePrefixRuleOverOkOnAServerWithAndWithoutABracket)
         });
         EXPECT_EQ(shown, k.shown);
         EXPECT_EQ(Mine(me).flag, k.flagAfter);
+        // The server's copy of my record comes back before the next case
+        // sets its own.
+        WaitHandled(Client(me));
     }
 }
 
