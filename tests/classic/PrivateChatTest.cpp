@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "CWndGameHall.h"
 #include "DlgPrivateChatEx.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
+#include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/GameServerData.h"
 #include "PrivateChatHistory.h"
 #include "PrivateChatMgr.h"
+#include "ServerProcess.h"
 #include "WalkedClient.h"
 #include "Ostrel/ZSprite.h"
 #include "Ostrel/ZWndBack.h"
@@ -26,6 +29,7 @@
 #include "win32/WinUser.h"
 
 using Wirefold2::_GS_Private_Chat;
+using Wirefold2::GameServerClient;
 using Wirefold2::GS_UserData;
 
 namespace {
@@ -405,6 +409,79 @@ TEST_F(PrivateChatTest, ScreenshotWithLinesBothWays)
     w->Draw(nullptr);
     platform::test::PumpFor(50);
     EXPECT_TRUE(platform::test::GrabWindow(w->m_hWnd, frame_fixture::ScreenshotPath("CDlgPrivateChatEx").c_str()));
+}
+
+// ---- a hall on a real server ----------------------------------------------------------
+
+class PrivateChatOnServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    static std::unique_ptr<GameServerClient> LogIn(const char *name)
+    {
+        Wirefold2::BaseUserData account{};
+        std::strcpy(account.szName, name);
+        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
+        const sockaddr_in a = s_server->GameAddress(kGame);
+        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
+            return nullptr;
+        c->LoginEx("123456");
+        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
+            return nullptr;
+        return c;
+    }
+    static constexpr int kGame = 4;
+    static halltest::ServerProcess *s_server;
+};
+halltest::ServerProcess *PrivateChatOnServer::s_server = nullptr;
+
+class Owner : public CWnd {
+public:
+    BOOL Make() { return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
+};
+
+TEST_F(PrivateChatOnServer, TheHallDrainsItsClientsMessagesAndItsWindowGoingFreesThem)
+{
+    ASSERT_TRUE(s_server->Ok());
+    frame_fixture::InProgramFolder inProgram;
+    WithSkin skin(1);
+    auto mine = LogIn("player1");
+    ASSERT_TRUE(mine);
+    auto other = LogIn("player2");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
+
+    PrivateChatMgr chats;
+    GameCreator::_Param param{};
+    param.pPrivateChatMgr = &chats;
+    GameCreator creator(param);
+    creator.m_pClient = mine.get();
+    Owner owner;
+    ASSERT_TRUE(owner.Make());
+    CWndGameHall *hall = creator.CreateWndHall();
+    ASSERT_TRUE(hall->Create("hall", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &owner, 87));
+
+    const DWORD otherId = other->GetMyUserData()->dwUserID;
+    other->SendPrivateChatData("你好%s%n", mine->GetMyUserData()->dwUserID, 255, 0, 0);
+    // The hall's 500 ms timer hands the message on.
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return chats.GetCount() == 1; }, 10000));
+    CDlgPrivateChatEx *w = chats.GetAt(0);
+    EXPECT_EQ(w->GetPeerId(), otherId);
+    EXPECT_EQ(w->GetHall(), &creator);
+    EXPECT_EQ(Untimed(LastLine(w)), std::string(other->GetMyUserData()->szNickName) + " 说：你好%s%n");
+
+    hall->DestroyWindow();
+    EXPECT_FALSE(w->IsInUse());
+    EXPECT_EQ(w->GetHall(), nullptr);
+    EXPECT_FALSE(w->IsWindowVisible());
+    creator.ReleaseWndHall();
+    creator.m_pClient = nullptr;
+    chats.DestroyAll();
+    owner.DestroyWindow();
 }
 
 }  // namespace
