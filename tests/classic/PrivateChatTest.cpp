@@ -26,6 +26,7 @@
 #include "Ostrel/ZSprite.h"
 #include "Ostrel/ZWndBack.h"
 #include "platform/TestHooks.h"
+#include "win32/Gdi.h"
 #include "win32/WinUser.h"
 
 using Wirefold2::_GS_Private_Chat;
@@ -385,6 +386,24 @@ TEST(PrivateChatSkins, EverySkinOfTheMenuHasTheWindowsPictures)
         ASSERT_NE(w->GetMidBack(), nullptr) << face;
         EXPECT_EQ(w->GetMidBack()->GetHeight(), 30) << face;
         EXPECT_NE(w->GetUserPicture(), nullptr) << face;
+        EXPECT_FALSE(w->GetDlgBack()->GetMaxBtn().IsLoaded() && w->GetDlgBack()->GetMaxBtn().IsEnable()) << face;
+        // The region leaves out the keyed pixels of the frame's top and bottom bands, and only those.
+        const ZWndBack *bands = w->GetDlgBack()->GetWndBack();
+        ASSERT_NE(bands, nullptr) << face;
+        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(w->m_hWnd, region), 0) << face;
+        int cut = 0, wrong = 0;
+        for (int y = 0; y < CDlgPrivateChatEx::HEIGHT; ++y) {
+            const bool band = y < bands->GetTitleHeight() || y >= CDlgPrivateChatEx::HEIGHT - bands->GetBorderHeight();
+            for (int x = 0; x < CDlgPrivateChatEx::WIDTH; ++x) {
+                const bool out = band && frame->GetPixel(x, y) == frame->GetColorKey();
+                cut += out ? 1 : 0;
+                wrong += (::PtInRegion(region, x, y) != FALSE) == out ? 1 : 0;
+            }
+        }
+        ::DeleteObject(region);
+        EXPECT_GT(cut, 0) << face;
+        EXPECT_EQ(wrong, 0) << face;
         RECT r{};
         w->GetWindowRect(&r);
         EXPECT_EQ(r.right - r.left, CDlgPrivateChatEx::WIDTH) << face;
