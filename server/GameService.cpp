@@ -516,7 +516,7 @@ void GameService::On(User &u, Tag<wire::kGsPrivateChat>, const wire::GsChat &m)
         return SystemLine(u, 0, text::kGsNoChatRight);
     if (u.rec.bMuted)
         return SystemLine(u, 0, text::kGsMutedLine);
-    // A hall refuses its own long lines; this holds for every client.
+    // The hall refuses long lines itself; the server holds every client to it.
     if (m.text.size() > Game().maxPrivateBytes)
         return SystemLine(u, 0, FillN(text::kGsPrivateTooLong, Game().maxPrivateBytes).c_str());
     User *to = Find(m.to);
