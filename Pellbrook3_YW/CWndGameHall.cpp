@@ -148,8 +148,8 @@ void CWndGameHall::OnDestroy()
     if (m_wndView.GetSafeHwnd())
         m_wndView.DestroyWindow();
     CZWnd::OnDestroy();
-    // Seam: the private-chat windows of this creator close here once the
-    // private-chat list exists.
+    if (m_pCreator && m_pCreator->m_param.pPrivateChatMgr)
+        m_pCreator->m_param.pPrivateChatMgr->CloseFor(m_pCreator);
 }
 
 void CWndGameHall::StopConnectWorker()
@@ -253,8 +253,8 @@ void CWndGameHall::MsgToMainDlg(WPARAM code, LPARAM data)
 
 void CWndGameHall::ManagerPrivateChat()
 {
-    // Seam: the private-chat list (m_param.pPrivateChatMgr) drains the
-    // client's private messages for this creator once it exists.
+    if (m_pCreator && m_pCreator->m_param.pPrivateChatMgr)
+        m_pCreator->m_param.pPrivateChatMgr->Receive(m_pCreator);
 }
 
 void CWndGameHall::Draw(RECT *rect)

@@ -104,8 +104,9 @@ void CWndHallView::OnWatch() { SitDown(m_nSelTable, m_nSelSeat); }
 
 void CWndHallView::OnPrivateChat()
 {
-    // Seam: the private chat with the selected player opens here once the
-    // private-chat windows exist.
+    GS_UserData user{};
+    if (m_pCreator && m_pCreator->m_param.pPrivateChatMgr && SelectedOccupant(user))
+        m_pCreator->m_param.pPrivateChatMgr->Open(m_pCreator, user);
 }
 
 void CWndHallView::OnInvite()

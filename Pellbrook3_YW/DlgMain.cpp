@@ -338,6 +338,7 @@ void CDlgMain::Release()
     if (m_web.GetSafeHwnd())
         m_web.DestroyWindow();
     m_dlgChatFace.Exit();
+    m_privateChatMgr.DestroyAll();
     for (CTreeCtrl *tree : {&m_treeGame, &m_treeService}) {
         if (!tree->GetSafeHwnd())
             continue;

@@ -27,6 +27,7 @@
 #include "GameModuleSlot.h"
 #include "HallConfig.h"
 #include "IniHelper.h"
+#include "PrivateChatMgr.h"
 #include "UserData.h"
 #include "UserDirList.h"
 #include "ZFace.h"
@@ -165,6 +166,8 @@ public:
     // (the cache null until OnInitDialog and after Release).
     ZFace *GetFace() { return &m_face; }
     ZFaceSpr *GetSprFace() { return m_pSprFace; }
+    // The private-chat windows of every hall, lent to the game modules.
+    PrivateChatMgr *GetPrivateChatMgr() { return &m_privateChatMgr; }
     char GetBossKey() const { return m_cBossKey; }
     // Registers Alt + the letter as the boss key (a-z become upper case);
     // anything but a letter keeps the current key.
@@ -503,6 +506,7 @@ private:
     CWndHallAD *m_pHallAD = nullptr;           // the advert pane, none until the halls bring it
     CDlgInfo m_dlgInfo;
     CDlgChatFace m_dlgChatFace;
+    PrivateChatMgr m_privateChatMgr;
     CMenu m_menuMain;  // 19023, the tray menu is its submenu 0
     CMenu m_menuFace;  // 19290
     ZFace m_face{"Face\\NewFace.txt"};

@@ -476,6 +476,7 @@ void CDlgMain::StartGame(const ServerData *server)
     param.pDlgChatFace = &m_dlgChatFace;
     param.pDlgMain = this;
     param.pSprFace = m_pSprFace;
+    param.pPrivateChatMgr = &m_privateChatMgr;
     param.serverData = node;
 
     GameCreator *creator = create(&param);

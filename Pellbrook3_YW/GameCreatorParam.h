@@ -17,7 +17,7 @@
 //      600     8  pDlgMain
 //      608     8  pSprFace           null until the face cache exists
 //      616     8  pDlgChatFace
-//      624     8  pPrivateChatMgr    null until the private chats exist
+//      624     8  pPrivateChatMgr    the main window's private-chat windows
 //      632   472  serverData
 //     1104        (a multiple of 8: no tail padding)
 #pragma once

@@ -118,7 +118,8 @@ void CUserList::OnPrivateChat()
             return;
     }
     SetActiveWindow();
-    // Seam: the private chat with the menu user opens here (PrivateChatMgr::Open).
+    if (m_pCreator && m_pCreator->m_param.pPrivateChatMgr)
+        m_pCreator->m_param.pPrivateChatMgr->Open(m_pCreator, m_menuUser);
 }
 
 void CUserList::OnInvite()

@@ -160,6 +160,8 @@ bool ApplyGame(GameSettings &g, const std::string &k, const std::string &v)
         g.minVersion = static_cast<std::uint32_t>(Num(v));
     else if (k == "max_watchers")
         g.maxWatchers = static_cast<int>(Num(v));
+    else if (k == "max_private_bytes")
+        g.maxPrivateBytes = static_cast<unsigned>(Num(v));
     else if (k == "seat_grace")
         g.seatGrace = static_cast<unsigned>(Num(v));
     else if (k == "kick_block")

@@ -40,6 +40,7 @@ struct GameSettings {
     std::optional<long long> minCoins;   // playing needs this much of the currency; unset: no minimum
     std::uint32_t minVersion = 0;        // modules below this version are refused
     int maxWatchers = 4;                 // per seat
+    unsigned maxPrivateBytes = 256;      // longest private line relayed; a longer one is refused
     unsigned seatGrace = 60;             // s a dropped player's seat is held
     unsigned kickBlock = 300;            // s a kicked player may not come back to that table
     int roundGames = 0;                  // match rooms: games per round

@@ -516,6 +516,9 @@ void GameService::On(User &u, Tag<wire::kGsPrivateChat>, const wire::GsChat &m)
         return SystemLine(u, 0, text::kGsNoChatRight);
     if (u.rec.bMuted)
         return SystemLine(u, 0, text::kGsMutedLine);
+    // The hall refuses long lines itself; the server holds every client to it.
+    if (m.text.size() > Game().maxPrivateBytes)
+        return SystemLine(u, 0, FillN(text::kGsPrivateTooLong, Game().maxPrivateBytes).c_str());
     User *to = Find(m.to);
     if (!to || !to->online || to == &u)
         return;

@@ -38,6 +38,7 @@ const char *const kGsElsewhere = "您的帐号已在别处进入本游戏服务�
 const char *const kGsCut = "您已被管理员请出游戏服务器。";
 const char *const kGsMutedLine = "您已经被管理员禁言！";
 const char *const kGsNoChatRight = "您没有发言的权限。";
+const char *const kGsPrivateTooLong = "私聊消息超过{n}字节，没有发出。";
 const char *const kGsKickedRemind = "您已被请出第{n}桌。";
 const char *const kGsMutedRemind = "您已被禁言。";
 const char *const kGsUnmutedRemind = "您的禁言已解除。";

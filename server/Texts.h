@@ -39,7 +39,8 @@ extern const char *const kGsElsewhere;
 extern const char *const kGsCut;
 extern const char *const kGsMutedLine;
 extern const char *const kGsNoChatRight;
-extern const char *const kGsKickedRemind;  // "{n}" the table
+extern const char *const kGsPrivateTooLong;  // "{n}" the limit in bytes
+extern const char *const kGsKickedRemind;    // "{n}" the table
 extern const char *const kGsMutedRemind;
 extern const char *const kGsUnmutedRemind;
 extern const char *const kGsGameEnded;

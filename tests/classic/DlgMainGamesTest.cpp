@@ -664,7 +664,7 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         ASSERT_NE(dlg->GetSprFace(), nullptr);
         EXPECT_EQ(param->pSprFace, dlg->GetSprFace());
         EXPECT_EQ(param->pDlgChatFace, dlg->GetDlgChatFace());
-        EXPECT_EQ(param->pPrivateChatMgr, nullptr);
+        EXPECT_EQ(param->pPrivateChatMgr, dlg->GetPrivateChatMgr());
         EXPECT_STREQ(param->serverData.szName, "测试一区");
         EXPECT_EQ(std::memcmp(&slot.creator->m_param, param, sizeof *param), 0);
         // Room buttons 2 to 5 for a hall that is no match hall.

@@ -11,12 +11,14 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "DlgPrivateChatEx.h"
 #include "GameCreator.h"
 #include "WndGame.h"
 #include "ZFace.h"
 #include "ZFaceSpr.h"
 #include "FrameFixture.h"
 #include "HallConfig.h"
+#include "Linkhaven25/GameServerData.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
@@ -756,6 +758,23 @@ TEST_F(MainWindow, TrayIconShowsTheHallAndItsMenuExits)
     ASSERT_TRUE(platform::test::ClickTrayIcon(hWnd, CDlgMain::TRAY_ID, platform::test::TrayClick::Right));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return Released(); }, 3000));
     EXPECT_TRUE(dlg.IsExiting());
+}
+
+TEST_F(MainWindow, ReleaseDestroysEveryPrivateChatWindow)
+{
+    PrivateChatMgr *chats = dlg.GetPrivateChatMgr();
+    GameCreator::_Param param{};
+    GameCreator hall(param);
+    Wirefold2::GS_UserData peer{};
+    peer.dwUserID = 5;
+    std::strcpy(peer.szNickName, "对手");
+    CDlgPrivateChatEx *window = chats->FindOrCreate(&hall, peer);
+    ASSERT_NE(window, nullptr);
+    const HWND chat = window->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(chat));
+    dlg.Release();
+    EXPECT_EQ(chats->GetCount(), 0);
+    EXPECT_FALSE(::IsWindow(chat));
 }
 
 TEST_F(MainWindow, ReleaseTakesEverythingDownOnceAndTwiceIsHarmless)

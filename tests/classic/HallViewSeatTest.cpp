@@ -19,7 +19,9 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "FrameFixture.h"
+#include "DlgPrivateChatEx.h"
 #include "LaidTable.h"
+#include "PrivateChatMgr.h"
 #include "GameCreator.h"
 #include "WndGame.h"
 #include "Linkhaven25/GameServerClient.h"
@@ -535,6 +537,24 @@ TEST_F(HallSeat, ThePlayerMenuCopiesTheNicknameAndInvitesOnlyFromATable)
     platform::test::ClearShownPopups();
     ASSERT_TRUE(RightClick(grid, SeatAt(grid, 10, 2)));
     EXPECT_TRUE(platform::test::ShownPopups().empty());
+}
+
+TEST_F(HallSeat, ThePlayerMenuOpensAPrivateChatWithTheSeatedPlayer)
+{
+    SeatCreator &c = Hall("player1");
+    PrivateChatMgr chats;
+    c.m_param.pPrivateChatMgr = &chats;
+    CWndHallView &grid = Grid(c);
+    GS_UserData other = User(9001, "对面");
+    LaidTable table(Client(c), 10);
+    table.Lay({{1, &other}});
+    platform::test::ChooseNextPopupItem(CWndHallView::ID_PRIVATE_CHAT);
+    ASSERT_TRUE(RightClick(grid, SeatAt(grid, 10, 1)));
+    ASSERT_EQ(chats.GetCount(), 1);
+    EXPECT_EQ(chats.GetAt(0)->GetPeerId(), 9001u);
+    EXPECT_EQ(chats.GetAt(0)->GetHall(), static_cast<GameCreator *>(&c));
+    chats.DestroyAll();
+    c.m_param.pPrivateChatMgr = nullptr;
 }
 
 TEST_F(HallSeat, GameMastersGetTheirMenuAndKick)

@@ -15,6 +15,8 @@
 #include "CWndGameHall.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
+#include "PrivateChatMgr.h"
+#include "DlgPrivateChatEx.h"
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "ServerProcess.h"
@@ -767,6 +769,44 @@ TEST_F(UserListTest, APrivateChatWithAPlayerAtATableIsAskedFirst)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "忙人当前正玩游戏，他/她不能马上看到消息。\n确定要发送消息?");
     EXPECT_EQ(boxes[0].flags & MB_OKCANCEL, static_cast<UINT>(MB_OKCANCEL));
+}
+
+TEST_F(UserListTest, SendingAPrivateMessageOpensAChatWithTheMenuUser)
+{
+    PrivateChatMgr chats;
+    creator->m_param.pPrivateChatMgr = &chats;
+    CUserList &l = Make();
+    ListMe();
+    GS_UserData idle = User(7, "闲人");
+    GS_UserData busy = User(8, "忙人");
+    busy.wTableID = 2;
+    busy.bStation = 1;
+    l.AddUser(&idle);
+    l.AddUser(&busy);
+    const struct {
+        const char *name;
+        DWORD user;
+        int answer;  // to the question about a seated user; 0: no question
+        int windows;
+        DWORD peer;  // of the newest window
+    } cases[] = {
+        {"a user at no table", 7, 0, 1, 7},
+        {"a seated user, declined", 8, IDCANCEL, 1, 7},
+        {"a seated user, accepted", 8, IDOK, 2, 8},
+    };
+    for (const auto &c : cases) {
+        platform::test::ClearShown();
+        if (c.answer)
+            platform::test::AnswerNextMessageBox(c.answer);
+        Reflect(NM_RCLICK, l.FindRow(c.user));
+        l.SendMessage(WM_COMMAND, CUserList::ID_PRIVATE_CHAT, 0);
+        EXPECT_EQ(platform::test::ShownMessageBoxes().size(), c.answer ? 1u : 0u) << c.name;
+        ASSERT_EQ(chats.GetCount(), c.windows) << c.name;
+        EXPECT_EQ(chats.GetAt(c.windows - 1)->GetPeerId(), c.peer) << c.name;
+        EXPECT_EQ(chats.GetAt(c.windows - 1)->GetHall(), creator.get()) << c.name;
+    }
+    chats.DestroyAll();
+    creator->m_param.pPrivateChatMgr = nullptr;
 }
 
 // The table grid's window in the hall, as far as the list needs it.

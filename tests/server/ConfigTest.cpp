@@ -75,6 +75,15 @@ TEST_F(ConfigTest, EverySectionSetsItsKeys)
     EXPECT_EQ(m_cfg.notices[0].style[2], 3);
 }
 
+TEST_F(ConfigTest, TheLongestPrivateLineIsAGameKeyOf256BytesUnlessSet)
+{
+    ASSERT_TRUE(Load("[node 4]\nname = A\ngame = 10\nport = 7101\nseats = 2\n"
+                     "[node 5]\nname = B\ngame = 10\nport = 7102\nmax_private_bytes = 100\n"))
+        << m_error;
+    EXPECT_EQ(m_cfg.games.at(4).maxPrivateBytes, 256u);
+    EXPECT_EQ(m_cfg.games.at(5).maxPrivateBytes, 100u);
+}
+
 TEST_F(ConfigTest, TextsBecomeGbk)
 {
     // The file is UTF-8; this unit's literals are GBK.

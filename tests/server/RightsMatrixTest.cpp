@@ -521,6 +521,44 @@ TEST_F(RightsMatrixTest, AMuteAndAKickOutlastTheConnection)
         EXPECT_NE(id, l.from);
 }
 
+TEST_F(RightsMatrixTest, APrivateLineOverTheLimitIsRefusedWithASystemLineToItsSender)
+{
+    auto from = Game("player");
+    auto to = Game("observer");
+    std::string chinese256;
+    for (int i = 0; i < 128; ++i)
+        chinese256 += "字";
+    const struct {
+        const char *name;
+        std::string text;
+        bool relayed;
+    } cases[] = {
+        {"256 bytes", std::string(256, 'x'), true},
+        {"128 two-byte characters", chinese256, true},
+        {"257 bytes", std::string(257, 'x'), false},
+        {"258 bytes of characters", chinese256 + "字", false},
+    };
+    for (const auto &c : cases) {
+        wire::GsChat m;
+        m.to = to->id;
+        m.text = c.text;
+        from->Send(wire::kGsPrivateChat, m.Encode());
+        const auto back = from->Sync().All<wire::GsChatLine>(wire::kGsChatLine);
+        const auto got = to->Sync().All<wire::GsChatLine>(wire::kGsPrivateLine);
+        if (c.relayed) {
+            EXPECT_TRUE(back.empty()) << c.name;
+            ASSERT_EQ(got.size(), 1u) << c.name;
+            EXPECT_EQ(got[0].text, c.text) << c.name;
+            EXPECT_EQ(got[0].from, from->id) << c.name;
+        } else {
+            EXPECT_TRUE(got.empty()) << c.name;
+            ASSERT_EQ(back.size(), 1u) << c.name;
+            EXPECT_EQ(back[0].from, 0u) << c.name;
+            EXPECT_EQ(back[0].text, "私聊消息超过256字节，没有发出。") << c.name;
+        }
+    }
+}
+
 TEST_F(RightsMatrixTest, MainPortCallsActOnTheCallersOwnAccountOnly)
 {
     // "" is a connection that never logs in.

@@ -6,5 +6,6 @@
 #include "mfc/Edit.h"
 #include "mfc/ListBox.h"
 #include "mfc/ProgressCtrl.h"
+#include "mfc/RichEditCtrl.h"
 #include "mfc/TreeCtrl.h"
 #include "mfc/Static.h"
