@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Avatar/ZAvatarSystem.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "PrivateChatHistory.h"
@@ -14,6 +15,7 @@
 #include "platform/ModuleExports.h"
 #include "win32/Error.h"
 #include "win32/Icon.h"
+#include "win32/Sound.h"
 #include "win32/Time.h"
 
 IMPLEMENT_DYNAMIC(CDlgPrivateChatEx, CDlgBase)
@@ -35,12 +37,15 @@ constexpr RECT kHistoryRect{15, 52, 363, 300};
 constexpr RECT kInputRect{15, 336, 15 + 348, 336 + 74};
 constexpr WORD kNoticeColor = rgb(255, 0, 0);
 
-// Seam: the platform's PlaySound (SND_ASYNC | SND_FILENAME, with SND_NOSTOP when `keepPlaying`) plays `file` here.
+// `keepPlaying`: a sound already playing is not cut short (and this one is
+// then not played).
 void PlayChatSound(const char *file, bool keepPlaying)
 {
-    (void)file;
-    (void)keepPlaying;
+    ::PlaySound(file, nullptr, SND_ASYNC | SND_FILENAME | (keepPlaying ? SND_NOSTOP : 0));
 }
+
+// The place of both head pictures in their boxes.
+constexpr int kAvatarLeft = 26, kAvatarTop = 35, kAvatarRight = 113, kAvatarBottom = 156;
 
 CString TimeStamp()
 {
@@ -195,7 +200,7 @@ BOOL CDlgPrivateChatEx::OnInitDialog()
     GetArea().Sub(kInputRect.left, kInputRect.top, kInputRect.right, kInputRect.bottom);
     SetRGN(WIDTH, HEIGHT);
 
-    // Seam: both avatar slots of the avatar library are released here.
+    ReleaseAvatars();
     LoadButton(m_btnSend, "Hall1\\PrivateChat\\btn_send.orq", 297, 413, BTN_SEND);
     LoadButton(m_btnExit, "Hall1\\PrivateChat\\btn_exit.orq", 221, 413, BTN_EXIT);
     SetTimer(TIMER_REDRAW, 100, nullptr);
@@ -271,13 +276,18 @@ void CDlgPrivateChatEx::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgPrivateChatEx::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // Seam: the click goes to both avatars of the avatar library first.
+    // Both head pictures take the press first.
+    if (m_avatarPeer.OnLButtonDown(point.x, point.y) || m_avatarMe.OnLButtonDown(point.x, point.y))
+        return;
     CDlgBase::OnLButtonDown(nFlags, point);
 }
 
 void CDlgPrivateChatEx::OnMouseMove(UINT nFlags, CPoint point)
 {
-    // Seam: the move goes to both avatars of the avatar library first (the hand over a clickable one).
+    const bool overPeer = m_avatarPeer.OnMouseMove(point.x, point.y);
+    const bool overMe = m_avatarMe.OnMouseMove(point.x, point.y);
+    if (overPeer || overMe)
+        ZAvatarSystem::ChangeCursor(m_hWnd, true);
     CDlgBase::OnMouseMove(nFlags, point);
 }
 
@@ -296,11 +306,42 @@ void CDlgPrivateChatEx::Draw(RECT *rect)
         m_pSprUser->Draw_ck(screen, 372, 51);
         m_pSprUser->Draw_ck(screen, 372, 238);
     }
-    // Seam: the peer's avatar (373, 59) and mine (373, 246) are drawn here through the avatar library.
+    DrawAvatars();
     ZPrint(graph, 12, 19, 304, kNoticeColor, "友情提醒：我们不会通过此聊天窗口向您发送中奖信息！");
     ZPrint(graph, 12, 19, 316, kNoticeColor, "亦不会向玩家索要帐号、密码，此窗口仅供玩家之间交流！");
     ZPrint(graph, 12, 19, 417, kNoticeColor, "小提示：直接按回车即可快速发送。");
     CDlgBase::Draw(rect);
+}
+
+void CDlgPrivateChatEx::DrawAvatars()
+{
+    Wirefold2::GameServerClient *client = m_pHall ? m_pHall->m_pClient : nullptr;
+    if (!client || !g_pHallConfig)
+        return;
+    // Copies of both records: the drawing runs outside the client's lock.
+    Wirefold2::GS_UserData me{}, peer{};
+    bool knowPeer = false;
+    client->LockUserList();
+    me = *client->GetMyUserData();
+    if (const Wirefold2::GS_UserData *found = m_bInUse ? client->FindUser(m_dwPeerId) : nullptr) {
+        peer = *found;
+        knowPeer = true;
+    }
+    client->UnlockUserList();
+    const auto draw = [this](ZAvatarDownloader &slot, const Wirefold2::GS_UserData &u, int x, int y) {
+        const CString link = g_pHallConfig->GetPageUrl(g_pHallConfig->URL_AVATARDL, u.dwUserID, "");
+        slot.Draw(GetGraph(), link, u.dwUserID, u.bFace, u.bSex, x, y, kAvatarLeft, kAvatarTop, kAvatarRight,
+                  kAvatarBottom, 255, true);
+    };
+    if (knowPeer)
+        draw(m_avatarPeer, peer, 373, 59);
+    draw(m_avatarMe, me, 373, 246);
+}
+
+void CDlgPrivateChatEx::ReleaseAvatars()
+{
+    m_avatarPeer.Release();
+    m_avatarMe.Release();
 }
 
 void CDlgPrivateChatEx::OnDestroy()
@@ -310,7 +351,7 @@ void CDlgPrivateChatEx::OnDestroy()
     m_btnExit.Release();
     if (m_history.GetSafeHwnd())
         m_history.DestroyWindow();
-    // Seam: both avatar slots of the avatar library are released here.
+    ReleaseAvatars();
     ReleaseBacks();
     CDlgBase::OnDestroy();
 }

@@ -7,6 +7,7 @@
 // as a format or as markup, and holds only its newest 64 KiB.
 #pragma once
 
+#include "Avatar/ZAvatarDownloader.h"
 #include "DlgBase.h"
 #include "SwappedFrameButton.h"
 #include "mfc/CString.h"
@@ -76,6 +77,9 @@ protected:
 private:
     void LoadBacks();
     void ReleaseBacks();
+    // The peer's head picture (when the client knows him) and mine.
+    void DrawAvatars();
+    void ReleaseAvatars();
     void LoadButton(ZWndButton &button, const char *picture, int x, int y, UINT id);
     CWnd *Input() { return GetDlgItem(IDC_INPUT); }
 
@@ -90,4 +94,6 @@ private:
     ZSprite *m_pSprUser;
     SwappedFrameButton m_btnSend;
     SwappedFrameButton m_btnExit;
+    ZAvatarDownloader m_avatarPeer;
+    ZAvatarDownloader m_avatarMe;
 };

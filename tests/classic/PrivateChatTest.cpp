@@ -28,6 +28,8 @@
 #include "platform/TestHooks.h"
 #include "win32/Gdi.h"
 #include "win32/WinUser.h"
+#include "platform/SoundTestHooks.h"
+#include "win32/Sound.h"
 
 using Wirefold2::_GS_Private_Chat;
 using Wirefold2::GameServerClient;
@@ -203,8 +205,14 @@ TEST_F(PrivateChatTest, SixteenWindowsAtMostAndTheirHallsCloseThem)
 
 TEST_F(PrivateChatTest, SendsUpTo256BytesAndAnswersTheRestInTheHistory)
 {
+    platform::test::ClearSoundRequests();
     CDlgPrivateChatEx *w = mgr.FindOrCreate(hallA(), User(kPeer, "对手"));
     ASSERT_NE(w, nullptr);
+    // Opening the conversation rings without cutting a sound that plays.
+    const auto opened = platform::test::SoundRequests();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, "hall1\\Message.wav");
+    EXPECT_EQ(opened[0].flags, static_cast<DWORD>(SND_ASYNC | SND_FILENAME | SND_NOSTOP));
     const std::string wide256(256 / 2 * 2, 'x');
     std::string chinese256;
     for (int i = 0; i < 128; ++i)
@@ -226,8 +234,16 @@ TEST_F(PrivateChatTest, SendsUpTo256BytesAndAnswersTheRestInTheHistory)
     CWnd *input = w->GetDlgItem(CDlgPrivateChatEx::IDC_INPUT);
     ASSERT_NE(input, nullptr);
     for (const auto &c : cases) {
+        platform::test::ClearSoundRequests();
         input->SetWindowText(c.text.c_str());
         w->SendMessage(CDlgPrivateChatEx::WM_PRIVATECHAT_BTN, CDlgPrivateChatEx::BTN_SEND, 0);
+        // Only a text that went out clicks.
+        const auto sounds = platform::test::SoundRequests();
+        ASSERT_EQ(sounds.size(), c.timed ? 1u : 0u) << c.name;
+        if (c.timed) {
+            EXPECT_EQ(sounds[0].name, "hall1\\MsgType.wav") << c.name;
+            EXPECT_EQ(sounds[0].flags, static_cast<DWORD>(SND_ASYNC | SND_FILENAME)) << c.name;
+        }
         const std::string last = LastLine(w);
         EXPECT_EQ(c.timed ? Untimed(last) : last, c.line) << c.name;
         CString left;
