@@ -7,7 +7,6 @@
 // game of five in a row against a second player at the same table.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "HallConfig.h"
 #include "HallGames.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "PlainPlayer.h"
@@ -377,33 +377,16 @@ private:
 };
 
 // The play window in the game dialog of the first hall, or null.
-CWndGomoku *PlayWindow(CDlgMain &dlg)
-{
-    CWndGameHall *hall = HallWithId(dlg, kFirstHallId);
-    CDlgGame *game = hall && hall->GetCreator() ? hall->GetCreator()->m_pDlgGame : nullptr;
-    CWndGame *wnd = game && game->GetSafeHwnd() ? game->GetWndGame() : nullptr;
-    if (!wnd || !wnd->GetSafeHwnd() || std::strcmp(wnd->GetRuntimeClass()->m_lpszClassName, "CWndGomoku") != 0)
-        return nullptr;
-    return static_cast<CWndGomoku *>(wnd);
-}
+CWndGomoku *PlayWindow(CDlgMain &dlg) { return e2e::PlayWindowOf(dlg, kFirstHallId); }
 
 // A click on cell (x, y) of the hall's board, as the player clicks.
 bool ClickCell(CDlgMain &dlg, int x, int y)
 {
     CWndGomoku *wnd = PlayWindow(dlg);
-    if (!wnd)
-        return false;
-    RECT client{};
-    wnd->GetClientRect(&client);
-    const GomokuGeometry g{client.right - client.left, client.bottom - client.top};
-    return platform::test::ClickAt(wnd->GetSafeHwnd(), g.PointX(x), g.PointY(y));
+    return wnd && e2e::ClickCell(*wnd, x, y);
 }
 
-int StoneAt(CDlgMain &dlg, int x, int y)
-{
-    CWndGomoku *wnd = PlayWindow(dlg);
-    return wnd ? wnd->GetBoard().At(x, y) : -1;
-}
+int StoneAt(CDlgMain &dlg, int x, int y) { return e2e::StoneAt(dlg, kFirstHallId, x, y); }
 
 TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgainstASecondPlayer)
 {
