@@ -11,6 +11,7 @@
 // Both halls walk the same road (TableRoad below), each from its own seat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "WndGomoku.h"
 #include "WndRightFrame.h"
 #include "WndRightFrame_GameDlg.h"
+#include "platform/CommonDialogTestHooks.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 
@@ -62,20 +64,27 @@ struct Side {
     const char *nick;
     int seat;  // 1: black, moves first
     const char *other;
-    const char *otherNick;
-    // What he says in the hall and at the table.
+    // What he says in the hall and at the table, in the colour he chose
+    // ("#rrggbb" as the page shows it).
     const char *hallLine;
     const char *tableLine;
+    COLORREF colour;
+    const char *colourText;
     // His moves, each after the other's move before it.
     std::vector<std::pair<int, int>> moves;
 };
 
-const Side kFirst{"player1", "快乐玩家", 1, "player2", "象棋高手", "你好，象棋高手", "开局顺利", {{7, 7}, {8, 7}}};
-const Side kSecond{"player2", "象棋高手", 2, "player1", "快乐玩家", "你好，快乐玩家", "下得不错", {{7, 8}, {8, 8}}};
+const Side kFirst{
+    "player1", "快乐玩家", 1, "player2", "你好，象棋高手", "开局顺利", RGB(0, 0, 255), "#0000ff", {{7, 7}, {8, 7}},
+};
+const Side kSecond{
+    "player2", "象棋高手", 2, "player1", "你好，快乐玩家", "下得不错", RGB(0, 128, 0), "#008000", {{7, 8}, {8, 8}},
+};
 
 // What one hall saw on the road.
 struct Seen {
     int otherRowInHall = -1;           // the other's row in the hall's list
+    std::string hallPage;              // the hall chat's page, as its view shows it
     bool dialogShown = false;          // the game dialog and its play window visible
     bool readyShown = false;           // the ready button, before it was pressed
     int otherStatusInHall = -1;        // the other's status image in the hall's list, game running
@@ -104,12 +113,23 @@ bool PageLoaded(CWndChat3 &chat)
            std::string(chat.m_wndChat.GetLocationName()) == "chat";
 }
 
-// "NICK 说：<br>&nbsp;&nbsp;TEXT" as a page shows a player's line.
-std::string Said(const std::string &nick, const std::string &text) { return nick + " 说：<br>&nbsp;&nbsp;" + text; }
+// A player's line as a page shows it.
+std::string Said(const Side &side, const char *text)
+{
+    return std::string("<font color=\"") + side.colourText + "\">" + side.nick + " 说：<br>&nbsp;&nbsp;" + text;
+}
 
 bool Shows(CWndChat3 &chat, const std::string &part)
 {
     return e2e::ChatPanel::Lines(chat).find(part) != std::string::npos;
+}
+
+// The player's colour, chosen in the colour dialog of the chat's settings menu.
+void ChooseColour(CWndChat3 &chat, COLORREF colour)
+{
+    platform::test::ChooseNextColor(colour);
+    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDOK);
+    chat.SendMessage(WM_COMMAND, CWndChat3::ID_COLOR, 0);
 }
 
 // Types the text into the chat's input once its flood pause is over.
@@ -169,6 +189,10 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             },
             [&me, &seen, first](CDlgMain &dlg) {
                 seen.otherRowInHall = RowOf(Hall(dlg).GetRightFrame().GetUserList(), me.other);
+                // The hall names its folder as system code writes paths.
+                seen.hallPage = HallChat(dlg).m_wndChat.GetLocationURL().Str();
+                std::replace(seen.hallPage.begin(), seen.hallPage.end(), '\\', '/');
+                ChooseColour(HallChat(dlg), me.colour);
                 // The first speaks first.
                 if (first) {
                     Type(HallChat(dlg), me.hallLine);
@@ -177,7 +201,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             })
         .When(
             "the other's line in the hall chat",
-            [&other](CDlgMain &dlg) { return Shows(HallChat(dlg), Said(other.nick, other.hallLine)); },
+            [&other](CDlgMain &dlg) { return Shows(HallChat(dlg), Said(other, other.hallLine)); },
             [&me, first](CDlgMain &dlg) {
                 if (!first) {
                     Type(HallChat(dlg), me.hallLine);
@@ -186,7 +210,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             });
     if (!first)
         hall.When("my own line in the hall chat",
-                  [&me](CDlgMain &dlg) { return Shows(HallChat(dlg), Said(me.nick, me.hallLine)); });
+                  [&me](CDlgMain &dlg) { return Shows(HallChat(dlg), Said(me, me.hallLine)); });
     // The first sits down first; the second once the first sits.
     hall.When(
             "my turn to sit down",
@@ -253,6 +277,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             CWndRightFrame_GameDlg *frame = TableFrame(dlg);
             seen.otherStatusAtTable = StatusOf(frame->GetUserList(), me.other);
             seen.tableRows = frame->GetUserList().GetItemCount();
+            ChooseColour(frame->GetChat(), me.colour);
             // The first speaks first: typed into the frame's input, Enter
             // on the game dialog.
             if (first) {
@@ -264,7 +289,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
         "the other's line in the table chat",
         [&other](CDlgMain &dlg) {
             CWndRightFrame_GameDlg *frame = TableFrame(dlg);
-            return frame && Shows(frame->GetChat(), Said(other.nick, other.tableLine));
+            return frame && Shows(frame->GetChat(), Said(other, other.tableLine));
         },
         [&me, first](CDlgMain &dlg) {
             if (!first) {
@@ -277,7 +302,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
         "my own line in the table chat",
         [&me](CDlgMain &dlg) {
             CWndRightFrame_GameDlg *frame = TableFrame(dlg);
-            return frame && Shows(frame->GetChat(), Said(me.nick, me.tableLine));
+            return frame && Shows(frame->GetChat(), Said(me, me.tableLine));
         },
         [&seen, suffix, &folder, first](CDlgMain &dlg) {
             CDlgGame *game = e2e::GameDialogOf(dlg, kFirstHallId);
@@ -360,6 +385,8 @@ protected:
     void ExpectSeen(const Seen &seen, const Side &me)
     {
         EXPECT_GE(seen.otherRowInHall, 0);
+        // The chat's page opened from this run's program folder.
+        EXPECT_EQ(seen.hallPage.rfind("file://" + m_folder->Path() + "/Chat/tmp/chat.htm", 0), 0u) << seen.hallPage;
         EXPECT_TRUE(seen.dialogShown);
         EXPECT_TRUE(seen.readyShown);
         EXPECT_EQ(seen.otherStatusInHall, CUserList::IMAGE_PLAYING);
