@@ -167,10 +167,11 @@ BOOL CDlgGame::OnInitDialog()
         m_pDlgBack->Init(GetGraph(), GetzWnd(), m_hWnd, w, h);
 
     // The play window is made once per creator and gets a window per visit,
-    // drawing on this visit's back screen.
+    // drawing on this visit's back screen (also one the creator hands over
+    // from an earlier dialog, whose graph has gone with it).
     if (!m_pWndGame)
         m_pWndGame = m_pCreator->CreateGameWnd(GetGraph());
-    else
+    if (m_pWndGame)
         m_pWndGame->SetGraph(GetGraph());
     if (!m_pWndGame) {
         Abandon(kNoGameWnd);
