@@ -716,6 +716,9 @@ void CDlgMain::ChangeSize_GameModule(int, int)
         return;
     RECT rect;
     GetGameModuleRect(rect);
+    // The hall was made on the web pane's rectangle: what it draws on this
+    // window's graph follows it to where it shows.
+    hall->SetEngineRect(rect);
     hall->MoveWindow(&rect);
 }
 

@@ -108,10 +108,12 @@ void CWndChat3::Layout(int w, int h)
         m_wndChat.MoveWindow(0, 0, w - 2, h - 48);
     if (m_edtChat.m_hWnd)
         m_edtChat.MoveWindow(0, h - 24, w - 22, h);
-    CRect place;
-    GetWindowRect(&place);
-    if (GetParent())
-        GetParent()->ScreenToClient(&place);
+    CRect place(m_rcEngine);
+    if (!m_bButtonsOnEngine) {
+        GetWindowRect(&place);
+        if (GetParent())
+            GetParent()->ScreenToClient(&place);
+    }
     m_btn[0].Move(place.left + w - 22, place.top + h - 25);
     for (int i = 1; i < 5; ++i)
         m_btn[i].Move(place.left + 17 * i - 8, place.top + h - 45);

@@ -85,6 +85,11 @@ public:
     // A received record as the line the view shows; false when dropped (an
     // unknown sender, or me: my lines were shown when sent).
     bool FormatReceived(const Wirefold2::_GS_Hall_UserChat &chat, CString &line, CString &speaker);
+    // The buttons follow the window's rectangle in its parent, whose graph
+    // starts where the parent does. A window on a graph shared further up
+    // (the right frames', the dialog's or main window's) has them follow its
+    // engine rectangle instead. Before Create.
+    void PlaceButtonsOnEngineRect() { m_bButtonsOnEngine = true; }
 
     GameCreator *m_pCreator;
     CyyComboBox m_edtChat;
@@ -100,6 +105,8 @@ public:
     bool m_bTableMode;
 
 protected:
+    bool m_bButtonsOnEngine = false;
+
     void LoadBtn();
     void Layout(int cx, int cy);
     void ChooseFont();

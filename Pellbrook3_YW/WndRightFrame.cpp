@@ -104,6 +104,7 @@ int CWndRightFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // The chat draws where the frame draws (the frame's own graph when it
     // was made without the main window's).
     m_wndChat.SetGraph(GetGraph());
+    m_wndChat.PlaceButtonsOnEngineRect();
     const RECT &engine = GetEngineRect();
     m_wndChat.SetEngineRect(engine.left, engine.top + h / 2 + CHAT_CREATE_GAP, w, h / 2 - CHAT_CREATE_GAP);
     const RECT chatRect{0, h / 2 + CHAT_CREATE_GAP, w, h};

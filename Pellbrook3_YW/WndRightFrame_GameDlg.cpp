@@ -175,6 +175,7 @@ int CWndRightFrame_GameDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
         Debug("CWndRightFrame_GameDlg: the user list could not be made");
     }
     m_wndChat.SetGraph(GetGraph());
+    m_wndChat.PlaceButtonsOnEngineRect();
     const int chatTop = top + third + PictureHeight(m_pXiaLan) - kListGap;
     const RECT &engine = GetEngineRect();
     m_wndChat.SetEngineRect(engine.left, engine.top + chatTop, w, std::max(1, h - chatTop));

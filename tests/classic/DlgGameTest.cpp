@@ -15,6 +15,7 @@
 #include "FrameFixture.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "Ostrel/ZGraph.h"
 #include "ServerProcess.h"
 #include "SkinDataPath.h"
 #include "TempFolder.h"
@@ -176,6 +177,18 @@ TEST_F(DlgGameTest, OpensMaximisedAndTheRightFrameShowsFromAWorkAreaOf1024)
         EXPECT_EQ(ChildRect(dlg, *creator->Play()), (RECT{0, 26, Client(dlg).cx - 8, Client(dlg).cy - 12}));
         creator->ReleaseGameDlg();
     }
+}
+
+// A module may hand over the play window it already has, made on another
+// graph (an earlier visit's dialog, gone since): it draws on this dialog's.
+TEST_F(DlgGameTest, APlayWindowTheCreatorAlreadyHasDrawsOnTheDialogsGraph)
+{
+    ZGraph earlier;
+    ASSERT_EQ(earlier.Init(nullptr, 64, 64), 0);
+    creator->m_pWndGame = new PlayWindow(creator.get(), &earlier);
+    CDlgGame &dlg = Open();
+    EXPECT_EQ(creator->Play()->GetGraph(), dlg.GetGraph());
+    creator->ReleaseGameDlg();
 }
 
 TEST_F(DlgGameTest, TheSkinNumberGoesAfterTheFirstFolderNamedData)

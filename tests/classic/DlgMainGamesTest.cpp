@@ -752,6 +752,23 @@ TEST_F(DlgMainGames, HallIdsComeOffTheStackAndTheMiddleOfThreeClosesUp)
     EXPECT_EQ(::GetModuleHandle((prefix + "a\\game.dll").c_str()), nullptr);
 }
 
+// A hall is made on the web pane's rectangle and then moved in front: what
+// it and its children draw on the main window's graph lies where it shows.
+TEST_F(DlgMainGames, AHallInFrontDrawsWhereItsWindowIs)
+{
+    const std::string library = WriteGame(prefix + "a", Files{});
+    Start(kServer1, library);
+    CWndGameHall *hall = Access::Slot(*dlg, 0).creator->m_pWndHall;
+    ASSERT_NE(hall, nullptr);
+    CRect shown;
+    hall->GetWindowRect(&shown);
+    dlg->ScreenToClient(&shown);
+    const RECT &drawn = hall->GetEngineRect();
+    EXPECT_EQ(CRect(drawn), shown) << drawn.left << ", " << drawn.top << " - " << drawn.right << ", " << drawn.bottom;
+    dlg->ReleaseGameModule(Access::Slot(*dlg, 0).creator);
+    EXPECT_TRUE(RetiredFreed());
+}
+
 TEST_F(DlgMainGames, TheTabMenuClosesAHallAndTheWebTabHasNone)
 {
     const std::string library = WriteGame(prefix + "a", Files{});

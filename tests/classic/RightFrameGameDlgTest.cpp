@@ -15,6 +15,7 @@
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Ostrel/Debug.h"
+#include "Ostrel/ZGraph.h"
 #include "WalkedClient.h"
 #include "WndRightFrame_GameDlg.h"
 #include "platform/SoundTestHooks.h"
@@ -318,3 +319,32 @@ TEST_F(RightFrameGameDlgTest, MissingRowsAndNamesOutsideTheProgramFolderAreDrawn
 }
 
 }  // namespace
+
+// The frame on the graph it shares with its dialog, away from the graph's
+// origin as the dialog places it: the table chat's buttons lie in the
+// chat's own part of that graph, where they are drawn and hit, at each size.
+TEST_F(RightFrameGameDlgTest, TheChatsButtonsLieInTheChatOnASharedGraph)
+{
+    ZGraph graph;
+    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
+    frame = std::make_unique<CWndRightFrame_GameDlg>(creator.get());
+    frame->SetGraph(&graph);
+    frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + 700});
+    ASSERT_TRUE(
+        frame->Create(nullptr, "RightFrame", WS_CHILD | WS_VISIBLE, CRect(12, 26, 12 + 273, 26 + 700), &host, 40));
+    for (const int height : {700, 520}) {
+        SCOPED_TRACE(height);
+        frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + height});
+        frame->MoveWindow(12, 26, 273, height);
+        CWndChat3 &chat = frame->GetChat();
+        const RECT &in = chat.GetEngineRect();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
+            const RECT r = chat.m_btn[i].GetRect();
+            // Where each starts (the send button reaches past the edge).
+            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
+        }
+    }
+    // The frame's pictures go back to the graph before it goes.
+    frame.reset();
+}

@@ -14,6 +14,7 @@
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Ostrel/Debug.h"
+#include "Ostrel/ZGraph.h"
 #include "WalkedClient.h"
 #include "WndRightFrame.h"
 #include "platform/TestHooks.h"
@@ -265,3 +266,31 @@ TEST_F(RightFrameTest, ABackgroundRowMissingOrOutsideTheProgramFolderDrawsNone)
 }
 
 }  // namespace
+
+// The frame on the main window's graph, away from the graph's origin as the
+// hall places it: the hall chat's buttons lie in the chat's own part of
+// that graph, where they are drawn and hit, at each size.
+TEST_F(RightFrameInProgram, TheChatsButtonsLieInTheChatOnASharedGraph)
+{
+    ZGraph graph;
+    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
+    frame = std::make_unique<CWndRightFrame>(creator.get());
+    frame->SetGraph(&graph);
+    frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + 560});
+    ASSERT_TRUE(frame->Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, CRect(6, 2, 6 + 289, 2 + 560), &host, 11));
+    for (const int height : {560, 430}) {
+        SCOPED_TRACE(height);
+        frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + height});
+        frame->MoveWindow(6, 2, 289, height);
+        CWndChat3 &chat = frame->GetChat();
+        const RECT &in = chat.GetEngineRect();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
+            const RECT r = chat.m_btn[i].GetRect();
+            // Where each starts (the send button reaches past the edge).
+            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
+        }
+    }
+    // The frame's background goes back to the graph before it goes.
+    frame.reset();
+}

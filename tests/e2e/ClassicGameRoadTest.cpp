@@ -7,7 +7,6 @@
 // game of five in a row against a second player at the same table.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +19,10 @@
 #include "HallConfig.h"
 #include "HallGames.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/MainServerClient.h"
+#include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
 #include "ServerProcess.h"
 #include "WndGomoku.h"
@@ -348,27 +349,18 @@ TEST_F(ClassicGameRoad, FiveHallsRunTheSixthIsRefusedUntilOneOfThemIsClosed)
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kTooManyGames}) << Diagnosis(hall);
 }
 
-// The second player at the table: a plain game-server client of the test,
-// bound to no window; it reads the game data the server relays from its
-// queue.
+// The second player at the table: a plain player of the test; it reads the
+// game data the server relays from its queue.
 class SecondPlayer {
 public:
-    explicit SecondPlayer(const sockaddr_in &server)
-    {
-        std::strcpy(m_me.szName, "player2");
-        m_client = std::make_unique<Wirefold2::GameServerClient>(nullptr, 0, &m_me);
-        m_client->SetVersion(1001);
-        m_inited = m_client->Init(nullptr, &server, 0, nullptr, nullptr, nullptr) == 0;
-        if (m_inited)
-            m_client->LoginEx("123456");
-    }
-    Wirefold2::GameServerClient &Client() { return *m_client; }
-    bool Ready() const { return m_inited && m_client->IsLoginOK(); }
+    explicit SecondPlayer(const sockaddr_in &server) : m_player(server, "player2") {}
+    Wirefold2::GameServerClient &Client() { return m_player.Client(); }
+    bool Ready() const { return m_player.Ready(); }
     // The moves that came from seat `seat` so far, as x, y.
     const std::vector<std::pair<int, int>> &MovesOf(int seat)
     {
         Wirefold2::GSC_GameData record{};
-        while (m_client->GetGameData(&record) == 0)
+        while (Client().GetGameData(&record) == 0)
             if (record.dwSize == GomokuBoard::MOVE_BYTES && record.bData[0] == GomokuBoard::GD_MOVE)
                 m_moves[record.bStation == GomokuBoard::WHITE].push_back({record.bData[1], record.bData[2]});
         return m_moves[seat == GomokuBoard::WHITE];
@@ -376,44 +368,25 @@ public:
     bool Place(int x, int y)
     {
         BYTE move[GomokuBoard::MOVE_BYTES];
-        return m_client->SendGameData(move, GomokuBoard::EncodeMove(x, y, move));
+        return Client().SendGameData(move, GomokuBoard::EncodeMove(x, y, move));
     }
 
 private:
-    Wirefold2::BaseUserData m_me{};
-    std::unique_ptr<Wirefold2::GameServerClient> m_client;
-    bool m_inited = false;
+    e2e::PlainPlayer m_player;
     std::vector<std::pair<int, int>> m_moves[2];
 };
 
 // The play window in the game dialog of the first hall, or null.
-CWndGomoku *PlayWindow(CDlgMain &dlg)
-{
-    CWndGameHall *hall = HallWithId(dlg, kFirstHallId);
-    CDlgGame *game = hall && hall->GetCreator() ? hall->GetCreator()->m_pDlgGame : nullptr;
-    CWndGame *wnd = game && game->GetSafeHwnd() ? game->GetWndGame() : nullptr;
-    if (!wnd || !wnd->GetSafeHwnd() || std::strcmp(wnd->GetRuntimeClass()->m_lpszClassName, "CWndGomoku") != 0)
-        return nullptr;
-    return static_cast<CWndGomoku *>(wnd);
-}
+CWndGomoku *PlayWindow(CDlgMain &dlg) { return e2e::PlayWindowOf(dlg, kFirstHallId); }
 
 // A click on cell (x, y) of the hall's board, as the player clicks.
 bool ClickCell(CDlgMain &dlg, int x, int y)
 {
     CWndGomoku *wnd = PlayWindow(dlg);
-    if (!wnd)
-        return false;
-    RECT client{};
-    wnd->GetClientRect(&client);
-    const GomokuGeometry g{client.right - client.left, client.bottom - client.top};
-    return platform::test::ClickAt(wnd->GetSafeHwnd(), g.PointX(x), g.PointY(y));
+    return wnd && e2e::ClickCell(*wnd, x, y);
 }
 
-int StoneAt(CDlgMain &dlg, int x, int y)
-{
-    CWndGomoku *wnd = PlayWindow(dlg);
-    return wnd ? wnd->GetBoard().At(x, y) : -1;
-}
+int StoneAt(CDlgMain &dlg, int x, int y) { return e2e::StoneAt(dlg, kFirstHallId, x, y); }
 
 TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgainstASecondPlayer)
 {

@@ -7,11 +7,6 @@
 // need no hall of their own are plain game-server clients of the test.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,7 +21,9 @@
 #include "HallGrid.h"
 #include "HallSession.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
+#include "SecondHall.h"
 #include "ServerProcess.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
@@ -43,15 +40,10 @@ constexpr int kBoundMs = 40000;
 constexpr WORD kGomokuServer = 12;
 const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
-// The second hall's role: the variable names the account, the others the
-// server's ports; without them its test has nothing to do.
-constexpr char kRoleVariable[] = "HALL_E2E_GRID_ROLE";
-constexpr char kMainPortVariable[] = "HALL_E2E_GRID_MAIN_PORT";
-constexpr char kWebPortVariable[] = "HALL_E2E_GRID_WEB_PORT";
 constexpr char kSecondHallTest[] = "ClassicHallGridRoad.SecondHallOfTheTwoPlayerRoad";
-// What the second hall writes once it sat down and read the tip over the
+// What the second hall tells once it sat down and read the tip over the
 // first player.
-constexpr char kSecondSawFirst[] = "second hall: seated, the tip over the first player read\n";
+constexpr char kSecondSawFirst[] = "second hall: seated, the tip over the first player read";
 
 // The demo's nicknames.
 const char kPlayer1Nick[] = "快乐玩家";
@@ -86,28 +78,6 @@ void ThenLeaveAndClose(e2e::HallSession &hall)
             e2e::HallSession::Close);
 }
 
-// A player at a table who needs no hall: a game-server client of the test,
-// bound to no window.
-class PlainPlayer {
-public:
-    PlainPlayer(const sockaddr_in &server, const char *name)
-    {
-        std::strcpy(m_me.szName, name);
-        m_client = std::make_unique<Wirefold2::GameServerClient>(nullptr, 0, &m_me);
-        m_client->SetVersion(1001);
-        m_inited = m_client->Init(nullptr, &server, 0, nullptr, nullptr, nullptr) == 0;
-        if (m_inited)
-            m_client->LoginEx("123456");
-    }
-    Wirefold2::GameServerClient &Client() { return *m_client; }
-    bool Ready() const { return m_inited && m_client->IsLoginOK(); }
-
-private:
-    Wirefold2::BaseUserData m_me{};
-    std::unique_ptr<Wirefold2::GameServerClient> m_client;
-    bool m_inited = false;
-};
-
 class ClassicHallGridRoad : public ::testing::Test {
 protected:
     void StartServer()
@@ -138,8 +108,8 @@ protected:
         hall.When(
                 "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
                 [this](CDlgMain &) {
-                    m_black = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
-                    m_white = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                    m_black = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
+                    m_white = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
                 })
             .When(
                 "the plain players logged in", [this](CDlgMain &) { return m_black->Ready() && m_white->Ready(); },
@@ -164,33 +134,16 @@ protected:
 
     std::unique_ptr<halltest::ServerProcess> m_server;
     std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
-    std::unique_ptr<PlainPlayer> m_black, m_white, m_lone;
+    std::unique_ptr<e2e::PlainPlayer> m_black, m_white, m_lone;
 };
-
-// This program again, in the second hall's role, with its own program folder.
-std::unique_ptr<halltest::ChildProcess> StartSecondHall(const halltest::ServerProcess &server,
-                                                        const std::string &stderrPath)
-{
-    setenv(kRoleVariable, "player2", 1);
-    setenv(kMainPortVariable, std::to_string(server.mainPort).c_str(), 1);
-    setenv(kWebPortVariable, std::to_string(server.webPort).c_str(), 1);
-    auto child = std::make_unique<halltest::ChildProcess>(
-        std::vector<std::string>{"/proc/self/exe", std::string("--gtest_filter=") + kSecondHallTest}, std::string(),
-        stderrPath);
-    unsetenv(kRoleVariable);
-    unsetenv(kMainPortVariable);
-    unsetenv(kWebPortVariable);
-    return child;
-}
 
 TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTheTipNamesTheOther)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     // The child starts before this process's folder replaces the program
     // folder it would inherit.
-    const std::string childErr = m_server->dir("second-hall.err");
-    std::unique_ptr<halltest::ChildProcess> second = StartSecondHall(*m_server, childErr);
-    ASSERT_TRUE(second->Started());
+    e2e::SecondHall second(kSecondHallTest, "player2", *m_server, m_server->dir("second-hall.err"));
+    ASSERT_TRUE(second.Started());
     ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
     e2e::HallSession hall({"player1", "123456"});
     bool clicked = false, grabbed = false;
@@ -210,34 +163,27 @@ TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTh
                 tip = e2e::TipOver(Grid(dlg), kTableOfTwo, 2);
                 grabbed = e2e::GrabGrid(Grid(dlg), m_folder->ScreenshotPath("classic-hall-grid-player1"));
             })
-        .When("the second hall saw me", [&](CDlgMain &) {
-            return second->WaitForOutput(
-                [](const std::string &out) { return out.find(kSecondSawFirst) != std::string::npos; }, 0);
-        });
+        .When("the second hall saw me", [&](CDlgMain &) { return second.Told(kSecondSawFirst); });
     ThenLeaveAndClose(hall);
     hall.Run(kBoundMs);
-    const int status = second->Wait(kBoundMs);
-    std::ifstream in(childErr);
-    const std::string childLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int status = second.Wait(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(tip, kPlayer2Nick);
     EXPECT_TRUE(grabbed);
     // The second hall ran its test (not skipped it) and passed.
-    EXPECT_EQ(status, 0) << "second hall:\n" << second->Output() << childLog;
-    EXPECT_NE(second->Output().find("[  PASSED  ] 1 test"), std::string::npos) << second->Output();
+    EXPECT_EQ(status, 0) << second.Report();
+    EXPECT_TRUE(second.Passed()) << second.Report();
 }
 
 // The second player's hall, run only as the child of the road above.
 TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
 {
-    const char *role = std::getenv(kRoleVariable);
-    const char *mainPort = std::getenv(kMainPortVariable);
-    const char *webPort = std::getenv(kWebPortVariable);
-    if (!role || !mainPort || !webPort)
+    e2e::SecondHallRole role;
+    if (!e2e::GetSecondHallRole(role))
         GTEST_SKIP() << "started by the two-player road only";
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(std::atoi(mainPort), std::atoi(webPort)));
-    e2e::HallSession hall({role, "123456"});
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(role.mainPort, role.webPort));
+    e2e::HallSession hall({role.account, "123456"});
     bool clicked = false, grabbed = false;
     std::string tip;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
@@ -254,8 +200,7 @@ TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
             [&](CDlgMain &dlg) {
                 tip = e2e::TipOver(Grid(dlg), kTableOfTwo, 1);
                 grabbed = e2e::GrabGrid(Grid(dlg), m_folder->ScreenshotPath("classic-hall-grid-player2"));
-                std::fputs(kSecondSawFirst, stdout);
-                std::fflush(stdout);
+                e2e::TellFirstHall(kSecondSawFirst);
             })
         .When("the first player left",
               [](CDlgMain &dlg) { return !e2e::SeatedAt(HallClient(dlg), kTableOfTwo, 1, "player1"); });
@@ -316,7 +261,7 @@ TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHi
         .When(
             "watching seat 2", [](CDlgMain &dlg) { return e2e::IAmAt(HallClient(dlg), kPlayingTable, 2, true); },
             [this](CDlgMain &) {
-                m_lone = std::make_unique<PlainPlayer>(m_server->GameAddress(kGomokuServer), "player1");
+                m_lone = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player1");
             })
         .When(
             "the lone player logged in", [this](CDlgMain &) { return m_lone->Ready(); },
