@@ -7,6 +7,7 @@
 #include "Ostrel/DownloadFile.h"
 #include "Ostrel/ZFile.h"
 #include "Ostrel/ZThreadSystem.h"
+#include "ServerProcess.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
 
@@ -304,6 +305,51 @@ TEST_F(Download, AtMostOneProgressNoticeWaitsInTheWindowsQueue)
     ASSERT_TRUE(platform::test::PumpUntil([&] { return sink.ended && !d.IsRunning(); }, 10000));
     EXPECT_GE(sink.progress, 1);
     sink.DestroyWindow();
+}
+
+// https: the server's certificate must verify against the networking
+// library's trust file, not merely be offered.
+TEST(DownloadTls, HttpsServersVerifyAgainstTheNetworkingLibrarysTrustFile)
+{
+    if (!halltest::HaveProgram(halltest::ServerPath().c_str()))
+        GTEST_SKIP() << "platform-server is not built";
+    halltest::ServerProcess server({"--quiet", "--webs-port", "0"});
+    ASSERT_TRUE(server.Ok()) << server.Stderr();
+    ASSERT_GT(server.websPort, 0);
+    const char *bundle = std::getenv("WIREFOLD2_TRUST_FILE");
+    ASSERT_TRUE(bundle && *bundle);
+    const std::string trusted = bundle;
+    ZThreadSystem threads;
+    ASSERT_EQ(threads.Init(), S_OK);
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.websPort) + "/";
+    const std::string file = "engine_dl_tls.bin";
+    const struct {
+        const char *what;
+        const char *trust;  // null: not set
+        bool answered;
+    } cases[] = {
+        {"the server's certificate in the trust file", trusted.c_str(), true},
+        {"a trust file without it", "/etc/ssl/certs/ca-certificates.crt", false},
+        {"no trust file: the system's store", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        if (c.trust)
+            setenv("WIREFOLD2_TRUST_FILE", c.trust, 1);
+        else
+            unsetenv("WIREFOLD2_TRUST_FILE");
+        Recorder d(&threads);
+        ASSERT_EQ(d.Run(url.c_str(), file.c_str()), S_OK);
+        const auto end = d.WaitEnd();
+        d.Exit(5000);
+        // Answered: the file, or an HTTP status; refused: a failure without one.
+        const bool answered = end.first == Ostrel3::DownloadFile::stateDone ||
+                              (end.first == Ostrel3::DownloadFile::stateFail && end.second >= 200);
+        EXPECT_EQ(answered, c.answered) << c.what << ": state " << end.first << ", value " << end.second;
+        ZFile::DelFile(file.c_str());
+        ZFile::DelFile((file + ".part").c_str());
+    }
+    setenv("WIREFOLD2_TRUST_FILE", trusted.c_str(), 1);
+    threads.Release(5000);
 }
 
 }  // namespace
