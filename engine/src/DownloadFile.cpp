@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -24,6 +25,9 @@ namespace {
 std::mutex g_sessionLock;
 int g_sessions = 0;
 
+// The window is told of progress at least this often, whatever the percent.
+constexpr DWORD kNoticeBlock = 10240;
+
 struct TransferState {
     DownloadFile *owner = nullptr;
     CURL *curl = nullptr;
@@ -33,10 +37,27 @@ struct TransferState {
     bool checked = false;  // answer code looked at
     bool writeFailed = false;
     int lastPercent = -1;
+    DWORD lastBlock = 0;  // received / kNoticeBlock at the last notice
     const std::atomic<bool> *exit = nullptr;
     std::atomic<DWORD> *received = nullptr;
     std::atomic<DWORD> *total = nullptr;
 };
+
+// A notice when the percent changed or the received size crossed a block
+// boundary since the last one.
+void Progress(TransferState *t)
+{
+    const DWORD received = t->base + t->written;
+    const DWORD total = t->total->load();
+    int percent = total > 0 ? static_cast<int>(static_cast<unsigned long long>(received) * 100 / total) : 0;
+    percent = percent > 100 ? 100 : percent;
+    const DWORD block = received / kNoticeBlock;
+    if (percent == t->lastPercent && block == t->lastBlock)
+        return;
+    t->lastPercent = percent;
+    t->lastBlock = block;
+    t->owner->ChangeState(DownloadFile::stateProgress, percent);
+}
 
 size_t OnData(char *data, size_t size, size_t count, void *user)
 {
@@ -56,6 +77,11 @@ size_t OnData(char *data, size_t size, size_t count, void *user)
             }
             t->base = 0;
         }
+        // The size as soon as it is announced, so that the first notices
+        // already carry their percent.
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            t->total->store(t->base + static_cast<DWORD>(length));
     }
     size_t done = 0;
     while (done < bytes) {
@@ -70,6 +96,7 @@ size_t OnData(char *data, size_t size, size_t count, void *user)
     }
     t->written += static_cast<DWORD>(bytes);
     t->received->store(t->base + t->written);
+    Progress(t);
     return bytes;
 }
 
@@ -79,13 +106,8 @@ int OnProgress(void *user, curl_off_t dlTotal, curl_off_t, curl_off_t, curl_off_
     if (t->exit->load())
         return 1;  // aborts the transfer
     if (dlTotal > 0 && t->checked) {
-        const DWORD total = t->base + static_cast<DWORD>(dlTotal);
-        t->total->store(total);
-        const int percent = static_cast<int>(static_cast<unsigned long long>(t->base + t->written) * 100 / total);
-        if (percent != t->lastPercent) {
-            t->lastPercent = percent;
-            t->owner->ChangeState(DownloadFile::stateProgress, percent > 100 ? 100 : percent);
-        }
+        t->total->store(t->base + static_cast<DWORD>(dlTotal));
+        Progress(t);
     }
     return 0;
 }
@@ -161,6 +183,7 @@ long DownloadFile::Run(const char *url, const char *localFile, DWORD resumeFrom)
     m_received = resumeFrom;
     m_total = 0;
     m_exit = false;
+    m_noticePending = false;
     if (m_worker.CreateThread(m_threads) != S_OK)
         return ZRet(E_FAIL, "DownloadFile::Run() CreateThread fail!");
     return S_OK;
@@ -176,8 +199,13 @@ bool DownloadFile::IsRunning() const { return m_worker.IAmRunning(); }
 
 long DownloadFile::ChangeState(int state, LPARAM value)
 {
-    if (m_hWnd)
-        ::PostMessage(m_hWnd, m_message, static_cast<WPARAM>(state), value);
+    if (!m_hWnd)
+        return state;
+    // One progress notice waiting is enough: the window reads the sizes.
+    if (state == stateProgress && m_noticePending.exchange(true))
+        return state;
+    if (!::PostMessage(m_hWnd, m_message, static_cast<WPARAM>(state), value) && state == stateProgress)
+        m_noticePending = false;
     return state;
 }
 
@@ -244,6 +272,11 @@ void DownloadFile::Transfer()
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    // https servers prove themselves as the networking library's do.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char *trust = std::getenv("WIREFOLD2_TRUST_FILE"); trust && *trust)
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trust);
     if (base > 0)
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(base));
     const CURLcode rc = curl_easy_perform(curl);

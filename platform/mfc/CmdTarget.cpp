@@ -46,6 +46,17 @@ const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, 
     return nullptr;
 }
 
+void CCmdTarget::AllowForeignMessages(HWND hWnd) const
+{
+    for (const AFX_MSGMAP *map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY *e = map->lpEntries; e && e->pfn; ++e) {
+            if (!e->pnRegistered && e->nLastID == AFX_FOREIGN_ENTRY && !IsCommandKind(e->nMessage) &&
+                !IsReflectedCommandKind(e->nMessage))
+                ChangeWindowMessageFilterEx(hWnd, e->nMessage, MSGFLT_ALLOW, nullptr);
+        }
+    }
+}
+
 BOOL CCmdTarget::DispatchToMap(UINT nMessage, UINT nCode, UINT nID, afx::MsgCall &call)
 {
     const UINT code = static_cast<WORD>(nCode);

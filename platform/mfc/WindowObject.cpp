@@ -28,6 +28,8 @@ void BindWindowObject(CWnd *wnd, WindowRecord *record)
 {
     wnd->m_hWnd = record ? record->hwnd : nullptr;
     wnd->m_pRecord = record;
+    if (record)
+        wnd->AllowForeignMessages(record->hwnd);
 }
 
 void WindowObjectDestroyed(CWnd *wnd)

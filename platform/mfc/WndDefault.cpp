@@ -85,8 +85,10 @@ LRESULT DefaultWindowProc(CWnd *wnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         const char *text = reinterpret_cast<const char *>(lParam);
         record->text = text ? text : "";
-        if (record->topLevel && record->widget)
+        if (record->topLevel && record->widget) {
             record->widget->setWindowTitle(FromGbk(record->text));
+            PublishTopLevelWindows();
+        }
         return TRUE;
     }
     case WM_GETTEXT: {

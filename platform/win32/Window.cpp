@@ -10,6 +10,7 @@
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
 #include "win32/DisplayMode.h"
+#include "win32/WindowChannel.h"
 #include "window/WindowCore.h"
 #include "window/WindowObject.h"
 #include "window/WindowOps.h"
@@ -43,10 +44,19 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
-BOOL IsWindow(HWND hWnd) { return hWnd == DesktopHandle() || IsLiveWindow(hWnd); }
+BOOL IsWindow(HWND hWnd)
+{
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd))
+        return QueryForeignWindow(hWnd, &foreign);
+    return hWnd == DesktopHandle() || IsLiveWindow(hWnd);
+}
 
 BOOL IsWindowVisible(HWND hWnd)
 {
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd))
+        return QueryForeignWindow(hWnd, &foreign) && foreign.visible;
     WindowRecord *r = CheckedRecordOf(hWnd);
     return HasWidget(r) && r->widget->isVisible();
 }
@@ -83,6 +93,9 @@ BOOL IsChild(HWND parent, HWND hWnd)
 
 BOOL ShowWindow(HWND hWnd, int cmdShow)
 {
+    bool foreignWasVisible = false;
+    if (IsForeignHandle(hWnd))
+        return ShowForeignWindow(hWnd, cmdShow, &foreignWasVisible) && foreignWasVisible;
     WindowRecord *r = CheckedRecordOf(hWnd);
     if (!HasWidget(r))
         return FALSE;
@@ -239,6 +252,12 @@ int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount)
 {
     if (buffer && maxCount > 0)
         buffer[0] = '\0';
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd)) {
+        if (!buffer || maxCount <= 0 || !QueryForeignWindow(hWnd, &foreign))
+            return 0;
+        return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), foreign.text.c_str()));
+    }
     if (!CheckedRecordOf(hWnd) || !buffer || maxCount <= 0)
         return 0;
     return static_cast<int>(
@@ -247,6 +266,9 @@ int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount)
 
 int GetWindowTextLength(HWND hWnd)
 {
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd))
+        return QueryForeignWindow(hWnd, &foreign) ? static_cast<int>(foreign.text.size()) : 0;
     if (!CheckedRecordOf(hWnd))
         return 0;
     return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
@@ -254,6 +276,12 @@ int GetWindowTextLength(HWND hWnd)
 
 int GetClassName(HWND hWnd, LPSTR buffer, int maxCount)
 {
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd)) {
+        if (!buffer || maxCount <= 0 || !QueryForeignWindow(hWnd, &foreign))
+            return 0;
+        return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), foreign.className.c_str()));
+    }
     WindowRecord *r = CheckedRecordOf(hWnd);
     if (!r || !buffer || maxCount <= 0)
         return 0;
@@ -455,17 +483,26 @@ HWND GetTopWindow(HWND hWnd)
     return children.empty() ? nullptr : children.back();
 }
 
+namespace {
+bool WindowMatches(const std::string &windowClass, const std::string &text, LPCSTR className, LPCSTR windowName)
+{
+    if (className && !IS_INTRESOURCE(className) && CompareNoCase(windowClass, className) != 0)
+        return false;
+    return !windowName || text == windowName;
+}
+}  // namespace
+
+// This program's windows first, then those of the user's other programs.
 HWND FindWindow(LPCSTR className, LPCSTR windowName)
 {
     for (HWND h : LiveWindows()) {
         WindowRecord *r = RecordOf(h);
-        if (!r || !r->topLevel)
-            continue;
-        if (className && !IS_INTRESOURCE(className) && CompareNoCase(r->className, className) != 0)
-            continue;
-        if (windowName && r->text != windowName)
-            continue;
-        return h;
+        if (r && r->topLevel && WindowMatches(r->className, r->text, className, windowName))
+            return h;
+    }
+    for (const ForeignWindow &w : ForeignWindows()) {
+        if (WindowMatches(w.className, w.text, className, windowName))
+            return w.hwnd;
     }
     return nullptr;
 }
@@ -477,6 +514,10 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
     for (HWND h : LiveWindows()) {
         WindowRecord *r = RecordOf(h);
         if (r && r->topLevel && !proc(h, lParam))
+            return TRUE;
+    }
+    for (const ForeignWindow &w : ForeignWindows()) {
+        if (!proc(w.hwnd, lParam))
             break;
     }
     return TRUE;

@@ -156,6 +156,8 @@ using namespace platform;
 
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (IsForeignHandle(hWnd))
+        return PostToForeignWindow(hWnd, msg, wParam, lParam);
     Receiver *r = TheReceiver();
     if (!r || !IsLiveWindow(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -58,6 +58,15 @@ struct InputOrigin {
 InputOrigin *CurrentInputOrigin();
 void SetCurrentInputOrigin(InputOrigin *origin);
 
+// Other programs' windows (the window channel; the Win32 layer defines these
+// in win32/WindowChannel.cpp). A foreign handle is never a live local one.
+bool IsForeignHandle(HWND hWnd);
+BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// On the UI thread, whenever a top-level window was made, shown, hidden,
+// renamed or destroyed: what other programs see of this one's windows. The
+// first call with a top-level window starts the channel's listener.
+void PublishTopLevelWindows();
+
 // Window life: the event translator for a window's widget, and teardown.
 void AttachWindowEvents(WindowRecord *record);
 // Destroys every live window (application shutdown).

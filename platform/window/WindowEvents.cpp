@@ -113,6 +113,11 @@ public:
                 DispatchToWindow(m_hWnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE,
                                  0);
             return false;
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (record->topLevel)
+                PublishTopLevelWindows();
+            return false;
         case QEvent::Close:
             event->ignore();
             DispatchToWindow(m_hWnd, WM_CLOSE, 0, 0);

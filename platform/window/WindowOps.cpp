@@ -158,6 +158,8 @@ bool CreateWindowFor(CWnd *wnd, CREATESTRUCT &cs, bool dialog)
     } else {
         widget->hide();
     }
+    if (!child)
+        PublishTopLevelWindows();
     return true;
 }
 
@@ -187,6 +189,8 @@ bool DestroyWindowRecord(HWND hWnd)
     if (!record)
         return true;
     RetireWindowRecord(record);
+    if (record->topLevel)
+        PublishTopLevelWindows();
     CWnd *wnd = record->wnd;
     CWnd *classWnd = record->classWnd;
     const bool ownsClass = record->ownsClassWnd;

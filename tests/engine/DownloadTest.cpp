@@ -7,6 +7,9 @@
 #include "Ostrel/DownloadFile.h"
 #include "Ostrel/ZFile.h"
 #include "Ostrel/ZThreadSystem.h"
+#include "ServerProcess.h"
+#include "mfc/Wnd.h"
+#include "platform/TestHooks.h"
 
 #include <atomic>
 #include <mutex>
@@ -24,6 +27,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock);
         states.emplace_back(state, value);
+        sizes.push_back(GetRecvSize());
         return DownloadFile::ChangeState(state, value);
     }
     // Waits (bounded) for a final state: done, failed or broken.
@@ -49,7 +53,35 @@ public:
     }
     std::mutex lock;
     std::vector<std::pair<int, LPARAM>> states;
+    std::vector<DWORD> sizes;  // received when each state came
 };
+
+constexpr UINT WM_DOWNLOAD_NOTIFY = WM_USER + 100;
+
+// The window a download posts to; it reads the received size on every
+// progress notice, as the download dialog does.
+class CNoticeSink : public CWnd {
+public:
+    Ostrel3::DownloadFile *download = nullptr;
+    int progress = 0;
+    bool ended = false;
+
+protected:
+    afx_msg LRESULT OnNotify(WPARAM state, LPARAM)
+    {
+        if (state == Ostrel3::DownloadFile::stateProgress) {
+            ++progress;
+            download->GetRecvSize();
+        }
+        ended = ended || state == Ostrel3::DownloadFile::stateDone || state == Ostrel3::DownloadFile::stateFail;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNoticeSink, CWnd)
+    ON_MESSAGE(WM_DOWNLOAD_NOTIFY, OnNotify)
+END_MESSAGE_MAP()
 
 std::string Body()
 {
@@ -89,6 +121,18 @@ protected:
                 sink.write(chunk, sizeof chunk);
                 return true;
             });
+        });
+        // No size ahead: 150000 bytes in pieces of 3000.
+        server.Get("/chunked", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink &sink) {
+                                                 if (offset >= 150000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 sink.write(body.data() + offset, 3000);
+                                                 return true;
+                                             });
         });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
@@ -145,11 +189,15 @@ TEST_F(Download, ReportsProgressAndDone)
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states.front().first, Ostrel3::DownloadFile::stateStart);
     LPARAM last = -1;
+    DWORD lastBlock = 0;
     for (std::size_t i = 1; i + 1 < states.size(); ++i) {
         EXPECT_EQ(states[i].first, Ostrel3::DownloadFile::stateProgress);
-        EXPECT_GT(states[i].second, last);  // rising, once per change
+        // Rising, once per change of the percent or of the 10240-byte block.
+        EXPECT_GE(states[i].second, last);
+        EXPECT_TRUE(states[i].second > last || d.sizes[i] / 10240 > lastBlock) << i;
         EXPECT_LE(states[i].second, 100);
         last = states[i].second;
+        lastBlock = d.sizes[i] / 10240;
     }
     EXPECT_EQ(last, 100);
     EXPECT_EQ(d.GetRecvSize(), body.size());
@@ -215,6 +263,93 @@ TEST_F(Download, ExitStopsWithinBoundAndReportsNothingMore)
     EXPECT_EQ(d.Run(nullptr, "x"), E_FAIL);
     Ostrel3::DownloadFile noThreads(nullptr, 0, nullptr);
     EXPECT_EQ(noThreads.Run(Url("/file").c_str(), target), E_FAIL);
+}
+
+TEST_F(Download, ProgressComesAtEveryBlockOfTenKilobytesWhenTheSizeIsUnknown)
+{
+    Recorder d(&threads);
+    ASSERT_EQ(d.Run(Url("/chunked").c_str(), target), S_OK);
+    ASSERT_EQ(d.WaitEnd().first, Ostrel3::DownloadFile::stateDone);
+    d.Exit(5000);
+    std::vector<DWORD> blocks;  // received / 10240 at each progress notice before the closing 100
+    for (std::size_t i = 0; i < d.states.size(); ++i) {
+        if (d.states[i].first != Ostrel3::DownloadFile::stateProgress || d.states[i].second == 100)
+            continue;
+        EXPECT_EQ(d.states[i].second, 0) << "no percent without a size";
+        blocks.push_back(d.sizes[i] / 10240);
+    }
+    ASSERT_FALSE(blocks.empty());
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_GT(blocks[i], blocks[i - 1]) << "a notice only when a boundary was crossed";
+    EXPECT_EQ(blocks.back(), 150000u / 10240u);
+    EXPECT_EQ(ReadFile(target), body.substr(0, 150000));
+}
+
+TEST_F(Download, AtMostOneProgressNoticeWaitsInTheWindowsQueue)
+{
+    CNoticeSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    Ostrel3::DownloadFile d(sink.m_hWnd, WM_DOWNLOAD_NOTIFY, &threads);
+    sink.download = &d;
+    // The whole transfer while the window takes nothing.
+    ASSERT_EQ(d.Run(Url("/chunked").c_str(), target), S_OK);
+    for (int i = 0; i < 10000 && d.IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(d.IsRunning());
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return sink.ended; }, 10000));
+    EXPECT_EQ(sink.progress, 1);
+    // Taken notices make room for the next ones.
+    sink.progress = 0;
+    sink.ended = false;
+    ASSERT_EQ(d.Run(Url("/chunked").c_str(), target), S_OK);
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return sink.ended && !d.IsRunning(); }, 10000));
+    EXPECT_GE(sink.progress, 1);
+    sink.DestroyWindow();
+}
+
+// https: the server's certificate must verify against the networking
+// library's trust file, not merely be offered.
+TEST(DownloadTls, HttpsServersVerifyAgainstTheNetworkingLibrarysTrustFile)
+{
+    if (!halltest::HaveProgram(halltest::ServerPath().c_str()))
+        GTEST_SKIP() << "platform-server is not built";
+    halltest::ServerProcess server({"--quiet", "--webs-port", "0"});
+    ASSERT_TRUE(server.Ok()) << server.Stderr();
+    ASSERT_GT(server.websPort, 0);
+    const char *bundle = std::getenv("WIREFOLD2_TRUST_FILE");
+    ASSERT_TRUE(bundle && *bundle);
+    const std::string trusted = bundle;
+    ZThreadSystem threads;
+    ASSERT_EQ(threads.Init(), S_OK);
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.websPort) + "/";
+    const std::string file = "engine_dl_tls.bin";
+    const struct {
+        const char *what;
+        const char *trust;  // null: not set
+        bool answered;
+    } cases[] = {
+        {"the server's certificate in the trust file", trusted.c_str(), true},
+        {"a trust file without it", "/etc/ssl/certs/ca-certificates.crt", false},
+        {"no trust file: the system's store", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        if (c.trust)
+            setenv("WIREFOLD2_TRUST_FILE", c.trust, 1);
+        else
+            unsetenv("WIREFOLD2_TRUST_FILE");
+        Recorder d(&threads);
+        ASSERT_EQ(d.Run(url.c_str(), file.c_str()), S_OK);
+        const auto end = d.WaitEnd();
+        d.Exit(5000);
+        // Answered: the file, or an HTTP status; refused: a failure without one.
+        const bool answered = end.first == Ostrel3::DownloadFile::stateDone ||
+                              (end.first == Ostrel3::DownloadFile::stateFail && end.second >= 200);
+        EXPECT_EQ(answered, c.answered) << c.what << ": state " << end.first << ", value " << end.second;
+        ZFile::DelFile(file.c_str());
+        ZFile::DelFile((file + ".part").c_str());
+    }
+    setenv("WIREFOLD2_TRUST_FILE", trusted.c_str(), 1);
+    threads.Release(5000);
 }
 
 }  // namespace

@@ -100,6 +100,12 @@ int main(int argc, char **argv)
     const bool ownKeyDir = !std::getenv("HALL_DATA_PROTECTION_DIR") && mkdtemp(keyDir);
     if (ownKeyDir)
         setenv("HALL_DATA_PROTECTION_DIR", keyDir, 1);
+    // The window channel of this test and the programs it starts, apart from
+    // every other test's windows (and the user's own).
+    char channelDir[] = "/tmp/hall-test-windows-XXXXXX";
+    const bool ownChannelDir = !std::getenv("HALL_WINDOW_CHANNEL_DIR") && mkdtemp(channelDir);
+    if (ownChannelDir)
+        setenv("HALL_WINDOW_CHANNEL_DIR", channelDir, 1);
     platform::StartApplication(argc, argv, true);
     platform::test::Enable();
     int rc = RUN_ALL_TESTS();
@@ -109,6 +115,10 @@ int main(int argc, char **argv)
     if (ownKeyDir) {
         std::error_code ec;
         std::filesystem::remove_all(keyDir, ec);
+    }
+    if (ownChannelDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(channelDir, ec);
     }
     return rc;
 }

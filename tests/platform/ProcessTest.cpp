@@ -221,3 +221,74 @@ TEST(CreateProcessTest, TerminateAndFailures)
 }
 
 }  // namespace
+
+namespace {
+
+bool AppearsWithin(const std::string &path, int ms)
+{
+    for (int i = 0; i < ms; ++i) {
+        if (::access(path.c_str(), F_OK) == 0)
+            return true;
+        ::usleep(1000);
+    }
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+bool CopyProgram(const std::string &from, const std::string &to, mode_t mode)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    return in && out && ::chmod(to.c_str(), mode) == 0;
+}
+
+}  // namespace
+
+// An installer and the updater start as themselves, never through a shell: a
+// file that is no program fails to start, and the call says so.
+TEST(ProgramStartTest, InstallersAndTheUpdaterStartDirectlyAndAFailedStartIsReported)
+{
+    halltest::TempFolder dir("hall-program-start");
+    ASSERT_FALSE(dir.path.empty());
+    ASSERT_TRUE(CopyProgram("/usr/bin/touch", dir("setup.exe"), 0700));
+    const std::string marker = dir("installed");
+    const std::string quoted = "\"" + marker + "\"";
+    EXPECT_GT(reinterpret_cast<intptr_t>(
+                  ShellExecute(nullptr, "open", dir("setup.exe").c_str(), quoted.c_str(), dir.path.c_str(), SW_SHOW)),
+              32);
+    EXPECT_TRUE(AppearsWithin(marker, 10000));
+
+    // The hall's name is the updater's one argument, blanks and all.
+    ASSERT_TRUE(CopyProgram("/usr/bin/touch", dir("Trevex.exe"), 0700));
+    const std::string named = dir("Game Hall");
+    const std::string line = "\"" + dir("Trevex.exe") + "\" \"" + named + "\"";
+    EXPECT_GT(WinExec(line.c_str(), SW_SHOWNORMAL), 31u);
+    EXPECT_TRUE(AppearsWithin(named, 10000));
+
+    const struct {
+        const char *what;
+        const char *content;
+        mode_t mode;
+    } failing[] = {
+        {"a text a shell would run", "touch started-by-a-shell\n", 0700},
+        {"not executable",
+         "\x7f"
+         "ELF",
+         0600},
+    };
+    for (const auto &f : failing) {
+        {
+            std::ofstream out(dir("setup.exe"), std::ios::binary | std::ios::trunc);
+            out << f.content;
+        }
+        ASSERT_EQ(::chmod(dir("setup.exe").c_str(), f.mode), 0);
+        EXPECT_LE(reinterpret_cast<intptr_t>(
+                      ShellExecute(nullptr, "open", dir("setup.exe").c_str(), nullptr, dir.path.c_str(), SW_SHOW)),
+                  32)
+            << f.what;
+        const std::string trevex = "\"" + dir("setup.exe") + "\" hall";
+        EXPECT_LE(WinExec(trevex.c_str(), SW_SHOWNORMAL), 31u) << f.what;
+    }
+    EXPECT_NE(::access(dir("started-by-a-shell").c_str(), F_OK), 0);
+}

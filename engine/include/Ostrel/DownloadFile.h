@@ -4,7 +4,10 @@
 // (message, state, value) to the window given at construction (nothing
 // when the window is null):
 //   1   started                       value 0
-//   16  progress                      value = percent (0..100), once per change
+//   16  progress                      value = percent (0..100, 0 while the size
+//                                     is unknown), once per change of the percent
+//                                     and whenever the received size crossed a
+//                                     multiple of 10240 bytes
 //   32  done                          value = total size in bytes
 //   2   failed                        value = HTTP status, or 0 (no answer,
 //                                     refused address, unwritable file)
@@ -12,7 +15,13 @@
 //                                     that as resume position goes on
 // The data goes to "<file>.part" and is renamed to the file only once
 // complete, so the file never appears half written. Only http and https
-// addresses (and redirections) are followed.
+// addresses (and redirections) are followed; an https server must verify
+// against the networking library's trust file (WIREFOLD2_TRUST_FILE) when
+// one is set, else against the system's trust store.
+//
+// Posted progress never floods the window's queue: while one progress notice
+// is waiting (until the window asks GetRecvSize), later ones are left out;
+// the sizes the window reads are always current.
 #pragma once
 
 #include "Ostrel/ZThread.h"
@@ -52,7 +61,12 @@ public:
     void Exit(DWORD waitMs = 10000);
     bool IsRunning() const;
 
-    DWORD GetRecvSize() const { return m_received.load(); }
+    // Also marks the waiting progress notice as taken.
+    DWORD GetRecvSize() const
+    {
+        m_noticePending = false;
+        return m_received.load();
+    }
     DWORD GetTotalSize() const { return m_total.load(); }
     const char *GetLocalFile() const { return m_file.c_str(); }
 
@@ -86,6 +100,7 @@ private:
     std::atomic<DWORD> m_received{0};
     std::atomic<DWORD> m_total{0};
     std::atomic<bool> m_exit{false};
+    mutable std::atomic<bool> m_noticePending{false};
     std::mutex m_runLock;
     Worker m_worker;
 };

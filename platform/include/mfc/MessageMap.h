@@ -187,6 +187,10 @@ protected:                                        \
 
 // ---- Window messages -------------------------------------------------------
 #define ON_MESSAGE(message, memberFxn) HALL_WM(message, Sig_l_wl, memberFxn)
+// As ON_MESSAGE, and the window also takes the message from other programs of
+// the same user (through the window channel); it refuses them every other one.
+#define AFX_FOREIGN_ENTRY 1u
+#define ON_FOREIGN_MESSAGE(message, memberFxn) HALL_ENTRY(message, 0, 0, AFX_FOREIGN_ENTRY, Sig_l_wl, memberFxn)
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
     {0xC000, 0, 0, 0, &nMessageVariable, &::afx::Sig_l_wl::Thunk<ThisClass, &ThisClass::memberFxn>},
 #define ON_WM_CREATE() HALL_WM(WM_CREATE, Sig_i_cs, OnCreate)

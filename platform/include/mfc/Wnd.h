@@ -91,6 +91,9 @@ public:
     // The first entry for a plain message, or null (also used to test whether
     // a class handles a message at all).
     const AFX_MSGMAP_ENTRY *FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+    // Lets hWnd take the ON_FOREIGN_MESSAGE messages of the map chain from
+    // other programs (ChangeWindowMessageFilterEx).
+    void AllowForeignMessages(HWND hWnd) const;
 
 protected:
     static const AFX_MSGMAP *GetThisMessageMap();

@@ -758,12 +758,25 @@ using WNDENUMPROC = BOOL(CALLBACK *)(HWND, LPARAM);
 
 // ---- Messages --------------------------------------------------------------
 // Queued to the window's thread from any thread; FALSE for a stale handle or
-// before the application has started.
+// before the application has started. A window of another program (a handle
+// from FindWindow or EnumWindows) gets it through the window channel: FALSE
+// with ERROR_ACCESS_DENIED when that window does not take the message.
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Dispatched at once on the UI thread; from another thread it waits for the UI
 // thread to handle it and returns the result (0 when the window died meanwhile).
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+// The messages a window takes from other programs (posted through the
+// same-user window channel): none until the window allows them one by one.
+#define MSGFLT_RESET 0
+#define MSGFLT_ALLOW 1
+#define MSGFLT_DISALLOW 2
+struct CHANGEFILTERSTRUCT {
+    DWORD cbSize;
+    DWORD ExtStatus;
+};
+using PCHANGEFILTERSTRUCT = CHANGEFILTERSTRUCT *;
+BOOL ChangeWindowMessageFilterEx(HWND hWnd, UINT msg, DWORD action, PCHANGEFILTERSTRUCT changeFilter);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

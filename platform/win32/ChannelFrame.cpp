@@ -1,0 +1,103 @@
+#include "win32/ChannelFrame.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::channel {
+namespace {
+
+bool ReadAll(int fd, char *buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::recv(fd, buffer + done, size - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char *buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::send(fd, buffer + done, size - done, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+void FrameWriter::Put(std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        m_bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void FrameWriter::Text(std::string_view text)
+{
+    if (text.size() > kMaxText)
+        text = text.substr(0, kMaxText);
+    U16(static_cast<std::uint16_t>(text.size()));
+    m_bytes.append(text);
+}
+
+std::uint64_t FrameReader::Get(std::size_t n)
+{
+    if (!m_good || m_bytes.size() - m_pos < n) {
+        m_good = false;
+        return 0;
+    }
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(m_bytes[m_pos + i])) << (8 * i);
+    m_pos += n;
+    return v;
+}
+
+std::string FrameReader::Text()
+{
+    const std::size_t n = U16();
+    if (!m_good || n > kMaxText || m_bytes.size() - m_pos < n) {
+        m_good = false;
+        return {};
+    }
+    std::string text = m_bytes.substr(m_pos, n);
+    m_pos += n;
+    return text;
+}
+
+bool ReadFrame(int fd, std::size_t limit, std::string *payload)
+{
+    unsigned char head[4];
+    if (!ReadAll(fd, reinterpret_cast<char *>(head), sizeof head))
+        return false;
+    const std::size_t size = static_cast<std::size_t>(head[0]) | static_cast<std::size_t>(head[1]) << 8 |
+                             static_cast<std::size_t>(head[2]) << 16 | static_cast<std::size_t>(head[3]) << 24;
+    if (size == 0 || size > limit)
+        return false;
+    payload->assign(size, '\0');
+    return ReadAll(fd, payload->data(), size);
+}
+
+bool WriteFrame(int fd, const std::string &payload)
+{
+    std::string frame;
+    const std::uint32_t size = static_cast<std::uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+    frame += payload;
+    return WriteAll(fd, frame.data(), frame.size());
+}
+
+}  // namespace platform::channel
