@@ -1,16 +1,11 @@
 // The game-server hall's frame: where the grid, the right frame and the two
 // frame buttons go, the buttons forwarded to the hall, the hover sound, the
 // title line, the skin change, and the welcome and signed advert lines.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "DlgMainTestAccess.h"
 #include "GameHallFixture.h"
 #include "Ostrel/MD5.h"
-#include "TempFolder.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SoundTestHooks.h"
 #include "win32/Sound.h"
 
@@ -27,37 +22,6 @@ RECT PlacedIn(CWnd &child, CWnd &parent)
     parent.ScreenToClient(&r);
     return r;
 }
-
-// While it lives the hall's files are read from a folder of the test's own:
-// its ResList.ini is the program folder's, and one file of the test's is
-// written into it.
-class OwnAdvertFiles {
-public:
-    // One file: its path under the folder (forward slashes) and its text.
-    OwnAdvertFiles(const std::string &file, const std::string &text)
-    {
-        namespace fs = std::filesystem;
-        const std::string program = platform::ProgramFolder();
-        fs::copy_file(fs::path(program) / "ResList.ini", fs::path(m_dir.path) / "ResList.ini");
-        const fs::path p = fs::path(m_dir.path) / file;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        if (const char *old = std::getenv("HALL_PROGRAM_DIR"))
-            m_old = old;
-        setenv("HALL_PROGRAM_DIR", m_dir.path.c_str(), 1);
-    }
-    ~OwnAdvertFiles()
-    {
-        if (m_old)
-            setenv("HALL_PROGRAM_DIR", m_old->c_str(), 1);
-        else
-            unsetenv("HALL_PROGRAM_DIR");
-    }
-
-private:
-    halltest::TempFolder m_dir{"hall-advert-files"};
-    std::optional<std::string> m_old;
-};
 
 class GameHallFrame : public GameHall {
 protected:

@@ -111,6 +111,48 @@ TEST_F(HallAdvertOnServer, ItShowsTheDemoServersAdvertPage)
     EXPECT_NE(std::string(body.GetString()).find("五子棋新区开放"), std::string::npos) << body.GetString();
 }
 
+// The page the advert pop-up's view shows for `url`: its body text.
+std::string PageText(CWndHallAD &ad, const std::string &url, const char *title)
+{
+    CHtmlViews &view = ad.GetView();
+    ad.Navigate(url.c_str());
+    if (!platform::test::PumpUntil(
+            [&] {
+                return !view.GetBusy() && std::string(view.GetLocationName()) == title &&
+                       view.GetLocationURL() == url.c_str();
+            },
+            30000))
+        return "(not shown: " + std::string(view.GetLocationName().GetString()) + ")";
+    CString body;
+    return view.RunScript("document.body.innerText", &body) ? std::string(body.GetString()) : std::string();
+}
+
+TEST_F(HallAdvertOnServer, TheServersAdvertServiceAcceptsTheHallsSignedLine)
+{
+    ASSERT_TRUE(s_server->Ok());
+    const std::string base = "http://127.0.0.1:" + std::to_string(s_server->webPort) + "/ad_hall.asp?";
+    OwnAdvertFiles own("hall/urllist.ini",
+                       "[count]\nCount=1\n[setting0]\nspacetime=300\nsortid=30000\ntext=" + base + "%s\n");
+    TestCreator &c = Hall(static_cast<WORD>(s_server->GamePort(12)), "player1", "123456", "五子棋一区");
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_RELAYOUT) == 1; }, 15000));
+    CWndGameHall &hall = *c.m_pWndHall;
+    ASSERT_TRUE(hall.IsAdvertArmed(0));
+    hall.SendMessage(WM_TIMER, CWndGameHall::TIMER_ADVERT_FIRST, 0);
+    const std::string line = hall.GetLastSystemLine().GetString();
+    ASSERT_EQ(line.rfind(base + "UserID=", 0), 0u) << line;
+
+    CWndHallAD ad(&main);
+    ad.MoveWindow(0, 0, 268, 52);
+    ad.ShowWindow(SW_SHOW);
+    EXPECT_NE(PageText(ad, line, "活动广告").find("签名有效"), std::string::npos);
+    // The same line with another Mac is refused.
+    std::string tampered = line;
+    tampered.back() = tampered.back() == '0' ? '1' : '0';
+    EXPECT_NE(PageText(ad, tampered, "活动广告").find("签名无效"), std::string::npos);
+    EXPECT_TRUE(hall.Exit(true));
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(GMM_DISCONNECTED) == 1; }, 5000));
+}
+
 TEST_F(HallAdvertOnServer, AHallWithItsTablesOnTheScreen)
 {
     ASSERT_TRUE(s_server->Ok());
