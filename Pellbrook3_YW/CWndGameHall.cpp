@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(CWndGameHall, CZWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_GSCLIENT_NOTIFY, OnClientNotify)
     ON_MESSAGE(WM_HALL_BTN, OnHallBtn)
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -101,16 +102,10 @@ int CWndGameHall::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     const int w = lpCreateStruct ? lpCreateStruct->cx : 0;
     const int h = lpCreateStruct ? lpCreateStruct->cy : 0;
-    delete m_pFrameBack;
-    m_pFrameBack = nullptr;
-    const CString back = GetNameFromConfig("txt_frameback");
-    if (GetGraph() && !back.IsEmpty()) {
-        m_pFrameBack = new ZWndBack_Ex(GetGraph(), back);
-        // The frame background covers the hall left of the right frame.
-        m_pFrameBack->Create(w - RIGHT_FRAME_WIDTH, h, OSTREL_COLOR_565, 17);
-        m_pFrameBack->Resize(w - RIGHT_FRAME_WIDTH, h);
-    }
-    // Seam: the two frame buttons are made here once they exist.
+    m_bRightFrameShown = true;
+    // The frame background covers the hall left of the right frame.
+    MakeFrameBack(w, h);
+    LoadBtn(w, h);
     // The right frame at the hall's right edge; the first WM_SIZE gives its place.
     const RECT &engine = GetEngineRect();
     m_wndRightFrame.SetGraph(GetGraph());
@@ -142,7 +137,8 @@ void CWndGameHall::OnDestroy()
     // The creator frees the client right after the windows: the worker that
     // uses it ends first.
     StopConnectWorker();
-    // Seam: the two frame buttons are released here once they exist.
+    KillAdvertTimers();
+    ReleaseBtn();
     if (m_wndRightFrame.GetSafeHwnd())
         m_wndRightFrame.DestroyWindow();
     if (m_wndView.GetSafeHwnd())
@@ -266,74 +262,10 @@ void CWndGameHall::Draw(RECT *rect)
         m_pFrameBack->Draw(GetGraph()->GetBackScreen(), r.left, r.top);
     if (m_wndView.GetSafeHwnd())
         m_wndView.Draw(nullptr);
-    if (IsRightFrameShown() && m_wndRightFrame.GetSafeHwnd())
+    if (m_bRightFrameShown && m_wndRightFrame.GetSafeHwnd())
         m_wndRightFrame.Draw(nullptr);
-    // Seam: the title line is drawn here once it exists.
+    DrawTitle();
     CZWnd::Draw(rect);
-}
-
-void CWndGameHall::OnSize(UINT nType, int cx, int cy)
-{
-    CZWnd::OnSize(nType, cx, cy);
-    if (cx < 1 || cy < 1)
-        return;
-    // Seam: the frame background and the frame buttons follow the size here
-    // once they exist.
-    const RECT &engine = GetEngineRect();
-    if (m_wndRightFrame.GetSafeHwnd()) {
-        m_wndRightFrame.SetEngineRect(engine.left + cx - RIGHT_FRAME_WIDTH, engine.top + 2, RIGHT_FRAME_WIDTH,
-                                      static_cast<int>(engine.bottom - engine.top) - 2);
-        m_wndRightFrame.MoveWindow(cx - RIGHT_FRAME_WIDTH, 2, RIGHT_FRAME_WIDTH, cy - 2);
-    }
-    if (!m_wndView.GetSafeHwnd())
-        return;
-    const int width = std::max(1, cx - GRID_RIGHT_GAP - (IsRightFrameShown() ? RIGHT_FRAME_WIDTH : 0));
-    const int height = std::max(1, cy - GRID_BOTTOM_GAP);
-    m_wndView.SetEngineRect(engine.left + GRID_LEFT, engine.top + GRID_TOP, width,
-                            static_cast<int>(engine.bottom - engine.top) - GRID_BOTTOM_GAP);
-    m_wndView.MoveWindow(GRID_LEFT, GRID_TOP, width, height);
-    Wirefold2::GameServerClient *client = m_pClient;
-    if (client && client->HasSafeRoomManager())
-        m_wndView.SetTableCount(client->GetRoomNums());
-    ChangeSize_Area(cx, cy);
-}
-
-void CWndGameHall::ChangeSize_Area(int w, int h)
-{
-    const RECT &engine = GetEngineRect();
-    ZArea &area = GetArea();
-    area.Clear();
-    area.Add(engine.left, engine.top, engine.left + w, engine.top + h);
-    if (IsRightFrameShown() && m_wndRightFrame.GetSafeHwnd()) {
-        // The list's rectangle is in this window, the chat's in the frame:
-        // both onto the graph.
-        RECT list{};
-        m_wndRightFrame.GetUserListRect(list);
-        ::OffsetRect(&list, engine.left, engine.top);
-        area.Sub(list);
-        CWndChat3 &chat = m_wndRightFrame.GetChat();
-        if (chat.GetSafeHwnd()) {
-            const RECT &frame = m_wndRightFrame.GetEngineRect();
-            RECT view{}, input{};
-            chat.GetChatWndRect(&view);
-            chat.GetChatEdtRect(&input);
-            ::OffsetRect(&view, frame.left, frame.top);
-            ::OffsetRect(&input, frame.left, frame.top);
-            area.Sub(view);
-            area.Sub(input);
-        }
-    }
-    RECT bar{};
-    GetTablesListRect(bar);
-    if (!::IsRectEmpty(&bar))
-        area.Sub(bar);
-    if (m_wndView.GetSafeHwnd())
-        m_wndView.Draw(nullptr);
-}
-
-void CWndGameHall::GetTablesListRect(RECT &rect) const
-{
-    rect = m_bLoginOK ? m_wndView.GetScrollBarRect() : RECT{0, 0, 0, 0};
 }
 
 void CWndGameHall::ChangeRoom(long table, long seat)
@@ -347,10 +279,3 @@ void CWndGameHall::ChangeRoom(long table, long seat)
 }
 
 void CWndGameHall::ShowFind(long table, long seat) { m_wndView.ShowFind(table, seat); }
-
-LRESULT CWndGameHall::OnHallBtn(WPARAM, LPARAM)
-{
-    // Seam: the room buttons the main window forwards (match, back to the
-    // game, find a seat, table conditions, leave) once they are built.
-    return 0;
-}

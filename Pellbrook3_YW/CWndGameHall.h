@@ -13,10 +13,15 @@
 //   CWndGameHallTexts.cpp       the texts built from server data (friend lines, refusals)
 //   CWndGameHallConditions.cpp  the table conditions and the table search dialog
 //   CWndGameHallMatch.cpp       table search, quick match, module seating, invitations
+//   CWndGameHallLayout.cpp      the frame buttons, the places of the panes, the title line
+//   CWndGameHallButtons.cpp     the buttons forwarded to the hall, the skin change, the forwards
+//   CWndGameHallAdverts.cpp     the welcome lines and the signed advert lines
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "CWndHallView.h"
@@ -28,6 +33,7 @@
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZThread.h"
 #include "Ostrel/ZWndBack.h"
+#include "Ostrel/ZWndButton.h"
 #include "mfc/CString.h"
 
 class GameCreator;
@@ -69,6 +75,27 @@ public:
     // Bytes of a server name the window's name and title take (the name
     // field of the server record without its zero).
     enum { SERVER_NAME_BYTES = 63 };
+    // The ids of WM_HALL_BTN: the main window's room buttons (13 to 17),
+    // the hall's own frame buttons (18, 19) and the main window's caption
+    // buttons asked for by the hall (20, 21).
+    enum {
+        HALL_BTN_GAMEDLG = 13,
+        HALL_BTN_SEARCH = 14,
+        HALL_BTN_CONDITIONS = 15,
+        HALL_BTN_EXIT = 16,
+        HALL_BTN_QUICKMATCH = 17,
+        HALL_BTN_HIDEFRAME = 18,
+        HALL_BTN_SHOWFRAME = 19,
+        HALL_BTN_MINIMIZE = 20,
+        HALL_BTN_CLOSE = 21,
+    };
+    // The title line's place on the main window's drawing surface and its size.
+    enum { TITLE_X = 14, TITLE_Y = 87, TITLE_FONT = 11 };
+    // Timer 1174 + i repeats advert entry i; only entries 0 to 20 have a
+    // handled timer.
+    enum { TIMER_ADVERT_FIRST = 1174, TIMER_ADVERT_LAST = 1194 };
+    // System lines the hall keeps for its callers (the newest last).
+    enum { RECENT_SYSTEM_LINES = 64 };
 
     explicit CWndGameHall(GameCreator *creator);
     ~CWndGameHall() override;
@@ -115,11 +142,38 @@ public:
     // The table grid's scroll bar on the graph while logged in (empty
     // otherwise, or while it does not show): the drawing area leaves it out.
     void GetTablesListRect(RECT &rect) const;
-    // The engine's drawing area: the whole hall less the grid's scroll bar
-    // (while logged in); then the grid redraws.
+    // The right frame's user list (in this window) and the hall chat's view
+    // and input (in the right frame).
+    void GetUserListRect(RECT &rect);
+    void GetChatWndRect(RECT &rect);
+    void GetChatEdtRect(RECT &rect);
+    // The engine's drawing area: the whole hall less, while the right frame
+    // shows, its user list and the hall chat's view and input, less the
+    // grid's scroll bar (while logged in); then the grid redraws.
     void ChangeSize_Area(int w, int h);
-    // Seam: the right frame shows until its hide button exists.
-    bool IsRightFrameShown() const { return true; }
+    // The show-frame button is hidden: the right frame shows.
+    bool IsLeftBtnHide() const { return m_bRightFrameShown; }
+    bool IsRightFrameShown() const { return m_bRightFrameShown; }
+    // The engine rectangle and the window, both at (x, y), w x h.
+    void _MoveWindow(int x, int y, int w, int h);
+    ZWndButton &GetShowFrameButton() { return m_btnShowFrame; }
+    ZWndButton &GetHideFrameButton() { return m_btnHideFrame; }
+    // The title line: "<game> > <server> " (the server's name cut before its
+    // first "[" when that comes after its first character).
+    CString GetTitleLine() const;
+
+    // ---- forwards -------------------------------------------------------------------
+    // The main window's Enter: the hall chat sends its input.
+    void DefaultBtn();
+    void DisableWebFocus();
+    void SetDstUser(const char *name);
+    // The right frame's count of users per branch.
+    void CalUserNums();
+    // The table conditions of the player (applies nothing).
+    void Config();
+    // The skin changed: the frame background and the right frame are built
+    // again, and an open game dialog closes (the table is left).
+    void ChangeFace();
     // A table change: the pair is kept as the pending one and the client
     // leaves its table; GSC_LEFTROOM_OK then sends the come-in request.
     void ChangeRoom(long table, long seat);
@@ -156,6 +210,19 @@ public:
     COLORREF GetLastSystemLineColor() const { return m_crLastSystemLine; }
     // True while the connect worker runs.
     bool IsConnecting() const { return m_connectThread.IAmRunning(); }
+    // The newest system lines the hall wrote (at most RECENT_SYSTEM_LINES).
+    const std::deque<CString> &GetRecentSystemLines() const { return m_recentSystemLines; }
+    // Advert entry i has its timer running.
+    bool IsAdvertArmed(int entry) const { return m_armedAdverts.count(entry) != 0; }
+
+    // ---- welcome and advert lines ------------------------------------------------------
+    // The welcome lines of "hall1\urllist.ini" as system lines (the site's
+    // welcome text alone when no section has any).
+    void GetSrvInfo();
+    // The signed advert lines of "hall\urllist.ini" for this site: with -1
+    // every entry's timer starts; with i entry i is written and its timer
+    // starts again.
+    void GetUrlInfo(int entry);
 
     // ---- table search, quick match, invitations (CWndGameHallMatch.cpp) ---------------
     // Every search reads the client's tables under its table lock and never
@@ -216,6 +283,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnClientNotify(WPARAM code, LPARAM value);
     afx_msg LRESULT OnHallBtn(WPARAM id, LPARAM lParam);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -226,6 +294,23 @@ private:
     void StopConnectWorker();
     // Timer 2: the private messages and the login countdown.
     void OnLoginTick();
+    // The frame buttons from the skin, placed for a w x h hall.
+    void LoadBtn(int w, int h);
+    void ReleaseBtn();
+    // The frame background from "txt_frameback" at the width the right
+    // frame leaves (w x h); none without the row.
+    void MakeFrameBack(int w, int h);
+    // The places of the frame background, the right frame, the frame
+    // buttons and the grid for a cx x cy hall, then the drawing area.
+    void Layout(int cx, int cy);
+    // Buttons 18 and 19: the right frame hides or shows and the main window
+    // relayouts.
+    void ShowRightFrame(bool show);
+    // Buttons 13 and 17.
+    void BringGameDlg();
+    void QuickMatch();
+    void DrawTitle();
+    void KillAdvertTimers();
 
     // Notification handlers (CWndGameHallNotify.cpp); false: not relayed.
     bool OnClosed();
@@ -301,4 +386,11 @@ private:
     CString m_strLastSystemLine;
     COLORREF m_crLastSystemLine = 0;
     CDlgFindTable m_dlgFindTable;
+    std::deque<CString> m_recentSystemLines;
+    ZWndButton m_btnShowFrame;  // "btn_left": id 19
+    ZWndButton m_btnHideFrame;  // "btn_right": id 18
+    bool m_bRightFrameShown = true;
+    // The frame button the mouse is over (its id), 0 elsewhere.
+    UINT m_nHoverBtn = 0;
+    std::set<int> m_armedAdverts;
 };

@@ -114,6 +114,8 @@ void CWndGameHall::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_LOGIN)
         OnLoginTick();
+    else if (nIDEvent >= TIMER_ADVERT_FIRST && nIDEvent <= TIMER_ADVERT_LAST)
+        GetUrlInfo(static_cast<int>(nIDEvent - TIMER_ADVERT_FIRST));
 }
 
 void CWndGameHall::OnLoginTick()

@@ -133,6 +133,9 @@ void CWndGameHall::AddSystemLine(const CString &line, COLORREF color)
 {
     m_strLastSystemLine = line;
     m_crLastSystemLine = color;
+    m_recentSystemLines.push_back(line);
+    if (m_recentSystemLines.size() > RECENT_SYSTEM_LINES)
+        m_recentSystemLines.pop_front();
     m_wndRightFrame.AddSystemLine(line, GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
@@ -183,7 +186,8 @@ void CWndGameHall::OnLoginOk()
         GetClientRect(&client);
         ChangeSize_Area(static_cast<int>(client.right), static_cast<int>(client.bottom));
     }
-    // Seam: the welcome lines and the adverts start once they exist.
+    GetSrvInfo();
+    GetUrlInfo(-1);
     const CString status = TakeLoginStatus(m_pClient);
     if (!status.IsEmpty())
         NtMessage(status, SoftName(), 10, NTMESSAGE_NOTICE, 1);

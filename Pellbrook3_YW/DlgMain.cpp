@@ -3,6 +3,7 @@
 #include "CWndGameHall.h"
 #include "GameCreator.h"
 #include "LoginFiles.h"
+#include "WndHallAD.h"
 #include "ZFaceSpr.h"
 #include "Avatar/ZAvatarDownloader.h"
 #include "Avatar/ZAvatarSystem.h"
@@ -39,6 +40,7 @@ BEGIN_MESSAGE_MAP(CDlgMain, CDlgBase)
     ON_MESSAGE(WM_MSCLIENT_NOTIFY, OnClientMessage)
     ON_MESSAGE(WM_SENDTASK, OnSendTask)
     ON_WM_SIZE()
+    ON_WM_MOVE()
     ON_MESSAGE(WM_GAMEMODULEMSG, OnGameModuleMsg)
     ON_NOTIFY(NM_DBLCLK, IDC_TREE_GAME, OnNMDblclkTreeGame)
     ON_WM_LBUTTONDBLCLK()
@@ -191,7 +193,8 @@ BOOL CDlgMain::OnInitDialog()
     InitOffLineGameList();
     InitWeb();
 
-    // Seam: the advert pane (the halls' CWndHallAD) is created here once it exists.
+    if (!m_pHallAD)
+        m_pHallAD = new CWndHallAD(this);
     InitHallAD();
     ChangeSize_GameList(w, h);
     ChangeSize_Area(w, h);
@@ -240,10 +243,12 @@ void CDlgMain::OnClose()
 
 void CDlgMain::OnOK()
 {
-    // Seam: the active hall's default button (its chat line) is sent here once
-    // the halls exist.
-    if (!m_bExiting)
+    if (!m_bExiting) {
+        // Enter sends the active hall's chat line.
+        if (CWndGameHall *hall = ActiveHall())
+            hall->DefaultBtn();
         return;
+    }
     FinishClose(IDOK);
 }
 
@@ -331,8 +336,9 @@ void CDlgMain::Release()
     if (GetSafeHwnd())
         KillTimer(TIMER_MAIN);
 
-    // 4. The windows that exist. Seam: the advert pane joins here once the
-    //    halls bring it.
+    // 4. The windows that exist.
+    delete m_pHallAD;
+    m_pHallAD = nullptr;
     if (m_dlgInfo.GetSafeHwnd())
         m_dlgInfo.DestroyWindow();
     if (m_web.GetSafeHwnd())
@@ -424,6 +430,7 @@ void CDlgMain::RequestServerUsers()
 void CDlgMain::OnSize(UINT nType, int cx, int cy)
 {
     CDlgBase::OnSize(nType, cx, cy);
+    PlaceHallAD();
     if (cx < 1 || cy < 1)
         return;
     // The frame, the buttons and the tree panel follow the size as well, so
@@ -520,6 +527,22 @@ void CDlgMain::ChangeSize_Web(int, int)
     RECT rect;
     GetGameModuleRect(rect);
     m_web.MoveWindow(&rect);
+}
+
+void CDlgMain::OnMove(int x, int y)
+{
+    CDlgBase::OnMove(x, y);
+    PlaceHallAD();
+}
+
+void CDlgMain::PlaceHallAD()
+{
+    if (!m_pHallAD || !m_pHallAD->GetSafeHwnd() || !GetSafeHwnd())
+        return;
+    POINT at{kAdvertRect.left, kAdvertRect.top};
+    ::ClientToScreen(m_hWnd, &at);
+    ::SetWindowPos(m_pHallAD->GetSafeHwnd(), nullptr, at.x, at.y, kAdvertRect.right - kAdvertRect.left,
+                   kAdvertRect.bottom - kAdvertRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDlgMain::ChangeSize_Area(int cx, int cy)
@@ -829,7 +852,8 @@ void CDlgMain::PostState(DWORD state, DWORD lParam)
 
 void CDlgMain::DisableWebFocus()
 {
-    // Seam: only a running hall's chat page can hold the focus; none runs yet.
+    if (CWndGameHall *hall = ActiveHall())
+        hall->DisableWebFocus();
 }
 
 bool CDlgMain::SendGMData(CString text)
@@ -865,9 +889,33 @@ void CDlgMain::DoDataExchange(CDataExchange *pDX)
 // Seam: the hover feedback over the buttons and tabs joins here with the button
 // actions; the engine dialog's handling always runs.
 void CDlgMain::OnMouseMove(UINT nFlags, CPoint point) { CDlgBase::OnMouseMove(nFlags, point); }
-// Seam: the button actions (close dialog, layout switches, site pages, skin menu)
-// are answered here once they are built.
-LRESULT CDlgMain::OnBtnMsg(WPARAM, LPARAM) { return 0; }
+// Seam: the other button actions (close dialog, layout switches, site pages,
+// skin menu) are answered here once they are built.
+LRESULT CDlgMain::OnBtnMsg(WPARAM id, LPARAM)
+{
+    switch (id) {
+    case BTN_ROOM2:
+    case BTN_ROOM3:
+    case BTN_ROOM4:
+    case BTN_ROOM5:
+    case BTN_ROOM1:
+        // The room buttons act in the active hall, once it is logged in.
+        if (CWndGameHall *hall = ActiveHall())
+            if (hall->IsLoginOK() && hall->GetSafeHwnd())
+                hall->SendMessage(WM_HALL_BTN, id, 0);
+        break;
+    case CWndGameHall::HALL_BTN_HIDEFRAME:
+    case CWndGameHall::HALL_BTN_SHOWFRAME: {
+        // The hall hid or showed its right frame.
+        const CSize client = GetClientSize();
+        ChangeSize_GameModule(client.cx, client.cy);
+        ChangeSize_Area(client.cx, client.cy);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
 LRESULT CDlgMain::OnSendTask(WPARAM, LPARAM) { return 0; }
 void CDlgMain::OnEmptyCommand() {}
 void CDlgMain::OnFaceMenuRange(UINT) { OnFaceMenu(); }

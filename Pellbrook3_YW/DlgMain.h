@@ -47,6 +47,7 @@
 class OstrelWnd;
 class GameCreator;
 class HttpKellixRequest;
+class CWndGameHall;
 class CWndHallAD;
 class ZSprite;
 class ZFaceSpr;
@@ -273,6 +274,10 @@ public:
     void DelTray();
     void InitWeb();
     void InitHallAD();
+    // The advert pop-up at (200, 18) of the client area, in screen
+    // coordinates, 268 x 52: placed again whenever the window moves.
+    void PlaceHallAD();
+    CWndHallAD *GetHallAD() const { return m_pHallAD; }
     void InitMenu(CMenu *menu);
     CIe_main &GetWeb() { return m_web; }
 
@@ -329,6 +334,8 @@ public:
     // ---- game-module slots --------------------------------------------------------
     int GetRunningCount() const { return m_nRunning; }
     int GetActiveSlot() const { return m_nActiveSlot; }
+    // The hall of the active slot, or null (the web pane is active).
+    CWndGameHall *ActiveHall() const;
     // True while any slot's game dialog window exists.
     bool IsGameDialogOpen() const;
     // Brings slot i (-1: the web pane) to the front.
@@ -399,6 +406,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnMove(int x, int y);
     afx_msg void OnClose();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -503,7 +511,7 @@ private:
     CTreeCtrl m_treeGame;
     CTreeCtrl m_treeService;
     std::unique_ptr<CImageList> m_pImageList;  // shared by both trees
-    CWndHallAD *m_pHallAD = nullptr;           // the advert pane, none until the halls bring it
+    CWndHallAD *m_pHallAD = nullptr;           // the advert pop-up
     CDlgInfo m_dlgInfo;
     CDlgChatFace m_dlgChatFace;
     PrivateChatMgr m_privateChatMgr;

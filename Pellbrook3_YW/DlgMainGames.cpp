@@ -150,6 +150,13 @@ CWndGameHall *HallOf(const GameModuleSlot &slot) { return slot.creator ? slot.cr
 
 }  // namespace
 
+CWndGameHall *CDlgMain::ActiveHall() const
+{
+    if (m_nActiveSlot < 0 || m_nActiveSlot >= m_nRunning)
+        return nullptr;
+    return HallOf(m_slots[m_nActiveSlot]);
+}
+
 // ---- the slots --------------------------------------------------------------------
 
 void CDlgMain::InitGameModule()

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "HallConfig.h"
+#include "WndHallAD.h"
 #include "Ostrel/Debug.h"
 #include "platform/Dbcs.h"
 #include "win32/HotKey.h"
@@ -120,9 +121,15 @@ void CDlgMain::HideWeb()
         m_web.MoveWindow(0, 0, 0, 0);
 }
 
-// Seam: the advert pane is navigated and shown at (200, 18), 268 x 52, here once
-// the halls bring it.
-void CDlgMain::InitHallAD() {}
+void CDlgMain::InitHallAD()
+{
+    if (!m_pHallAD || !m_pHallAD->GetSafeHwnd())
+        return;
+    if (m_pHallConfig)
+        m_pHallAD->Navigate(m_pHallConfig->GetPageUrl(m_pHallConfig->URL_AD, 0, ""));
+    PlaceHallAD();
+    m_pHallAD->ShowWindow(SW_SHOW);
+}
 
 // ---- menus --------------------------------------------------------------------------
 

@@ -434,6 +434,8 @@ TEST_F(MainWindow, RedrawAreaLeavesOutTheTreePanelAndTheWebPane)
         {false, -1, {500, 300}, false}, {true, 0, {500, 300}, true},  // a hall active: the web pane is not there
         {true, 0, {100, 300}, false},
     };
+    // The cases are without the advert pop-up; it comes back for the last check.
+    CWndHallAD *ad = Access::SwapHallAD(dlg, nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y) + (c.panel ? " panel" : "") +
                      " active " + std::to_string(c.active));
@@ -443,6 +445,12 @@ TEST_F(MainWindow, RedrawAreaLeavesOutTheTreePanelAndTheWebPane)
         EXPECT_EQ(dlg.GetRedrawArea().PtInArea(c.point.x, c.point.y), c.redrawn);
     }
     Access::SetRunning(dlg, 0, -1);
+    Access::SwapHallAD(dlg, ad);
+    ASSERT_NE(ad, nullptr);
+    // With the web pane shown the advert pop-up covers its place.
+    dlg.ShowLeftPanel(true);
+    dlg.ChangeSize_Area(800, 574);
+    EXPECT_FALSE(dlg.GetRedrawArea().PtInArea(300, 40));
 }
 
 TEST_F(MainWindow, TheWebPaneComesBackToTheFront)
