@@ -169,8 +169,6 @@ public:
     void SetDstUser(const char *name);
     // The right frame's count of users per branch.
     void CalUserNums();
-    // The table conditions of the player (applies nothing).
-    void Config();
     // The skin changed: the frame background and the right frame are built
     // again, and an open game dialog closes (the table is left).
     void ChangeFace();
@@ -306,9 +304,9 @@ private:
     // Buttons 18 and 19: the right frame hides or shows and the main window
     // relayouts.
     void ShowRightFrame(bool show);
-    // Buttons 13 and 17.
+    // Buttons 13 and 17 (a quick match only without an open game dialog).
     void BringGameDlg();
-    void QuickMatch();
+    void QuickMatchButton();
     void DrawTitle();
     void KillAdvertTimers();
 

@@ -25,14 +25,10 @@ LRESULT CWndGameHall::OnHallBtn(WPARAM id, LPARAM)
     CDlgMain *main = m_pCreator->m_param.pDlgMain;
     switch (id) {
     case HALL_BTN_GAMEDLG: BringGameDlg(); break;
-    case HALL_BTN_SEARCH:
-        // Seam: the table search dialog (modeless, 19038, owner the hall; only its creator updated when open).
-        break;
-    case HALL_BTN_CONDITIONS:
-        // Seam: the table conditions flow.
-        break;
+    case HALL_BTN_SEARCH: ShowFindTable(); break;
+    case HALL_BTN_CONDITIONS: RunConditions(); break;
     case HALL_BTN_EXIT: Exit(true); break;
-    case HALL_BTN_QUICKMATCH: QuickMatch(); break;
+    case HALL_BTN_QUICKMATCH: QuickMatchButton(); break;
     case HALL_BTN_HIDEFRAME: ShowRightFrame(false); break;
     case HALL_BTN_SHOWFRAME: ShowRightFrame(true); break;
     case HALL_BTN_MINIMIZE:
@@ -58,14 +54,14 @@ void CWndGameHall::BringGameDlg()
     ::MessageBox(GetSafeHwnd(), kNoGameDlg, SoftName(), MB_OK);
 }
 
-void CWndGameHall::QuickMatch()
+void CWndGameHall::QuickMatchButton()
 {
     CDlgGame *dlg = m_pCreator->m_pDlgGame;
     if (dlg && dlg->GetSafeHwnd()) {
         ::MessageBox(GetSafeHwnd(), kStillPlaying, SoftName(), MB_OK);
         return;
     }
-    // Seam: the quick match.
+    QuickMatch();
 }
 
 void CWndGameHall::ChangeFace()
@@ -120,9 +116,4 @@ void CWndGameHall::CalUserNums()
 {
     if (m_wndRightFrame.GetSafeHwnd())
         m_wndRightFrame.CalUserNums();
-}
-
-void CWndGameHall::Config()
-{
-    // Seam: the table conditions dialog, run modally without owner; nothing is applied.
 }

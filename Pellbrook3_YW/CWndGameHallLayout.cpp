@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Avatar/ZAvatarSystem.h"
 #include "CWndGameHall.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
@@ -208,8 +209,7 @@ void CWndGameHall::OnMouseMove(UINT nFlags, CPoint point)
     for (ZWndButton *b : {&m_btnShowFrame, &m_btnHideFrame})
         if (b->IsLoaded() && b->IsShow() && b->PtInRect(x, y))
             over = b == &m_btnShowFrame ? HALL_BTN_SHOWFRAME : HALL_BTN_HIDEFRAME;
-    // Seam: the avatar library's cursor change takes these over once it exists.
-    ::SetCursor(::LoadCursor(nullptr, over ? IDC_HAND : IDC_ARROW));
+    ZAvatarSystem::ChangeCursor(m_hWnd, over != 0);
     // One click per entry, never cutting into a sound already playing.
     if (over && over != m_nHoverBtn)
         ::sndPlaySound(kHoverSound, SND_ASYNC | SND_NOSTOP | SND_FILENAME);

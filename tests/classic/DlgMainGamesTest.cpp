@@ -583,6 +583,8 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         {"no ordinals 1 and 3", "no_entries", Right, false, false, kInitFailed, false, none},
         {"a null creator", "null_creator", Right, false, false, kInitFailed, false, none},
     };
+    // The shipped advert list stays what it was after the hand-overs below.
+    const frame_fixture::KeptFile shippedList("Hall/urllist.ini");
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

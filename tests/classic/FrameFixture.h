@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,35 @@ inline void WriteText(const std::string &path, const std::string &text)
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+
+// Keeps a file of the program folder that a test overwrites or removes, and
+// puts it back (or removes what the test left, when there was none).
+class KeptFile {
+public:
+    explicit KeptFile(std::string path) : path_(std::move(path))
+    {
+        std::ifstream in(path_, std::ios::binary);
+        had_ = static_cast<bool>(in);
+        if (had_)
+            bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~KeptFile()
+    {
+        if (had_) {
+            WriteText(path_, bytes_);
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(path_, ec);
+        }
+    }
+    KeptFile(const KeptFile &) = delete;
+    KeptFile &operator=(const KeptFile &) = delete;
+
+private:
+    std::string path_;
+    std::string bytes_;
+    bool had_ = false;
+};
 
 // A picture filled with `color`, the listed pixels set to the colour key.
 inline bool WritePicture(const std::string &path, int w, int h, WORD color,

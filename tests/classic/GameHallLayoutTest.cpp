@@ -3,6 +3,7 @@
 // title line, the skin change, and the welcome and signed advert lines.
 #include <optional>
 
+#include "DlgConfig.h"
 #include "DlgMainTestAccess.h"
 #include "GameHallFixture.h"
 #include "Ostrel/MD5.h"
@@ -138,6 +139,7 @@ TEST_F(GameHallFrame, ButtonsAfterTheLoginAct)
     } cases[] = {
         {13, false, "您还没有在本游戏大厅中进入任何游戏房间", {}, false},
         {13, true, nullptr, {}, false},
+        // The search dialog (modeless) and the conditions dialog (modal) open.
         {14, false, nullptr, {}, false},
         {15, false, nullptr, {}, false},
         {17, true, "您还在游戏中,请先退出游戏!", {}, false},
@@ -156,8 +158,20 @@ TEST_F(GameHallFrame, ButtonsAfterTheLoginAct)
             main.SetActiveWindow();
             platform::test::PumpFor(5);
         }
+        if (k.id == CWndGameHall::HALL_BTN_CONDITIONS)
+            platform::test::AnswerNextDialog(CDlgConfig::IDD, IDCANCEL);
+        const std::size_t dialogsBefore = platform::test::ShownDialogs().size();
         hall.SendMessage(WM_HALL_BTN, k.id, 0);
         platform::test::PumpFor(5);
+        const auto dialogs = platform::test::ShownDialogs();
+        if (k.id == CWndGameHall::HALL_BTN_CONDITIONS) {
+            ASSERT_EQ(dialogs.size(), dialogsBefore + 1) << k.id;
+            EXPECT_EQ(dialogs.back(), static_cast<UINT>(CDlgConfig::IDD)) << k.id;
+        }
+        if (k.id == CWndGameHall::HALL_BTN_SEARCH) {
+            EXPECT_NE(hall.GetDlgFindTable().GetSafeHwnd(), nullptr) << k.id;
+            hall.GetDlgFindTable().DestroyWindow();
+        }
         const auto boxes = platform::test::ShownMessageBoxes();
         ASSERT_EQ(boxes.size(), k.box ? 1u : 0u) << k.id;
         if (k.box) {

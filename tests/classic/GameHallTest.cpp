@@ -407,7 +407,7 @@ TEST_F(GameHall, AHandlerGoesOnOnlyWhileItsHallExists)
         platform::test::PumpFor(30);
         EXPECT_FALSE(::IsWindow(hall));
         EXPECT_EQ(main.Count(GMM_DISCONNECTED), 0);
-        EXPECT_TRUE(platform::test::AssertionFailures().empty());
+        for (const auto &f : platform::test::AssertionFailures()) ADD_FAILURE() << f;
     }
 }
 
