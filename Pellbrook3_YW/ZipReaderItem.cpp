@@ -134,7 +134,10 @@ long GetItem(HZIPREADER zip, int index, ZipEntry &entry)
         return state->Finish(status);
 
     unz_file_info64 info{};
-    std::vector<char> name(0x10000);
+    // Room for any stored name (its length is a 16-bit field), so that a long
+    // one is seen whole and refused rather than cut.
+    std::vector<char> &name = state->nameBuffer;
+    name.resize(0x10000);
     const int error = unzGetCurrentFileInfo64(state->archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0);
     if (error != UNZ_OK)
         return state->Finish(StatusOfUnzip(error));

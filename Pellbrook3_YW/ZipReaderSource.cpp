@@ -112,23 +112,49 @@ unsigned long ZipSourceStream::Read(void *buffer, unsigned long size)
         m_pos += n;
         return static_cast<unsigned long>(n);
     }
+    return ReadFromFile(static_cast<char *>(buffer), size);
+}
+
+unsigned long ZipSourceStream::ReadFromFile(char *buffer, unsigned long size)
+{
     if (m_file == nullptr)
         return 0;
-    DWORD done = 0;
-    if (!ReadFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr))
-        m_readError = true;
+    if (!m_window)
+        m_window = std::make_unique<char[]>(kWindowSize);
+    unsigned long done = 0;
+    while (done < size) {
+        if (m_filePos >= m_windowStart && m_filePos < m_windowStart + m_windowLength) {
+            const unsigned long long left = m_windowStart + m_windowLength - m_filePos;
+            const unsigned long n = size - done < left ? size - done : static_cast<unsigned long>(left);
+            std::memcpy(buffer + done, m_window.get() + (m_filePos - m_windowStart), n);
+            m_filePos += n;
+            done += n;
+            continue;
+        }
+        if (!MoveFilePointer(m_file, m_start + m_filePos)) {
+            m_readError = true;
+            break;
+        }
+        DWORD got = 0;
+        if (size - done >= kWindowSize) {
+            // Large reads go straight to the caller.
+            if (!ReadFile(m_file, buffer + done, static_cast<DWORD>(size - done), &got, nullptr))
+                m_readError = true;
+            m_filePos += got;
+            done += got;
+            break;
+        }
+        if (!ReadFile(m_file, m_window.get(), kWindowSize, &got, nullptr))
+            m_readError = true;
+        m_windowStart = m_filePos;
+        m_windowLength = got;
+        if (got == 0)
+            break;
+    }
     return done;
 }
 
-unsigned long long ZipSourceStream::Tell()
-{
-    if (m_kind == ZipSource::kMemory)
-        return m_pos;
-    unsigned long long position = 0;
-    if (m_file == nullptr || !FilePosition(m_file, position) || position < m_start)
-        return static_cast<unsigned long long>(-1);
-    return position - m_start;
-}
+unsigned long long ZipSourceStream::Tell() { return m_kind == ZipSource::kMemory ? m_pos : m_filePos; }
 
 long ZipSourceStream::Seek(unsigned long long offset, int origin)
 {
@@ -161,8 +187,9 @@ long ZipSourceStream::Seek(unsigned long long offset, int origin)
         m_pos = static_cast<std::size_t>(target);
         return 0;
     }
-    if (!m_canSeek || m_file == nullptr || !MoveFilePointer(m_file, m_start + target))
+    if (!m_canSeek || m_file == nullptr)
         return -1;
+    m_filePos = target;
     return 0;
 }
 

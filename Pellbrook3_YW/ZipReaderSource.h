@@ -1,5 +1,6 @@
 // The input minizip reads an archive through: an open file handle (kept
 // open), a file opened by name (closed with the archive) or a memory block.
+// A handle source moves the handle's file position as it reads.
 // Offsets are counted from the handle's position when the source was made,
 // so an archive embedded after other data reads as one on its own.
 #pragma once
@@ -39,6 +40,7 @@ private:
     ZipSourceStream() = default;
 
     unsigned long Read(void *buffer, unsigned long size);
+    unsigned long ReadFromFile(char *buffer, unsigned long size);
     unsigned long long Tell();
     long Seek(unsigned long long offset, int origin);
     void CloseFile();
@@ -57,6 +59,13 @@ private:
     bool m_canSeek = false;
     unsigned long long m_start = 0;  // the handle's position when the source was made
     bool m_readError = false;
+    // A file source reads through a window of the file: minizip reads its
+    // headers a few bytes at a time.
+    enum { kWindowSize = 65536 };
+    unsigned long long m_filePos = 0;  // where minizip reads next, from m_start
+    std::unique_ptr<char[]> m_window;
+    unsigned long long m_windowStart = 0;
+    std::size_t m_windowLength = 0;
     const unsigned char *m_data = nullptr;
     std::size_t m_length = 0;
     std::size_t m_pos = 0;

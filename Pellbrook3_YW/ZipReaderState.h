@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZipReader.h"
 #include "ZipReaderFolders.h"
@@ -50,6 +51,7 @@ struct ZipReaderState {
     std::string password;
     char baseDir[MAX_PATH] = {};
     std::unique_ptr<char[]> buffer;  // the transfer buffer, made on first use
+    std::vector<char> nameBuffer;    // GetItem's room for a stored name
     long lastError = ZR_OK;
     unsigned long long maxBytes = 1ull << 30;
     DWORD maxEntries = 65535;
