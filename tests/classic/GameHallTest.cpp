@@ -407,7 +407,8 @@ TEST_F(GameHall, AHandlerGoesOnOnlyWhileItsHallExists)
         platform::test::PumpFor(30);
         EXPECT_FALSE(::IsWindow(hall));
         EXPECT_EQ(main.Count(GMM_DISCONNECTED), 0);
-        for (const auto &f : platform::test::AssertionFailures()) ADD_FAILURE() << f;
+        for (const auto &f : platform::test::AssertionFailures())
+            ADD_FAILURE() << f;
     }
 }
 
