@@ -262,6 +262,10 @@ TEST_F(GameHallFrame, ASkinChangeClosesTheGameDialog)
     // Without a dialog a skin change closes nothing.
     hall.ChangeFace();
     EXPECT_EQ(c.m_pDlgGame, nullptr);
+    // The library's own plain play window keeps its object after its
+    // resources went; nobody but its maker frees it.
+    delete c.m_pWndGame;
+    c.m_pWndGame = nullptr;
 }
 
 TEST_F(GameHallFrame, TheWelcomeLinesOfTheProgramFolder)
