@@ -136,7 +136,8 @@ void CGradientButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         if (state & ODS_SELECTED)
             at.Offset(1, 1);
         dc->SetBkMode(TRANSPARENT);
-        dc->DrawState(at, extent, text, DST_TEXT | ((state & ODS_DISABLED) ? DSS_DISABLED : DSS_NORMAL), TRUE, length,
+        // The text kind (with its "&" prefix) is the call's own: only the state goes in.
+        dc->DrawState(at, extent, text, (state & ODS_DISABLED) ? DSS_DISABLED : DSS_NORMAL, TRUE, length,
                       static_cast<HBRUSH>(nullptr));
         if (oldFont)
             dc->SelectObject(oldFont);

@@ -378,6 +378,15 @@ TEST(CGradientButton, DrawsEveryHeightFromZeroWithoutAFault)
     // At 20 pixels the last row is step 63; the rows between follow 63 * y / 16.
     EXPECT_EQ(memory.GetPixel(30, 18), RGB(255 - 63 / 3, 255 - 63 / 3, 255 - 63 / 5));
     EXPECT_EQ(memory.GetPixel(30, 10), RGB(255 - 39 / 3, 255 - 39 / 3, 255 - 39 / 5));
+    // The caption is drawn: some pixel of its middle band is darker than
+    // any step of the gradient.
+    int dark = 0;
+    for (int y = 4; y < 16; ++y)
+        for (int x = 10; x < 50; ++x) {
+            const COLORREF c = memory.GetPixel(x, y);
+            dark += GetRValue(c) < 128 && GetGValue(c) < 128;
+        }
+    EXPECT_GT(dark, 0) << "no caption";
     memory.SelectObject(old);
 }
 
