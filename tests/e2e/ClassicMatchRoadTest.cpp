@@ -4,9 +4,15 @@
 // are plain game-server clients of the test. The quick match (hall button
 // 17) seats player1 beside the lone player2; player2's invitation, answered
 // 是, brings player1 to his table, from no table and from another table;
-// answered 否, it leaves player1 where he is.
+// answered 否, it leaves player1 where he is. Private lines pass both ways
+// in the hall's private-chat window, in its line formats and with its two
+// sounds; a line over 256 bytes stays with the hall, refused in the
+// history; nothing comes from player3 (player1 blacklists him in the demo)
+// and nothing while player1 sits at a table.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +23,7 @@
 #include "CWndGameHall.h"
 #include "DlgGame.h"
 #include "DlgMain.h"
+#include "DlgPrivateChatEx.h"
 #include "GameCreator.h"
 #include "HallGames.h"
 #include "HallGrid.h"
@@ -24,8 +31,10 @@
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
 #include "PlainPlayer.h"
+#include "PrivateChatMgr.h"
 #include "PrivateProgramFolder.h"
 #include "ServerProcess.h"
+#include "platform/SoundTestHooks.h"
 #include "platform/TestHooks.h"
 
 namespace {
@@ -98,6 +107,54 @@ DWORD MyId(CDlgMain &dlg) { return HallClient(dlg).GetMyUserData()->dwUserID; }
 bool AtTable(CDlgMain &dlg, int table)
 {
     return HallLoggedIn(dlg, kFirstHallId) && HallClient(dlg).GetMyRoomID() == table;
+}
+// The hall's private-chat window with this peer while one is in use; null
+// before any window opened.
+CDlgPrivateChatEx *ChatWith(CDlgMain &dlg, DWORD peer)
+{
+    PrivateChatMgr &chats = *dlg.GetPrivateChatMgr();
+    if (chats.GetCount() == 0)
+        return nullptr;
+    Wirefold2::GameServerClient &client = HallClient(dlg);
+    Wirefold2::GS_UserData user{};
+    client.LockUserList();
+    const Wirefold2::GS_UserData *found = client.FindUser(peer);
+    if (found)
+        user = *found;
+    client.UnlockUserList();
+    return found ? chats.FindOrCreate(Hall(dlg).GetCreator(), user) : nullptr;
+}
+std::string HistoryOf(CDlgPrivateChatEx &window)
+{
+    CString text;
+    window.GetHistory().GetWindowText(text);
+    return text.Str();
+}
+// The history has a line "hh:mm:ss <who>：<text>".
+bool HasLine(const std::string &history, const std::string &who, const std::string &text)
+{
+    std::istringstream lines(history);
+    std::string line;
+    const std::string rest = " " + who + "：" + text;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const bool stamp = line.size() == 8 + rest.size() && line[2] == ':' && line[5] == ':' &&
+                           std::isdigit(static_cast<unsigned char>(line[0])) &&
+                           std::isdigit(static_cast<unsigned char>(line[7]));
+        if (stamp && line.compare(8, std::string::npos, rest) == 0)
+            return true;
+    }
+    return false;
+}
+bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+// The next private line that reached the plain player (empty when none).
+std::string NextPrivateLine(e2e::PlainPlayer &player)
+{
+    Wirefold2::_GS_Private_Chat record{};
+    if (player.Client().GetPrivateChatData(&record) != 0)
+        return {};
+    return std::string(record.szText, strnlen(record.szText, sizeof record.szText));
 }
 int QuestionsShown()
 {
@@ -236,6 +293,102 @@ TEST_F(ClassicMatchRoad, AnInvitationAnsweredYesBringsMeToTheInvitersTableAndNoL
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_EQ(afterNoFromNoTable, 0);
     EXPECT_EQ(afterNoAtTable, 2);
+}
+
+TEST_F(ClassicMatchRoad, PrivateLinesPassBothWaysButNotFromTheBlacklistedNorWhileSeated)
+{
+    e2e::HallSession hall({"player1", "123456"});
+    DWORD id2 = 0, id3 = 0;
+    std::string toPlayer2, toPlayer2FromPlayer3, historyAfterMarker, historyAfterSeated;
+    int windowsAfterMarker = -1;
+    std::vector<platform::test::SoundRequest> sounds;
+    const std::string tooLong(257, 'a');
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+        .When(
+            "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
+            [this](CDlgMain &) {
+                m_player2 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+            })
+        .When(
+            "player2 and player3 in the hall's list",
+            [&](CDlgMain &dlg) {
+                if (!m_player2->Ready() || !m_player3->Ready())
+                    return false;
+                id2 = m_player2->Client().GetMyUserData()->dwUserID;
+                id3 = m_player3->Client().GetMyUserData()->dwUserID;
+                Wirefold2::GameServerClient &client = HallClient(dlg);
+                client.LockUserList();
+                const bool both = client.FindUser(id2) && client.FindUser(id3);
+                client.UnlockUserList();
+                return both;
+            },
+            [&](CDlgMain &dlg) {
+                platform::test::ClearSoundRequests();
+                m_player2->Client().SendPrivateChatData("你好，快乐玩家", MyId(dlg), 0, 0, 0);
+            })
+        .When(
+            "player2's line shown",
+            [&](CDlgMain &dlg) {
+                CDlgPrivateChatEx *w = ChatWith(dlg, id2);
+                return w && HasLine(HistoryOf(*w), "象棋高手 说", "你好，快乐玩家");
+            },
+            [&](CDlgMain &dlg) {
+                CDlgPrivateChatEx *w = ChatWith(dlg, id2);
+                w->GetDlgItem(CDlgPrivateChatEx::IDC_INPUT)->SetWindowText("你好，象棋高手");
+                w->SendMessage(CDlgPrivateChatEx::WM_PRIVATECHAT_BTN, CDlgPrivateChatEx::BTN_SEND, 0);
+                w->GetDlgItem(CDlgPrivateChatEx::IDC_INPUT)->SetWindowText(tooLong.c_str());
+                w->SendMessage(CDlgPrivateChatEx::WM_PRIVATECHAT_BTN, CDlgPrivateChatEx::BTN_SEND, 0);
+                sounds = platform::test::SoundRequests();
+            })
+        .When(
+            "my line reached player2", [&](CDlgMain &) { return !(toPlayer2 = NextPrivateLine(*m_player2)).empty(); },
+            [&](CDlgMain &dlg) {
+                // player3's line to me goes before his line to player2 on his
+                // connection; once player2 has his, mine was handled too.
+                m_player3->Client().SendPrivateChatData("我是玩家三", MyId(dlg), 0, 0, 0);
+                m_player3->Client().SendPrivateChatData("我也在", id2, 0, 0, 0);
+            })
+        .When(
+            "player3's line reached player2",
+            [&](CDlgMain &) { return !(toPlayer2FromPlayer3 = NextPrivateLine(*m_player2)).empty(); },
+            [&](CDlgMain &dlg) { m_player2->Client().SendPrivateChatData("第二句", MyId(dlg), 0, 0, 0); })
+        .When(
+            "player2's second line shown",
+            [&](CDlgMain &dlg) { return Contains(HistoryOf(*ChatWith(dlg, id2)), "第二句"); },
+            [&](CDlgMain &dlg) {
+                historyAfterMarker = HistoryOf(*ChatWith(dlg, id2));
+                windowsAfterMarker = dlg.GetPrivateChatMgr()->GetCount();
+                HallClient(dlg).ComeInRoom(3, 1);
+            })
+        .When(
+            "seated", [](CDlgMain &dlg) { return AtTable(dlg, 3); },
+            [&](CDlgMain &dlg) {
+                m_player2->Client().SendPrivateChatData("坐下了吗", MyId(dlg), 0, 0, 0);
+                // The line comes back at once; it must not show.
+                platform::test::PumpFor(500);
+                historyAfterSeated = HistoryOf(*ChatWith(dlg, id2));
+            });
+    ThenClose(hall);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_EQ(toPlayer2, "你好，象棋高手");
+    EXPECT_EQ(toPlayer2FromPlayer3, "我也在");
+    EXPECT_TRUE(HasLine(historyAfterMarker, "我说", "你好，象棋高手")) << historyAfterMarker;
+    EXPECT_TRUE(Contains(historyAfterMarker, "系统：所发送内容超过允许最大发送量（256字节），请删除部分内容！"))
+        << historyAfterMarker;
+    EXPECT_TRUE(HasLine(historyAfterMarker, "象棋高手 说", "第二句")) << historyAfterMarker;
+    // Nothing of player3: no line, no window of his.
+    EXPECT_FALSE(Contains(historyAfterMarker, "我是玩家三"));
+    EXPECT_EQ(windowsAfterMarker, 1);
+    EXPECT_FALSE(Contains(historyAfterSeated, "坐下了吗"));
+    // The window's opening sound, then the sound of my line.
+    std::vector<std::string> played;
+    for (const auto &request : sounds)
+        if (request.call == "PlaySound")
+            played.push_back(request.name);
+    EXPECT_EQ(played, (std::vector<std::string>{"hall1\\Message.wav", "hall1\\MsgType.wav"}));
 }
 
 }  // namespace
