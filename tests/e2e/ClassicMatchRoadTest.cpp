@@ -8,7 +8,9 @@
 // in the hall's private-chat window, in its line formats and with its two
 // sounds; a line over 256 bytes stays with the hall, refused in the
 // history; nothing comes from player3 (player1 blacklists him in the demo)
-// and nothing while player1 sits at a table.
+// and nothing while player1 sits at a table. A minimum score set in the
+// conditions dialog (hall button 15) makes the server refuse player3 at
+// player1's table.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -22,6 +24,7 @@
 
 #include "CWndGameHall.h"
 #include "DlgGame.h"
+#include "DlgConfig.h"
 #include "DlgMain.h"
 #include "DlgPrivateChatEx.h"
 #include "GameCreator.h"
@@ -155,6 +158,22 @@ std::string NextPrivateLine(e2e::PlainPlayer &player)
     if (player.Client().GetPrivateChatData(&record) != 0)
         return {};
     return std::string(record.szText, strnlen(record.szText, sizeof record.szText));
+}
+// The come-in refusals of a plain player, as its client tells them.
+class RefusalSink : public CWnd {
+public:
+    std::vector<LPARAM> reasons;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GSCLIENT_NOTIFY && wParam == Wirefold2::GSC_COMEINROOM_FAIL)
+            reasons.push_back(lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+void SetCheck(HWND dialog, int id, bool on)
+{
+    if ((::SendMessage(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED) != on)
+        platform::test::ClickControl(dialog, id);
 }
 int QuestionsShown()
 {
@@ -389,6 +408,47 @@ TEST_F(ClassicMatchRoad, PrivateLinesPassBothWaysButNotFromTheBlacklistedNorWhil
         if (request.call == "PlaySound")
             played.push_back(request.name);
     EXPECT_EQ(played, (std::vector<std::string>{"hall1\\Message.wav", "hall1\\MsgType.wav"}));
+}
+
+TEST_F(ClassicMatchRoad, MyMinimumScoreFromTheConditionsDialogKeepsALowerPlayerFromMyTable)
+{
+    RefusalSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    e2e::HallSession hall({"player1", "123456"});
+    bool dialogShown = false;
+    int player3Table = -1;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+        .When(
+            "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
+            [&](CDlgMain &dlg) {
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3",
+                                                               sink.GetSafeHwnd(), WM_GSCLIENT_NOTIFY);
+                // player3's score is 3000.
+                platform::test::RunInNextModal([](HWND d) {
+                    SetCheck(d, CDlgConfig::IDC_SCORE_ON, true);
+                    platform::test::TypeInto(::GetDlgItem(d, CDlgConfig::IDC_SCORE), "5000");
+                    platform::test::ClickControl(d, CDlgConfig::IDC_OK);
+                });
+                Hall(dlg).SendMessage(WM_HALL_BTN, CWndGameHall::HALL_BTN_CONDITIONS, 0);
+                for (UINT id : platform::test::ShownDialogs())
+                    dialogShown = dialogShown || id == static_cast<UINT>(CDlgConfig::IDD);
+                HallClient(dlg).ComeInRoom(2, 1);
+            })
+        .When(
+            "seated, player3 logged in", [this](CDlgMain &dlg) { return AtTable(dlg, 2) && m_player3->Ready(); },
+            [this](CDlgMain &) { m_player3->Client().ComeInRoom(2, 2); })
+        .When(
+            "player3 refused", [&](CDlgMain &) { return !sink.reasons.empty(); },
+            [&](CDlgMain &) { player3Table = m_player3->Client().GetMyRoomID(); });
+    ThenClose(hall);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(sink.reasons, (std::vector<LPARAM>{Wirefold2::GSCF_THEY_SCORE_LOW}));
+    EXPECT_EQ(player3Table, 0);
+    m_player3.reset();
+    sink.DestroyWindow();
 }
 
 }  // namespace
