@@ -10,7 +10,9 @@
 // history; nothing comes from player3 (player1 blacklists him in the demo)
 // and nothing while player1 sits at a table. A minimum score set in the
 // conditions dialog (hall button 15) makes the server refuse player3 at
-// player1's table.
+// player1's table. The search dialog (hall button 14) asked for a table
+// with two seats left seats player1 beside the lone player2. With the one
+// table of a server playing, the automatic seat asks for nothing.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "CWndGameHall.h"
 #include "DlgGame.h"
 #include "DlgConfig.h"
+#include "DlgFindTable.h"
 #include "DlgMain.h"
 #include "DlgPrivateChatEx.h"
 #include "GameCreator.h"
@@ -33,6 +37,7 @@
 #include "HallSession.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
+#include "Ostrel/Debug.h"
 #include "PlainPlayer.h"
 #include "PrivateChatMgr.h"
 #include "PrivateProgramFolder.h"
@@ -55,7 +60,7 @@ constexpr int kQuickMatchButton = 17;
 // root, the games' folder, the game's folder and its one server (node 12, game 12).
 // The version answer for the sample game states its module's digest (the
 // hall loads no module without one), for the first sites.
-std::string ThreeSeatConfig()
+std::string ThreeSeatConfig(int tables, int startCount)
 {
     const std::string module =
         (std::filesystem::path(halltest::ServerPath()).parent_path() / "gomoku" / "gomoku.so").string();
@@ -69,7 +74,8 @@ std::string ThreeSeatConfig()
            "game_type = 22\n"
            "[node 12]\nserverid = 12\nname = 五子棋一区\nparent = 11\ngame = 12\naddress = 127.0.0.1\nport = 7104\n"
            "max_users = 120\nfolder = gomoku\ngame_name = 五子棋\nserver_name = 五子棋一区\nkind = 1\n"
-           "game_type = 22\ntables = 6\nseats = 3\nstart_count = 3\n";
+           "game_type = 22\nseats = 3\ntables = " +
+           std::to_string(tables) + "\nstart_count = " + std::to_string(startCount) + "\n";
 }
 
 // The sample game's configuration in the private program folder with three
@@ -185,10 +191,12 @@ int QuestionsShown()
 
 class ClassicMatchRoad : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The server (`tables` tables whose games start with `startCount`
+    // players) and the program folder of the three-seat game.
+    void Start(int tables = 6, int startCount = 3)
     {
         m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                             ThreeSeatConfig());
+                                                             ThreeSeatConfig(tables, startCount));
         ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
         platform::test::ClearShown();
         m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort);
@@ -263,6 +271,7 @@ protected:
 
 TEST_F(ClassicMatchRoad, TheQuickMatchSeatsMeBesideTheLonePlayer)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     e2e::HallSession hall({"player1", "123456"});
     int seats = 0;
     EnterWithPlayer2At(hall, 4);
@@ -281,6 +290,7 @@ TEST_F(ClassicMatchRoad, TheQuickMatchSeatsMeBesideTheLonePlayer)
 
 TEST_F(ClassicMatchRoad, AnInvitationAnsweredYesBringsMeToTheInvitersTableAndNoLeavesMe)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     e2e::HallSession hall({"player1", "123456"});
     int afterNoFromNoTable = -1, afterNoAtTable = -1;
     EnterWithPlayer2At(hall, 2);
@@ -316,6 +326,7 @@ TEST_F(ClassicMatchRoad, AnInvitationAnsweredYesBringsMeToTheInvitersTableAndNoL
 
 TEST_F(ClassicMatchRoad, PrivateLinesPassBothWaysButNotFromTheBlacklistedNorWhileSeated)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     e2e::HallSession hall({"player1", "123456"});
     DWORD id2 = 0, id3 = 0;
     std::string toPlayer2, toPlayer2FromPlayer3, historyAfterMarker, historyAfterSeated;
@@ -412,6 +423,7 @@ TEST_F(ClassicMatchRoad, PrivateLinesPassBothWaysButNotFromTheBlacklistedNorWhil
 
 TEST_F(ClassicMatchRoad, MyMinimumScoreFromTheConditionsDialogKeepsALowerPlayerFromMyTable)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     RefusalSink sink;
     ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     e2e::HallSession hall({"player1", "123456"});
@@ -449,6 +461,78 @@ TEST_F(ClassicMatchRoad, MyMinimumScoreFromTheConditionsDialogKeepsALowerPlayerF
     EXPECT_EQ(player3Table, 0);
     m_player3.reset();
     sink.DestroyWindow();
+}
+
+TEST_F(ClassicMatchRoad, TheSearchForATableWithTwoSeatsLeftSeatsMeBesideTheLonePlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    e2e::HallSession hall({"player1", "123456"});
+    EnterWithPlayer2At(hall, 5);
+    hall.When(
+            "asked for the search", [](CDlgMain &) { return true; },
+            [](CDlgMain &dlg) { Hall(dlg).SendMessage(WM_HALL_BTN, CWndGameHall::HALL_BTN_SEARCH, 0); })
+        .When(
+            "the search dialog open",
+            [](CDlgMain &dlg) { return Hall(dlg).GetDlgFindTable().GetSafeHwnd() != nullptr; },
+            [](CDlgMain &dlg) {
+                HWND d = Hall(dlg).GetDlgFindTable().GetSafeHwnd();
+                SetCheck(d, CDlgFindTable::IDC_NOT_EMPTY, false);
+                SetCheck(d, CDlgFindTable::IDC_TWO_LEFT, true);
+                platform::test::ClickControl(d, CDlgFindTable::IDC_FIND);
+            })
+        .When(
+            "seated at player2's table", [](CDlgMain &dlg) { return AtTable(dlg, 5); },
+            [](CDlgMain &dlg) {
+                platform::test::ClickControl(Hall(dlg).GetDlgFindTable().GetSafeHwnd(), CDlgFindTable::IDC_CANCEL);
+            });
+    ThenClose(hall);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+}
+
+TEST_F(ClassicMatchRoad, TheAutomaticSeatAsksForNothingWhenEveryTablePlays)
+{
+    // One table, whose game starts with two ready players.
+    ASSERT_NO_FATAL_FAILURE(Start(1, 2));
+    e2e::HallSession hall({"player1", "123456"});
+    int myTable = -1;
+    // The hall's log lines (from any thread).
+    std::mutex logLock;
+    std::string log;
+    Ostrel3::SetDebugSink([&](const char *line) {
+        std::lock_guard<std::mutex> hold(logLock);
+        log += line;
+        log += "\n";
+    });
+    EnterWithPlayer2At(hall, 1);
+    hall.When(
+            "the hall sees player2 seated at the only table", [](CDlgMain &) { return true; },
+            [this](CDlgMain &) {
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+            })
+        .When(
+            "player3 logged in", [this](CDlgMain &) { return m_player3->Ready(); },
+            [this](CDlgMain &) { m_player3->Client().ComeInRoom(1, 2); })
+        .When(
+            "player3 seated", [this](CDlgMain &) { return m_player3->Client().GetMyRoomID() == 1; },
+            [this](CDlgMain &) {
+                m_player2->Client().SendReady(TRUE);
+                m_player3->Client().SendReady(TRUE);
+            })
+        .When(
+            "the hall sees the table play", [](CDlgMain &dlg) { return e2e::TablePlays(HallClient(dlg), 1); },
+            [&](CDlgMain &dlg) {
+                Hall(dlg).AutoSeatDown();
+                // A come-in or its refusal would be back at once; none may come.
+                platform::test::PumpFor(500);
+                myTable = HallClient(dlg).GetMyRoomID();
+            });
+    ThenClose(hall);
+    hall.Run(kBoundMs);
+    Ostrel3::SetDebugSink({});
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_EQ(myTable, 0);
+    EXPECT_FALSE(Contains(log, "用户进入房间错误！"));
 }
 
 }  // namespace
