@@ -1,5 +1,7 @@
 // A player at a table who needs no hall: a game-server client of the test,
-// bound to no window, logged in (password "123456") as it is made.
+// bound to no window (or to the test's window `notify` for its
+// notifications, message `message`), logged in (password "123456") as it
+// is made.
 #pragma once
 
 #include <netinet/in.h>
@@ -12,7 +14,7 @@ namespace e2e {
 
 class PlainPlayer {
 public:
-    PlainPlayer(const sockaddr_in &server, const char *account);
+    PlainPlayer(const sockaddr_in &server, const char *account, HWND notify = nullptr, UINT message = 0);
     Wirefold2::GameServerClient &Client() { return *m_client; }
     // Its login came.
     bool Ready() const { return m_inited && m_client->IsLoginOK(); }
