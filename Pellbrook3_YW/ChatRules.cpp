@@ -7,6 +7,7 @@
 #include "EscapeHtml.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "mfc/Wnd.h"
 #include "platform/Dbcs.h"
 #include "win32/Gdi.h"
 
@@ -122,6 +123,26 @@ SendResult Send(GameCreator *creator, const char *text, const SendLimits &limits
     prefix.Format("%s 说：<br>&nbsp;&nbsp;", nick.GetString());
     show(FitLine("%s%s", prefix, sent, kSaidLine), r, g, b);
     return SendResult::Done;
+}
+
+CString Addressed(const char *name)
+{
+    CString text;
+    text.Format("%s，", name ? name : "");
+    return text;
+}
+
+void CopyInput(CWnd &input, char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = 0;
+    if (!input.m_hWnd)
+        return;
+    CString text;
+    input.GetWindowText(text);
+    const CString cut = Cut(text, size - 1);
+    std::memcpy(buffer, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);
 }
 
 bool FormatReceived(GameCreator *creator, const _GS_Hall_UserChat &chat, CString &line, CString &speaker)

@@ -13,6 +13,7 @@
 #include "mfc/CString.h"
 #include "win32/WinTypes.h"
 
+class CWnd;
 class GameCreator;
 namespace Wirefold2 {
 struct _GS_Hall_UserChat;
@@ -33,6 +34,12 @@ CString Cut(const char *text, int bytes);
 // Fills `format`'s two "%s" with `prefix` and `text`, the text cut first on
 // a character so that the whole line keeps below `room` bytes.
 CString FitLine(const char *format, const char *prefix, const char *text, int room);
+
+// The input's text once it addresses `name` ("name，").
+CString Addressed(const char *name);
+// The input's text into `buffer` (`size` bytes with its zero), cut on a
+// character; empty when the input has no window.
+void CopyInput(CWnd &input, char *buffer, int size);
 
 // How a window's send went, for what it does with its input and its flood
 // counter afterwards.

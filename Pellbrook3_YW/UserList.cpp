@@ -234,6 +234,23 @@ CString CUserList::WatchedName(const GS_UserData &user) const
     return name;
 }
 
+void CUserList::FillMeFirst(Wirefold2::GameServerClient &client,
+                            const std::function<bool(const Wirefold2::GS_UserData &user)> &keep)
+{
+    DeleteAllItems();
+    client.LockUserList();
+    Wirefold2::GS_UserData *me = client.GetMyUserData();
+    SetMyUserData(me);
+    AddUser(me);
+    int pos = 0;
+    do {
+        const Wirefold2::GS_UserData *user = client.GetUser(&pos);
+        if (user && user != me && user->dwUserID != me->dwUserID && keep(*user))
+            AddUser(user);
+    } while (pos != 0);
+    client.UnlockUserList();
+}
+
 void CUserList::SetMyUserData(const GS_UserData *me)
 {
     m_bHaveMe = me != nullptr;

@@ -13,6 +13,7 @@
 // message twice: (1, the client's record of the user) and (100, his id).
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 
 #include "Linkhaven25/GameServerData.h"
@@ -74,6 +75,12 @@ public:
     // Refreshes the user's row, or appends one when he is not listed.
     void ChgUser(const Wirefold2::GS_UserData *user);
     void DelUser(DWORD userId);
+    // Empties the list and fills it from the client under its user-list
+    // lock: my record first (also the list's own record), then every other
+    // user `keep` takes. The client's walk holds my record too; it is listed
+    // once.
+    void FillMeFirst(Wirefold2::GameServerClient &client,
+                     const std::function<bool(const Wirefold2::GS_UserData &user)> &keep);
     // Sorts again by the current column and direction.
     void Sort();
     int FindRow(DWORD userId) const;

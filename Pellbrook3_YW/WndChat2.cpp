@@ -12,6 +12,7 @@
 #include "Linkhaven25/GameMessages.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
+#include "RectInParent.h"
 #include "mfc/CommonDialogs.h"
 #include "win32/File.h"
 #include "win32/WinUser.h"
@@ -194,24 +195,11 @@ void CWndChat2::Refresh()
 
 void CWndChat2::SetDstUser(const char *name)
 {
-    CString text;
-    text.Format("%s，", name ? name : "");
     if (m_edtChat.m_hWnd)
-        m_edtChat.SetWindowText(text);
+        m_edtChat.SetWindowText(ChatRules::Addressed(name));
 }
 
-void CWndChat2::GetInputChat(char *buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return;
-    buffer[0] = 0;
-    if (!m_edtChat.m_hWnd)
-        return;
-    CString text;
-    m_edtChat.GetWindowText(text);
-    const CString cut = ChatRules::Cut(text, size - 1);
-    std::memcpy(buffer, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);
-}
+void CWndChat2::GetInputChat(char *buffer, int size) { ChatRules::CopyInput(m_edtChat, buffer, size); }
 
 void CWndChat2::DisableWebFocus()
 {
@@ -221,19 +209,13 @@ void CWndChat2::DisableWebFocus()
 
 void CWndChat2::GetChatWndRect(RECT *rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     *rect = RECT{r.left, r.top, r.right, r.bottom - kBelowView};
 }
 
 void CWndChat2::GetChatEdtRect(RECT *rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     *rect = RECT{r.left, r.bottom - kInputHeight, r.right - kRightOfInput, r.bottom};
 }
 

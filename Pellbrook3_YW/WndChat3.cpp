@@ -13,6 +13,7 @@
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZImage.h"
+#include "RectInParent.h"
 #include "mfc/CommonDialogs.h"
 #include "win32/File.h"
 #include "win32/Gdi.h"
@@ -188,24 +189,11 @@ void CWndChat3::AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char
 
 void CWndChat3::SetDstUser(const char *name)
 {
-    CString text;
-    text.Format("%s，", name ? name : "");
     if (m_edtChat.m_hWnd)
-        m_edtChat.SetWindowText(text);
+        m_edtChat.SetWindowText(ChatRules::Addressed(name));
 }
 
-void CWndChat3::GetInputChat(char *buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return;
-    buffer[0] = 0;
-    if (!m_edtChat.m_hWnd)
-        return;
-    CString text;
-    m_edtChat.GetWindowText(text);
-    const CString cut = ChatRules::Cut(text, size - 1);
-    std::memcpy(buffer, cut.GetString(), static_cast<std::size_t>(cut.GetLength()) + 1);
-}
+void CWndChat3::GetInputChat(char *buffer, int size) { ChatRules::CopyInput(m_edtChat, buffer, size); }
 
 void CWndChat3::DisableWebFocus()
 {
@@ -215,19 +203,13 @@ void CWndChat3::DisableWebFocus()
 
 void CWndChat3::GetChatWndRect(RECT *rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     *rect = RECT{r.left, r.top, r.right, r.bottom - 48};
 }
 
 void CWndChat3::GetChatEdtRect(RECT *rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     *rect = RECT{r.left, r.bottom - 24, r.right - 22, r.bottom - 5};
 }
 

@@ -9,6 +9,7 @@
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
+#include "RectInParent.h"
 #include "win32/Time.h"
 
 using Wirefold2::GameServerClient;
@@ -146,22 +147,12 @@ void CWndRightFrame::FillUserList()
 {
     if (!m_wndUserList.GetSafeHwnd())
         return;
-    m_wndUserList.DeleteAllItems();
     GameServerClient *client = Client();
-    if (!client)
+    if (!client) {
+        m_wndUserList.DeleteAllItems();
         return;
-    client->LockUserList();
-    GS_UserData *me = client->GetMyUserData();
-    m_wndUserList.SetMyUserData(me);
-    m_wndUserList.AddUser(me);
-    // The client's walk holds my own record too: it is listed once, first.
-    int pos = 0;
-    do {
-        const GS_UserData *user = client->GetUser(&pos);
-        if (user && user != me && user->dwUserID != me->dwUserID && !IsHidden(*user))
-            m_wndUserList.AddUser(user);
-    } while (pos != 0);
-    client->UnlockUserList();
+    }
+    m_wndUserList.FillMeFirst(*client, [](const GS_UserData &user) { return !IsHidden(user); });
 }
 
 void CWndRightFrame::UpdateUser(const GS_UserData *user, bool comeIn)
@@ -226,10 +217,7 @@ void CWndRightFrame::Send()
 
 void CWndRightFrame::GetUserListRect(RECT &rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     rect = RECT{r.left, r.top, r.right - EDGE, r.top + (r.bottom - r.top) / 2 + LIST_CREATE_TOP};
 }
 

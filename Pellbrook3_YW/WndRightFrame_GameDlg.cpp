@@ -15,6 +15,7 @@
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
+#include "RectInParent.h"
 #include "SkinDataPath.h"
 #include "WndGame.h"
 #include "platform/Dbcs.h"
@@ -255,22 +256,15 @@ void CWndRightFrame_GameDlg::FillUserList()
 {
     if (!m_wndUserList.GetSafeHwnd())
         return;
-    m_wndUserList.DeleteAllItems();
     GameServerClient *client = Client();
-    if (!client)
+    if (!client) {
+        m_wndUserList.DeleteAllItems();
         return;
-    client->LockUserList();
-    GS_UserData *me = client->GetMyUserData();
-    m_wndUserList.SetMyUserData(me);
-    m_wndUserList.AddUser(me);
-    // The client's walk holds my own record too: it is listed once, first.
-    int pos = 0;
-    do {
-        const GS_UserData *user = client->GetUser(&pos);
-        if (user && user->dwUserID != me->dwUserID && user->wTableID == me->wTableID && !IsHidden(*user))
-            m_wndUserList.AddUser(user);
-    } while (pos != 0);
-    client->UnlockUserList();
+    }
+    // The walk runs under the lock, so my table is read there too.
+    m_wndUserList.FillMeFirst(*client, [client](const GS_UserData &user) {
+        return user.wTableID == client->GetMyUserData()->wTableID && !IsHidden(user);
+    });
 }
 
 void CWndRightFrame_GameDlg::RefreshUser(const GS_UserData *user)
@@ -315,10 +309,7 @@ void CWndRightFrame_GameDlg::AddChatData(const char *text, BYTE r, BYTE g, BYTE 
 
 void CWndRightFrame_GameDlg::GetUserListRect(RECT &rect)
 {
-    CRect r;
-    GetWindowRect(&r);
-    if (GetParent())
-        GetParent()->ScreenToClient(&r);
+    const CRect r = RectInParent(*this);
     const int top = PictureHeight(m_pUserInfo) + PictureHeight(m_pShangLan);
     const int h = r.Height();
     rect = RECT{r.left, r.top + top, r.right, r.top + top + (h - top) / 3 - kListGap};
