@@ -92,6 +92,7 @@ TEST_F(PortalLoginTest, FormRedirectTicketAndOneTimePasswordLogInOnce)
     EXPECT_EQ(form.status, 200);
     EXPECT_NE(form.body.find("name=\"user\""), std::string::npos);
     EXPECT_NE(form.body.find("name=\"password\""), std::string::npos);
+    EXPECT_NE(form.body.find("method=\"post\" action=\"/qvlogin.htm\""), std::string::npos);
 
     // The hall's request before any login: a line without "$".
     const WebReply bare = web.Post("/qvlogin.htm");
@@ -168,6 +169,17 @@ TEST_F(PortalLoginTest, WrongPasswordsOnTheFormLockTheAccountAsTheMainServerDoes
     // Unknown accounts are refused as wrong passwords are; others are untouched.
     EXPECT_EQ(SubmitForm("nobody", "123456"), "");
     EXPECT_NE(SubmitForm("player1", "123456"), "");
+}
+
+// The form's body is read only up to its bound; a longer one is refused
+// before anything is checked, and the service goes on serving.
+TEST_F(PortalLoginTest, ABodyPastItsBoundIsRefused)
+{
+    const std::string padding(5000, 'a');
+    const WebReply r = web.Post("/qvlogin.htm", "user=player1&password=123456&pad=" + padding);
+    EXPECT_EQ(r.status, 413);
+    EXPECT_TRUE(r.location.empty());
+    EXPECT_NE(SubmitForm("player1", "123456&pad=" + padding.substr(0, 3000)), "");
 }
 
 }  // namespace
