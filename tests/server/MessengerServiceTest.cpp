@@ -97,9 +97,9 @@ TEST_F(MessengerServiceTest, RegistrationCountsOnlyWithTheKeyOfALiveSession)
         EXPECT_EQ(r.status, 200);
         const Registration reg = Read(r);
         EXPECT_EQ(reg.ok, c.ok) << r.body;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_NE(r.body.substr(0, 1), "1");
-        if (c.ok) {
+        } else {
             EXPECT_GE(reg.account.size(), 6u);
             EXPECT_EQ(reg.account.find_first_not_of("0123456789"), std::string::npos);
             EXPECT_FALSE(reg.password.empty());
