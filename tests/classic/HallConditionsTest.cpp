@@ -18,6 +18,7 @@
 #include "CWndGameHall.h"
 #include "DlgConfig.h"
 #include "DlgFindTable.h"
+#include "WndGame.h"
 #include "DlgMain.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
