@@ -153,7 +153,8 @@ void CDlgClose::Draw(RECT *rect)
 void CDlgClose::OnDestroy()
 {
     KillTimer(1);
-    CDlgBase::OnDestroy();
+    // The buttons' pictures go back to the graph, which goes with the window.
     for (ZWndButton &button : m_btn)
         button.Release();
+    CDlgBase::OnDestroy();
 }

@@ -37,6 +37,10 @@ TEST(DlgClose, OpensCentredWithTheGameTitleAndItsButtonsInOneRow)
         ::GetClientRect(h, &client);
         ::GetWindowRect(h, &window);
         ASSERT_NE(dlg.GetDlgBack()->GetWndBack(), nullptr);
+        // The frame's close button only: the dialog answers no other.
+        EXPECT_TRUE(dlg.GetDlgBack()->GetCloseBtn().IsLoaded());
+        EXPECT_FALSE(dlg.GetDlgBack()->GetMinBtn().IsLoaded());
+        EXPECT_FALSE(dlg.GetDlgBack()->GetMaxBtn().IsLoaded());
         // Close hall, close room, log in again, cancel: left to right, 3 apart.
         const UINT ids[] = {CDlgClose::BTN_CLOSEHALL, CDlgClose::BTN_CLOSEROOM, CDlgClose::BTN_RELOGIN,
                             CDlgClose::BTN_CANCEL};

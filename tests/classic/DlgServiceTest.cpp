@@ -62,6 +62,9 @@ TEST(DlgService, OpensWithTheFreeTextChosenAndItsControlsInPlace)
         EXPECT_FALSE(Checked(h, CDlgService::IDC_RADIO_DISMISS));
         EXPECT_TRUE(Checked(h, CDlgService::IDC_RADIO_OTHER));
         EXPECT_TRUE(TextEnabled(h));
+        EXPECT_TRUE(dlg.GetDlgBack()->GetCloseBtn().IsLoaded());
+        EXPECT_FALSE(dlg.GetDlgBack()->GetMinBtn().IsLoaded());
+        EXPECT_FALSE(dlg.GetDlgBack()->GetMaxBtn().IsLoaded());
         ASSERT_TRUE(dlg.GetSendBtn().IsLoaded());
         ASSERT_TRUE(dlg.GetCancelBtn().IsLoaded());
         EXPECT_EQ(dlg.GetSendBtn().GetRect().left, 75);

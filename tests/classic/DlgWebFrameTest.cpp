@@ -116,6 +116,9 @@ TEST(DlgWebFrame, TheBrowserFillsTheSpaceBetweenTheFramesBorders)
         CountedFrame *frame = Open("about:blank", "", s.w, s.h);
         const ZWndBack *back = frame->GetDlgBack()->GetWndBack();
         ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(frame->GetDlgBack()->GetCloseBtn().IsLoaded());
+        EXPECT_FALSE(frame->GetDlgBack()->GetMinBtn().IsLoaded());
+        EXPECT_FALSE(frame->GetDlgBack()->GetMaxBtn().IsLoaded());
         const int top = back->GetTitleHeight(), bottom = back->GetBorderHeight();
         EXPECT_GT(top, bottom);
         EXPECT_GT(bottom, 0);
