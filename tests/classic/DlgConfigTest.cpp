@@ -91,8 +91,9 @@ TEST(DlgConfig, ConditionsAtZeroAreUncheckedWithTheirEditsDisabled)
             ASSERT_TRUE(platform::test::ClickControl(d, p.check));
             EXPECT_TRUE(Enabled(d, p.edit));
             for (const auto &other : pairs)
-                if (other.check != p.check)
+                if (other.check != p.check) {
                     EXPECT_FALSE(Enabled(d, other.edit)) << other.edit;
+                }
             ASSERT_TRUE(platform::test::ClickControl(d, p.check));
             EXPECT_FALSE(Enabled(d, p.edit));
         }
@@ -134,8 +135,9 @@ TEST(DlgConfig, ABadNumberKeepsTheDialogOpenOnItsEdit)
         EXPECT_EQ(result, c.ok ? IDOK : IDCANCEL);
         EXPECT_EQ(open, !c.ok);
         EXPECT_EQ(platform::test::ShownMessageBoxes().size(), c.ok ? 0u : 1u);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(focus, edit);
+        }
     }
 }
 

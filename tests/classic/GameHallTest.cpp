@@ -303,23 +303,26 @@ TEST_F(GameHall, EachNotificationHasItsEffectAndText)
         main.moduleMsgs.clear();
         platform::test::ClearShown();
         Notify(hall, k.code, k.value);
-        if (k.moduleMsg)
+        if (k.moduleMsg) {
             ASSERT_TRUE(platform::test::PumpUntil([&] { return main.Count(k.moduleMsg) > 0; }, 5000));
+        }
         platform::test::PumpFor(30);
         const auto boxes = platform::test::ShownMessageBoxes();
         if (k.box) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, k.box);
-            if (k.caption)
+            if (k.caption) {
                 EXPECT_EQ(boxes[0].caption, k.caption);
+            }
         } else {
             EXPECT_TRUE(boxes.empty()) << boxes.front().text;
         }
         EXPECT_EQ(NoticeText("提示"), Text(k.notice));
         EXPECT_EQ(std::string(main.GetDlgInfo()->GetInfoText().GetString()), k.info);
         ASSERT_EQ(main.moduleMsgs.size(), k.moduleMsg ? 1u : 0u);
-        if (k.moduleMsg == GMM_DISCONNECTED)
+        if (k.moduleMsg == GMM_DISCONNECTED) {
             EXPECT_EQ(main.Datum(GMM_DISCONNECTED), reinterpret_cast<LPARAM>(&c));
+        }
         EXPECT_EQ(hall.IsLoginRefused(), k.refused);
         EXPECT_EQ(hall.IsWillingExit(), k.leaving);
         EXPECT_EQ(hall.GetLoginCountdown() == -1, k.countdownOff);

@@ -201,8 +201,9 @@ TEST_F(UserListTest, BothLayoutsShowEveryField)
         }
         EXPECT_FALSE(Text(0, 6 + k).empty());
         EXPECT_STRNE(Text(0, 6 + k).c_str(), "未定义");
-        if (k)
+        if (k) {
             EXPECT_EQ(Text(0, 3), "2");
+        }
         EXPECT_EQ(l.GetItemData(0), 7u);
         list.reset();
     }

@@ -152,8 +152,9 @@ TEST_F(WndChat3Pickers, AnActionIsSentWithMyNameForTheTemplateForOneselfOrOnlyPu
             ASSERT_TRUE(platform::test::PumpUntil([&] { return chat->m_nFlood > 0; }, 5000));
         }
         EXPECT_EQ(Input(), c.input);
-        if (c.fromMenu)
+        if (c.fromMenu) {
             EXPECT_EQ(chat->m_nFlood, 0);
+        }
         const std::string lines = Lines();
         if (*c.shown)
             EXPECT_NE(lines.find(std::string("我&lt;i&gt; 说：<br>") + c.shown), std::string::npos) << lines;

@@ -443,8 +443,9 @@ TEST(WindowChannelTest, AFolderOpenToOthersOrOfAnotherUserIsRefused)
             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << c.name;
             ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0) << c.name;
         }
-        if (c.otherUser)
+        if (c.otherUser) {
             ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
         setenv("HALL_WINDOW_CHANNEL_DIR", folder.c_str(), 1);
         std::string why;
         const std::string got = platform::WindowChannelFolder(&why);
