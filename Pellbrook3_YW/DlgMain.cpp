@@ -1,6 +1,7 @@
 #include "DlgMain.h"
 
 #include "CWndGameHall.h"
+#include "DlgDownload.h"
 #include "GameCreator.h"
 #include "LoginFiles.h"
 #include "WndHallAD.h"
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CDlgMain, CDlgBase)
     ON_COMMAND(32844, OnTreeMenuComeIn)
     ON_MESSAGE(WM_HOTKEY, OnHotKey)
     ON_FOREIGN_MESSAGE(WM_UPDATE_NOTIFY, OnInstall)
+    ON_MESSAGE(WM_DOWNLOAD_NOTIFY, OnUrlListDownload)
     ON_WM_MOUSEMOVE()
     ON_WM_ACTIVATE()
     ON_NOTIFY(TVN_ITEMEXPANDED, IDC_TREE_GAME, OnTvnItemexpandedTreeGame)
@@ -185,7 +187,7 @@ BOOL CDlgMain::OnInitDialog()
 
     LoadBtn();
     LoadSprite();
-    // Seam: the advert list download joins here with the update flow.
+    DownloadUrlList();
     m_dlgInfo.Create();
     m_dlgInfo.Hide();
 
@@ -313,6 +315,7 @@ void CDlgMain::Release()
     //    first: its download runs on the thread system and its pictures are
     //    the graph's, which goes with the base's destroy handling below.
     m_pAvatarOwn->Release();
+    ReleaseUrlListDownload();
     if (ZAvatarSystem::GetThreadSystem() == &m_threadSystem)
         ZAvatarSystem::SetThreadSystem(nullptr);
     m_threadSystem.Release();
@@ -873,7 +876,6 @@ void CDlgMain::ChangeCursor(HWND hWnd, bool hand)
 }
 
 void CDlgMain::OnFaceMenu() {}
-void CDlgMain::OnTreeDownload() {}
 void CDlgMain::DrawBack() {}
 void CDlgMain::OnGMMenuNote() {}
 void CDlgMain::OnGMMenuTalk() {}

@@ -12,6 +12,8 @@
 //                       the states of WM_MAIN_STATE
 //   DlgMainTrees.cpp    the game and service trees, the local game table
 //   DlgMainGames.cpp    the game-module slots the trees and tabs start
+//   DlgMainUpdate.cpp   version answers, the downloads of the hall pack and
+//                       the installers, the installers' notices
 #pragma once
 
 #include <atomic>
@@ -52,6 +54,9 @@ class CWndHallAD;
 class ZSprite;
 class ZFaceSpr;
 class ZAvatarDownloader;
+namespace Ostrel3 {
+class DownloadFile;
+}
 namespace Wirefold2 {
 class MainServerClient;
 struct ServerData;
@@ -119,6 +124,8 @@ public:
     enum { IDM_TREE = 19007, TAB_SUBMENU = 6 };
     // Hall version sent with SetVer and the hall check.
     enum { HALL_VERSION = 701080 };
+    // The subjects of the site's version-check keys besides the games.
+    enum { SUBJECT_HALLPACK = 2, SUBJECT_HALL = 3 };
     // Boss key and tray icon.
     enum { HOTKEY_BOSS = 1001, TRAY_ID = 19293 };
     // Menus (the tray menu is submenu 0 of IDM_MAIN, the skin menu submenu 0
@@ -292,6 +299,35 @@ public:
     long OnClientMsg(WPARAM code, LPARAM value);
     long OnStateMsg(WPARAM state, LPARAM value);
     void CheckHallPackVer();
+    // The version-check key ((DefaultSort + 1) << 16) | subject of the site.
+    DWORD SiteVersionKey(DWORD subject) const;
+
+    // ---- version answers and updates (DlgMainUpdate.cpp) ------------------------
+    // Fetches the new version `file` (a plain file name, appended to the
+    // download servers of "[DlServer]") whose SHA-256 the version answer
+    // stated: silently as the hall pack (no pending server, hall-pack
+    // checking on), otherwise as an installer through the server choice.
+    // Nothing is unpacked or started unless the downloaded file has that
+    // digest; without a digest (not 64 hexadecimal digits) nothing is fetched.
+    void Download(const char *file, const std::string &sha256);
+    // Server i's base address followed by `file`; `file` alone for an i
+    // outside the servers.
+    void GetCompleteUrl(CString &out, const char *file, int i);
+    // Unpacks the archive (in the current folder) into the current folder,
+    // "hallpack.txt" last; false when the archive is refused or an entry
+    // fails, before "hallpack.txt" is written.
+    bool UnZipFile(const char *archive);
+    // Fetches the site's message list into "hall1\urllist.ini" (finished
+    // when its downloader reports to the window).
+    void DownloadUrlList();
+    bool IsHallPackChecking() const { return m_bHallPackChecking; }
+    bool IsHallPackChecked() const { return m_bHallPackChecked; }
+    // A version answer's file name that may be appended to an address and
+    // become a local name: one safe name component (platform::IsSafeComponent:
+    // no separators, ':', '?' or control characters) without ".." or '#'.
+    static bool IsPlainFileName(const char *file);
+    // The digest when it is 64 hexadecimal digits, else "" (missing).
+    static std::string CheckedDigest(const std::string &sha256);
     // -1, 0 or a positive count, see the connection notifications.
     int GetConnectState() const { return m_nConnectState; }
     bool IsListsReady() const { return m_bListsReady; }
@@ -391,7 +427,8 @@ protected:
     // Asks the main server for the game servers' user counts (the timer's
     // request every 300 s). Tests count the requests.
     virtual void RequestServerUsers();
-    // A game's version check (CheckGameVer of the client). Tests record it.
+    // A version check (CheckGameVer of the client): a game's, the hall's or
+    // the hall pack's. Tests record it.
     virtual void SendVersionCheck(DWORD key, DWORD version);
     // The module digest the accepted version answer for `key` stated ("" for
     // none). Tests state their own.
@@ -399,6 +436,9 @@ protected:
     // True while the hall of the creator runs its connect worker (module
     // code). Tests hold a worker "running".
     virtual bool IsHallConnecting(const GameCreator *creator) const;
+    // The file and digest the last refused version answer offered, copied
+    // together from the client. Tests state their own.
+    virtual void GetNewVersion(std::string &file, std::string &sha256);
     // The account the service links carry, for a subclass that stands in
     // for the login.
     UserData &GetLoginAccount() { return m_UserData; }
@@ -421,6 +461,7 @@ protected:
     afx_msg LRESULT OnTrayMsg(WPARAM id, LPARAM mouseMessage);
     afx_msg LRESULT OnHotKey(WPARAM id, LPARAM lParam);
     afx_msg LRESULT OnInstall(WPARAM code, LPARAM lParam);
+    afx_msg LRESULT OnUrlListDownload(WPARAM code, LPARAM value);
     afx_msg void OnNMDblclkTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
     afx_msg void OnNMClickTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
     afx_msg void OnNMRClickTreeGame(NMHDR *pNMHDR, LRESULT *pResult);
@@ -495,6 +536,15 @@ private:
     void FreeRetiredModules();
     // A module that does not load or is not the file vouched for.
     void ModuleLoadFailed(DWORD error);
+    // Updates (DlgMainUpdate.cpp).
+    void OnNewVersion();
+    void DownloadHallPack(const char *file, const std::string &sha256);
+    void DownloadInstaller(const char *file, const std::string &sha256);
+    // The hall-pack check ends without a new pack (checked on, checking off).
+    void EndHallPackCheck();
+    // The download dialog's title for an installer.
+    CString InstallerTitle();
+    void ReleaseUrlListDownload();
     UINT PopHallId();
     void PushHallId(UINT id);
 
@@ -550,6 +600,9 @@ private:
     CommandLineLogin m_CommandLineLogin;
     bool m_bKellixOEMExist = false;
     HttpKellixRequest *m_pKellixRequest = nullptr;
+    // The message list's download, from DownloadUrlList until it reports
+    // its end to the window.
+    Ostrel3::DownloadFile *m_pUrlListDownload = nullptr;
     UserDirList m_UserDirList;
 
     // ---- games ----

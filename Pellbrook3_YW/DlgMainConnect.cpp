@@ -8,6 +8,8 @@
 // hall gives up, so that Exit and its window work run on the UI thread.
 #include "DlgMain.h"
 
+#include "CommandLineQuote.h"
+
 #include <arpa/inet.h>
 
 #include <string>
@@ -19,10 +21,8 @@
 #include "Linkhaven25/MainServerClient.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
-#include "Ostrel/ZWordParser.h"
 #include "mfc/Afx.h"
 #include "platform/Application.h"
-#include "platform/Dbcs.h"
 #include "win32/Process.h"
 #include "win32/WinUser.h"
 
@@ -38,7 +38,6 @@ constexpr DWORD kWorkerPollMs = 20;
 constexpr char kConnecting[] = "连接服务器......";
 constexpr char kCheckingHall[] = "检查主程序版本......";
 constexpr char kVerifying[] = "验证用户名和密码......";
-constexpr char kGettingGames[] = "获取新游戏......";
 constexpr char kDirectRefused[] = "服务器无法连接,请重新选择服务器!";
 constexpr char kNoServerInList[] = "服务器列表中没有可用的服务器,请重新选择服务器!";
 constexpr char kConnectFailed[] =
@@ -51,13 +50,6 @@ constexpr char kAddFriendFailed[] = "添加好友失败！";
 constexpr char kAddFriendCaption[] = "添加失败";
 constexpr char kKellixProgram[] = "Tembly\\kellix.exe";
 
-// The version-check key of the site: ((DefaultSort + 1) << 16) | subject.
-DWORD VersionKey(const HallConfig *config, DWORD subject)
-{
-    const DWORD sort = config ? static_cast<DWORD>(config->DefaultSort) : 0;
-    return ((sort + 1) << 16) | subject;
-}
-
 // A notification's text: the client's last answer text, copied under its
 // lock (the pointer the client posts is its own buffer, which the network
 // thread rewrites with the next answer); a text of any other sender as it is.
@@ -66,31 +58,6 @@ CString NotifyText(LPARAM value, const Wirefold2::MainServerClient *client)
     if (client && (value == 0 || value == reinterpret_cast<LPARAM>(client->GetMsgText())))
         return CString(client->GetMsgTextCopy().c_str());
     return CString(value ? reinterpret_cast<const char *>(value) : "");
-}
-
-// One argument in the Windows command-line form that WinExec splits again:
-// quoted, a quote escaped with a backslash, backslashes doubled before a
-// quote (the closing one too). Whole GBK characters, so a trail byte 0x5C
-// is never taken for a backslash.
-std::string QuoteArgument(const std::string &arg)
-{
-    std::string out = "\"";
-    std::size_t slashes = 0;
-    for (std::size_t i = 0; i < arg.size();) {
-        const std::size_t n = platform::CharLength(arg, i);
-        if (n == 1 && arg[i] == '\\') {
-            ++slashes;
-        } else if (n == 1 && arg[i] == '"') {
-            out.append(slashes + 1, '\\');
-            slashes = 0;
-        } else {
-            slashes = 0;
-        }
-        out.append(arg, i, n);
-        i += n;
-    }
-    out.append(slashes, '\\');
-    return out + "\"";
 }
 
 // Seam: the messenger-service request's account for the messenger (state 117):
@@ -258,7 +225,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         ShowInfo(kCheckingHall);
         if (m_pMSClient) {
             m_pMSClient->SetVer(HALL_VERSION);
-            m_pMSClient->CheckGameVer(VersionKey(m_pHallConfig, 3), HALL_VERSION);
+            m_pMSClient->CheckGameVer(SiteVersionKey(SUBJECT_HALL), HALL_VERSION);
         }
         m_nConnectState = 2;
         break;
@@ -322,12 +289,7 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
                 m_pMSClient->Release();
         }
         break;
-    case Wirefold2::MSC_NEW_VERSION:
-        // Seam: the download offers (hall installer, silent hall pack, game
-        // installers) join here; until then the check just ends.
-        ShowInfo(nullptr);
-        m_nPendingServer = -1;
-        break;
+    case Wirefold2::MSC_NEW_VERSION: OnNewVersion(); break;
     case Wirefold2::MSC_SERVER_USERS: UpdateGameServerUsers(); break;
     default: break;
     }
@@ -348,24 +310,6 @@ void CDlgMain::OnLoginOk()
     }
     m_CommandLineLogin.Disable();
     PostState(STATE_KELLIX_REGUSER, 0);
-}
-
-void CDlgMain::CheckHallPackVer()
-{
-    if (!m_pMSClient)
-        return;
-    const DWORD key = VersionKey(m_pHallConfig, 2);
-    ZExcelTable table;
-    if (table.Open("hallpack.txt") != 0) {
-        ShowInfo(kGettingGames);
-        m_pMSClient->CheckGameVer(key, 0);
-        return;
-    }
-    int version = 0;
-    const int row = table.Find_Y(0, "SoftVer");
-    if (row < 0 || ZWordParser::Parse(table.GetData(1, row), version) != ZWordParser::kindNumber)
-        version = 0;
-    m_pMSClient->CheckGameVer(key, static_cast<DWORD>(version));
 }
 
 // ---- the shell states ----------------------------------------------------------

@@ -785,6 +785,3 @@ void CDlgMain::OnModuleExit()
     m_nTabUnderMenu = -1;
     ExitHall(tab, true);
 }
-
-// Seam: the installers' notices join here with the update flow.
-LRESULT CDlgMain::OnInstall(WPARAM, LPARAM) { return 0; }

@@ -58,8 +58,11 @@ struct MainServerClient::Impl {
         if (m.ok) {
             Notify(MSC_VERSION_OK, static_cast<LPARAM>(m.key));
         } else {
-            wire::CopyText(owner->m_newVerUrl, sizeof owner->m_newVerUrl, m.url);
-            wire::CopyText(owner->m_newVerSha, sizeof owner->m_newVerSha, m.sha256);
+            {
+                std::lock_guard data(owner->m_dataLock);
+                wire::CopyText(owner->m_newVerUrl, sizeof owner->m_newVerUrl, m.url);
+                wire::CopyText(owner->m_newVerSha, sizeof owner->m_newVerSha, m.sha256);
+            }
             Notify(MSC_NEW_VERSION, static_cast<LPARAM>(m.key));
         }
     }
@@ -241,6 +244,13 @@ BaseUserData MainServerClient::GetMyBaseDataCopy() const
 {
     std::lock_guard data(m_dataLock);
     return m_me;
+}
+
+MainServerClient::NewVersion MainServerClient::GetNewVerCopy() const
+{
+    std::lock_guard data(m_dataLock);
+    return {std::string(m_newVerUrl, strnlen(m_newVerUrl, sizeof m_newVerUrl)),
+            std::string(m_newVerSha, strnlen(m_newVerSha, sizeof m_newVerSha))};
 }
 
 std::string MainServerClient::GetVerSha256(DWORD key) const

@@ -568,17 +568,19 @@ TEST_F(DlgMainGames, AModuleStartsOnlyFromTheVouchedFileWithItsEntries)
         bool started;
         std::string box;  // the hall closes with it
         bool logged;      // the load failure's line
+        // A module refused or not loading is offered for download again
+        // (the tree's download command: the game checked with version 0).
         std::vector<std::pair<DWORD, DWORD>> checks;
     };
     const std::vector<std::pair<DWORD, DWORD>> none, checkedAgain{{Key(12), 0}};
     const Case cases[] = {
         {"vouched", "full", Right, false, true, "", false, none},
-        {"no digest stated", "full", None, false, false, "", true, none},
-        {"another digest", "full", Wrong, false, false, "", true, none},
-        {"another file's digest", "full", OtherFile, false, false, "", true, none},
+        {"no digest stated", "full", None, false, false, "", true, checkedAgain},
+        {"another digest", "full", Wrong, false, false, "", true, checkedAgain},
+        {"another file's digest", "full", OtherFile, false, false, "", true, checkedAgain},
         {"the answer of another game", "full", Right, true, false, "", false, none},
-        {"a file that does not load", "garbage", Right, false, false, "", true, none},
-        {"refused by its start-up", "refuses", Right, false, false, "", true, none},
+        {"a file that does not load", "garbage", Right, false, false, "", true, checkedAgain},
+        {"refused by its start-up", "refuses", Right, false, false, "", true, checkedAgain},
         {"ordinal 2 another version", "wrong_ver", Right, false, false, "", false, checkedAgain},
         {"no ordinals 1 and 3", "no_entries", Right, false, false, kInitFailed, false, none},
         {"a null creator", "null_creator", Right, false, false, kInitFailed, false, none},

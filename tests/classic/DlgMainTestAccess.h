@@ -31,6 +31,12 @@ struct DlgMainTestAccess {
     static void SetLoggedIn(CDlgMain &dlg, bool in) { dlg.m_UserData.logined = in ? 1 : 0; }
     static int TabUnderMenu(const CDlgMain &dlg) { return dlg.m_nTabUnderMenu; }
     static void SetGameName(CDlgMain &dlg, int nameId, const char *name) { dlg.m_mapGameName[nameId] = name; }
+    static void SetHallPackFlags(CDlgMain &dlg, bool checking, bool checked)
+    {
+        dlg.m_bHallPackChecking = checking;
+        dlg.m_bHallPackChecked = checked;
+    }
+    static bool IsUrlListDownloading(const CDlgMain &dlg) { return dlg.m_pUrlListDownload != nullptr; }
     // The main window's own handling of an engine button's click.
     static LRESULT BtnMsg(CDlgMain &dlg, WPARAM id) { return dlg.CDlgMain::OnBtnMsg(id, ZBTN_CLICK); }
     // Swaps the main window's advert pop-up for `ad` (null: none); returns the old one.

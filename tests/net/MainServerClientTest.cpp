@@ -87,6 +87,10 @@ TEST_F(MainServerClientTest, VersionChecksAreAcceptedOrOfferTheNewVersion)
         if (!t.ok) {
             EXPECT_NE(nullptr, std::strstr(c->GetNewVer(), "setup.exe")) << c->GetNewVer();
             EXPECT_EQ(64u, std::strlen(c->GetNewVerSha256()));
+            // The copy holds both of this one answer.
+            const MainServerClient::NewVersion copy = c->GetNewVerCopy();
+            EXPECT_EQ(copy.url, c->GetNewVer());
+            EXPECT_EQ(copy.sha256, c->GetNewVerSha256());
         }
     }
 }

@@ -126,6 +126,14 @@ public:
     BaseUserData *GetMyBaseData() { return &m_me; }
     const char *GetNewVer() const { return m_newVerUrl; }
     const char *GetNewVerSha256() const { return m_newVerSha; }
+    // What the last refused CheckGameVer offered: the new version's address
+    // (or file name) and the SHA-256 stated for it (may be empty), copied
+    // together under the client's lock so that they belong to one answer.
+    struct NewVersion {
+        std::string url;
+        std::string sha256;
+    };
+    NewVersion GetNewVerCopy() const;
     // The SHA-256 (64 hexadecimal characters) of the installed file that the
     // last accepted CheckGameVer of `key` on this connection vouched for;
     // empty when that answer stated none, when the last answer for the key
@@ -171,8 +179,9 @@ private:
     HWND m_hWnd;
     UINT m_uMsg;
     MSClient_ServerTree m_tree;
-    // Guards m_me, m_msgText, m_exitText and m_verSha against the copies
-    // above; the network thread takes it for its writes.
+    // Guards m_me, m_msgText, m_exitText, m_newVerUrl, m_newVerSha and
+    // m_verSha against the copies above; the network thread takes it for its
+    // writes.
     mutable std::mutex m_dataLock;
     BaseUserData m_me{};
     BaseUserData m_lastInfo{};
