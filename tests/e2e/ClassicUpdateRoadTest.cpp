@@ -7,8 +7,8 @@
 // leaves every old file as it was. The game tree's "下载安装最新版本" on the
 // root offers the hall's installer through the server choice; the installer
 // is fetched, checked and started, tells the hall through the window channel
-// to close, and the hall closes. A slow server shows the progress dialog
-// part way.
+// to close, and the hall closes; a game's installer has it build its game
+// tree again. A slow server shows the progress dialog part way.
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -160,6 +160,18 @@ std::string ItemText(HWND dialog, int id)
     char text[256] = {};
     ::GetWindowText(::GetDlgItem(dialog, id), text, sizeof text);
     return text;
+}
+
+// The first item named `text` at or below `item` and its siblings.
+HTREEITEM FindItem(CTreeCtrl &tree, HTREEITEM item, const char *text)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == text)
+            return item;
+        if (const HTREEITEM below = FindItem(tree, tree.GetChildItem(item), text))
+            return below;
+    }
+    return nullptr;
 }
 
 // The server choice is open now.
@@ -340,6 +352,40 @@ TEST_F(ClassicUpdateRoad, AnInstallerReplacedOnTheServerIsNotStartedAndTheChoice
     EXPECT_FALSE(fs::exists(Here(kSetupMarker)));
     EXPECT_FALSE(fs::exists(Here("setup.exe")));
     EXPECT_FALSE(fs::exists(Here("setup.tmp")));
+}
+
+// The tree's "下载安装最新版本" on a game without a module (中国象棋): its
+// installer is offered with the game's name, checked and run; it posts 3,
+// and the hall builds its game tree again and stays open.
+TEST_F(ClassicUpdateRoad, AGamesInstallerHasTheHallBuildItsGameTreeAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer(false));
+    HTREEITEM rootBefore = nullptr;
+    bool selected = false;
+    e2e::HallSession hall({"player1", "123456"});
+    hall.InDialog([](HWND dialog) { platform::test::ClickControl(dialog, IDOK); });
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [&](CDlgMain &dlg) {
+                  CTreeCtrl &tree = dlg.GetGameTree();
+                  rootBefore = tree.GetRootItem();
+                  const HTREEITEM game = FindItem(tree, tree.GetRootItem(), "中国象棋");
+                  selected = game && tree.SelectItem(game);
+                  platform::test::AnswerNextMessageBox(IDOK);
+                  ::PostMessage(dlg.GetSafeHwnd(), WM_COMMAND, kCmdTreeDownload, 0);
+              })
+        .When(
+            "the installer ran and the game tree was built again",
+            [&](CDlgMain &dlg) {
+                return fs::exists(Here(kSetupMarker)) && dlg.GetGameTree().GetRootItem() != rootBefore;
+            },
+            e2e::HallSession::Close);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(selected);
+    ASSERT_EQ(platform::test::ShownMessageBoxes().size(), 1u) << Diagnosis(hall);
+    EXPECT_EQ(platform::test::ShownMessageBoxes()[0].text, "中国象棋游戏版本已更新或尚未安装，单击确定将自动安装");
+    EXPECT_EQ(FileText(Here(kSetupMarker)), "game10-setup.exe\n");
+    EXPECT_TRUE(FileText(Here("setup.exe")) == FileText(WebFile("game10-setup.exe")));
 }
 
 // A download server that hands out the installer only as far as the test
