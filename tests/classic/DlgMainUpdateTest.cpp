@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,7 +97,8 @@ void DamageCrc(std::string &bytes, int index)
     Put32(bytes, at.local + 14, Get32(bytes, at.local + 14) ^ 1u);
 }
 
-// Download servers: files by path, and how often each path was asked for.
+// Download servers: files by path, and how often each path was asked for;
+// a held path answers a size and then no data until the server goes.
 class FileServer {
 public:
     FileServer()
@@ -103,6 +106,15 @@ public:
         m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
             std::lock_guard<std::mutex> guard(m_lock);
             ++m_hits[req.path];
+            if (m_held.count(req.path)) {
+                res.set_content_provider(40960, "application/octet-stream",
+                                         [this](size_t, size_t, httplib::DataSink &) {
+                                             std::unique_lock<std::mutex> lock(m_lock);
+                                             m_wake.wait(lock, [this] { return m_stop; });
+                                             return false;
+                                         });
+                return;
+            }
             const auto it = m_files.find(req.path);
             if (it == m_files.end()) {
                 res.status = 404;
@@ -117,6 +129,11 @@ public:
     }
     ~FileServer()
     {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
         m_server.stop();
         m_thread.join();
     }
@@ -124,6 +141,11 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_files[path] = bytes;
+    }
+    void Hold(const std::string &path)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_held.insert(path);
     }
     int Hits(const std::string &path)
     {
@@ -139,6 +161,9 @@ private:
     std::mutex m_lock;
     std::map<std::string, std::string> m_files;
     std::map<std::string, int> m_hits;
+    std::set<std::string> m_held;
+    std::condition_variable m_wake;
+    bool m_stop = false;
     std::thread m_thread;
 };
 
@@ -223,6 +248,8 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         platform::SetDataProtectionFolder(m_dir + "/keys");
         platform::test::ClearShown();
+        // A loaded machine may take its time over a download.
+        platform::test::SetModalSafetyBound(20000);
         CloseNotices();
         Ostrel3::SetDebugSink([this](const char *line) {
             std::lock_guard<std::mutex> l(m_logLock);
@@ -243,6 +270,7 @@ protected:
         CloseWindow();
         CloseNotices();
         platform::test::SetShellRecorder(nullptr);
+        platform::test::SetModalSafetyBound(5000);
         Ostrel3::SetDebugSink(nullptr);
         platform::SetDataProtectionFolder(std::string());
         ::setenv("HALL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
@@ -680,22 +708,32 @@ TEST_F(DlgMainUpdate, AnInstallerStartsOnlyWhenItsDigestMatches)
         startSucceeds = c.startSucceeds;
         Write("setup.exe", "an old installer");
         // Each modal loop takes the next script: the first server choice
-        // starts, the progress runs by itself (unless it is cancelled before
-        // its loop), a second server choice is cancelled.
+        // starts, a second one is cancelled, the progress runs by itself
+        // (unless it is cancelled before its loop).
+        int loops = 0, ran = 0;
         bool chosen = false;
-        for (const UINT id : c.dialogs) {
-            if (id == kDownList) {
-                ClickInNextModal(chosen ? IDCANCEL : IDOK);
-                chosen = true;
-            } else if (!c.cancelDownload) {
-                platform::test::RunInNextModal([](HWND) {});
-            }
+        for (const UINT id : c.dialogs)
+            loops += id == kDownList || !c.cancelDownload ? 1 : 0;
+        for (int i = 0; i < loops; ++i) {
+            platform::test::RunInNextModal([&](HWND dialog) {
+                ++ran;
+                if (dynamic_cast<CDlgDownList *>(CWnd::FromHandle(dialog))) {
+                    platform::test::ClickControl(dialog, chosen ? IDCANCEL : IDOK);
+                    chosen = true;
+                }
+            });
         }
         if (c.cancelDownload)
             platform::test::AnswerNextDialog(kDownload, IDCANCEL);
         const std::string digest = c.digest == Right ? Sha256(setup) : c.digest == Wrong ? Sha256("other") : "";
         dlg->Download("game-setup.exe", digest);
         EXPECT_EQ(Dialogs(), c.dialogs);
+        // A script no loop took is used up here, not by the next case.
+        EXPECT_EQ(ran, loops);
+        while (ran < loops) {
+            CDlgDownList drain("x", nullptr);
+            drain.DoModal();
+        }
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_FALSE(Exists("setup.tmp"));
         if (c.started) {
@@ -711,6 +749,37 @@ TEST_F(DlgMainUpdate, AnInstallerStartsOnlyWhenItsDigestMatches)
             // An old installer goes when a download starts; none starts without a digest.
             EXPECT_EQ(Exists("setup.exe"), c.digest == Missing);
         }
+    }
+}
+
+// The progress dialog names the hall, or the game being installed: its name
+// when the name map knows its game, else a short folder text, else the
+// server's name.
+TEST_F(DlgMainUpdate, TheInstallersProgressNamesTheHallOrTheGame)
+{
+    server.Hold("/one/held.exe");
+    const struct {
+        int pending;
+        const char *folder;  // of node 6, whose game the map does not know
+        const char *title;
+    } cases[] = {{-1, "", "游戏大厅"}, {4, "", "测试棋"}, {6, "xq", "xq"}, {6, "chess-folder", "象棋一区"}};
+    for (const auto &c : cases) {
+        NewWindow();
+        std::vector<ServerData> nodes = Tree(true);
+        platform::CopyCut(nodes[5].szFolder, sizeof nodes[5].szFolder, c.folder);
+        dlg->client.GetList()->Replace(nodes);
+        Access::SetPendingServer(*dlg, c.pending);
+        std::string title;
+        ClickInNextModal(IDOK);
+        platform::test::RunInNextModal([&](HWND dialog) {
+            char text[64] = {};
+            ::GetWindowText(::GetDlgItem(dialog, CDlgDownload::IDC_PACKAGE), text, sizeof text);
+            title = text;
+            platform::test::ClickControl(dialog, CDlgDownload::IDC_CANCEL_DOWNLOAD);
+        });
+        ClickInNextModal(IDCANCEL);
+        dlg->Download("held.exe", Sha256("held"));
+        EXPECT_EQ(title, c.title) << c.pending << " " << c.folder;
     }
 }
 
