@@ -432,15 +432,19 @@ void DemoConfig(Config &cfg, const std::string &programDir)
         LogLine(1, "demo: the game module is missing, its version answers state no digest (%s)", why.c_str());
     // Hall, hall pack and modular hall for the first sites; the downloads are
     // files of the web root. A game's key is ((site + 1) << 16) + game id.
+    // The classic hall appends the file name its answer names to each of its
+    // download servers; the modular hall takes a whole address. The pack the
+    // program folder ships is version 1: only a server told so offers the
+    // newer one (version 2) to the halls that have it.
+    const std::uint32_t hallPack = cfg.newHallPack ? 2 : 1;
     for (std::uint32_t sort = 0; sort < 4; ++sort) {
         const std::uint32_t base = (sort + 1) << 16;
-        cfg.versions.push_back({base | 3, 701080, "http://{web}/hall-setup.exe", "hall-setup.exe", "", ""});
-        cfg.versions.push_back({base | 2, 1, "hallpack.zip", "hallpack.zip", "", ""});
+        cfg.versions.push_back({base | 3, 701080, "hall-setup.exe", "hall-setup.exe", "", ""});
+        cfg.versions.push_back({base | 2, hallPack, "hallpack.zip", "hallpack.zip", "", ""});
         cfg.versions.push_back({base | 4, 1, "tembly-setup.exe", "tembly-setup.exe", "", "", true});
-        cfg.versions.push_back({base + 10, 1010, "http://{web}/game10-setup.exe", "game10-setup.exe", "", ""});
-        cfg.versions.push_back({base + 11, 1011, "http://{web}/game11-setup.exe", "game11-setup.exe", "", ""});
-        cfg.versions.push_back(
-            {base + 12, 1001, "http://{web}/game12-setup.exe", "game12-setup.exe", "", gomokuSha256});
+        cfg.versions.push_back({base + 10, 1010, "game10-setup.exe", "game10-setup.exe", "", ""});
+        cfg.versions.push_back({base + 11, 1011, "game11-setup.exe", "game11-setup.exe", "", ""});
+        cfg.versions.push_back({base + 12, 1001, "game12-setup.exe", "game12-setup.exe", "", gomokuSha256});
     }
     cfg.versions.push_back({5, 1104220, "http://{web}/hall-setup.exe", "hall-setup.exe", "", ""});
     demo::AddDemoTree(cfg);

@@ -103,6 +103,7 @@ struct Config {
     bool allowPlain = false;             // accept plain TCP beside TLS (tests of the decoder)
     std::string trustOut;                // write the certificate here as a trust file for the halls
     bool ephemeralGamePorts = false;     // game servers take ephemeral ports (the tree follows)
+    bool newHallPack = false;            // the demo offers its hall pack as version 2 (--new-hall-pack)
     std::map<WORD, GameSettings> games;  // by node id
     std::vector<GoodsEntry> goods;
 

@@ -34,7 +34,7 @@ void Usage(std::FILE *out = stderr)
                       "                       [--webs-port N] [--web-root DIR] [--tls-cert PEM --tls-key PEM]\n"
                       "                       [--report-key KEY] [--ports-file FILE] [--bench-accounts N]\n"
                       "                       [--trust-out FILE] [--allow-plain] [--ephemeral-game-ports]\n"
-                      "                       [--quiet | --verbose]\n"
+                      "                       [--new-hall-pack] [--quiet | --verbose]\n"
                       "       platform-server --help\n");
 }
 
@@ -76,20 +76,11 @@ void SeedDemo(Store &store, const Config &cfg, int benchAccounts)
 
 // The demo's pages and the halls' own files it answers with: the advert
 // pane's page, the welcome lines the program folder ships (the same bytes),
-// and the head pictures drawn beside this program at build time.
+// and what the build puts beside this program in demo-web/: the head
+// pictures, the installers and the hall pack its version answers name.
 void DemoWebRoot(const std::string &root, const std::string &programDir)
 {
     std::filesystem::create_directories(root);
-    const char *files[] = {"hall-setup.exe", "hallpack.zip", "game10-setup.exe", "game11-setup.exe",
-                           "game12-setup.exe"};
-    for (const char *f : files) {
-        const auto path = std::filesystem::path(root) / f;
-        if (std::filesystem::exists(path))
-            continue;
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < 4096; ++i)
-            out << static_cast<char>('A' + (i * 7 + f[0]) % 26);
-    }
     std::ofstream(std::filesystem::path(root) / "index.html") << "<html><body>platform-server</body></html>\n";
     // The halls' pages (page.htm?site=..&page=..): one page for all of them.
     const auto page = std::filesystem::path(root) / "page.htm";
@@ -120,7 +111,7 @@ void DemoWebRoot(const std::string &root, const std::string &programDir)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           ec);
     if (ec)
-        LogLine(1, "demo: no head pictures to serve (%s)", ec.message().c_str());
+        LogLine(1, "demo: no head pictures, installers or hall pack to serve (%s)", ec.message().c_str());
 }
 
 }  // namespace
@@ -137,7 +128,7 @@ int main(int argc, char **argv)
     }
     std::string configPath, portsFile, store, webRoot, tlsCert, tlsKey, reportKey;
     int port = -1, webPort = -1, websPort = -2, benchAccounts = 0;
-    bool demo = false, allowPlain = false, ephemeralGames = false;
+    bool demo = false, allowPlain = false, ephemeralGames = false, newHallPack = false;
     std::string trustOut;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -182,6 +173,8 @@ int main(int argc, char **argv)
                 allowPlain = true;
             else if (a == "--ephemeral-game-ports")
                 ephemeralGames = true;
+            else if (a == "--new-hall-pack")
+                newHallPack = true;
             else if (a == "--quiet")
                 g_logLevel = 0;
             else if (a == "--verbose")
@@ -216,6 +209,7 @@ int main(int argc, char **argv)
     // into; their game modules and the demo's pictures are built there too.
     std::error_code ec;
     const std::string programDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    cfg.newHallPack = newHallPack;
     if (demo && cfg.nodes.empty())
         DemoConfig(cfg, programDir);
     if (!store.empty())

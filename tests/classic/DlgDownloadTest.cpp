@@ -4,19 +4,16 @@
 // cancel button and the addresses and files too long to take.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "DlgDownload.h"
 #include "DlgInfo.h"
 #include "DlgMain.h"
+#include "GatedHttpServer.h"
 #include "NtMessage.h"
 #include "Ostrel/DownloadFile.h"
 #include "Ostrel/ZThreadSystem.h"
@@ -70,69 +67,6 @@ void CloseNotice()
     if (HWND notice = ::FindWindow(kNtMessageClass, "提示"))
         ::DestroyWindow(notice);
 }
-
-// An HTTP server whose one file is handed out only as far as the test opens
-// it; a break drops the link at the opened size.
-class GatedServer {
-public:
-    explicit GatedServer(std::size_t size) : body(Body(size))
-    {
-        m_server.Get("/gated", [this](const httplib::Request &, httplib::Response &res) {
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink &sink) {
-                                         std::unique_lock<std::mutex> lock(m_lock);
-                                         m_wake.wait(lock, [&] { return m_stop || m_broken || m_open > offset; });
-                                         if (m_stop || m_open <= offset)
-                                             return false;
-                                         const std::size_t n = std::min(m_open - offset, length);
-                                         lock.unlock();
-                                         return sink.write(body.data() + offset, n);
-                                     });
-        });
-        port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !m_server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~GatedServer()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_server.stop();
-        m_thread.join();
-    }
-    void Open(std::size_t bytes)
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_open = bytes;
-        }
-        m_wake.notify_all();
-    }
-    void Break()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_broken = true;
-        }
-        m_wake.notify_all();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/gated"; }
-
-    const std::string body;
-    int port = 0;
-
-private:
-    httplib::Server m_server;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::size_t m_open = 0;
-    bool m_broken = false, m_stop = false;
-    std::thread m_thread;
-};
 
 class DownloadDialogs : public ::testing::Test {
 protected:
@@ -249,8 +183,8 @@ TEST_F(DownloadDialogs, WithoutServersTheStartButtonAsksForOne)
 // block the size stands; the bar follows every percent.
 TEST_F(DownloadDialogs, TheStatusLineChangesAtEachBlockCrossedAndTheBarFollows)
 {
-    GatedServer server(40960);
-    ASSERT_GT(server.port, 0);
+    halltest::GatedHttpServer server("/gated", Body(40960));
+    ASSERT_GT(server.Port(), 0);
     const struct {
         std::size_t open;
         int percent;
@@ -276,10 +210,10 @@ TEST_F(DownloadDialogs, TheStatusLineChangesAtEachBlockCrossedAndTheBarFollows)
         // A percent over 100 is not taken.
         ::SendMessage(dialog, WM_DOWNLOAD_NOTIFY, Ostrel3::DownloadFile::stateProgress, 150);
         EXPECT_EQ(BarPos(dialog), 61);
-        server.Open(server.body.size());
+        server.Open(server.Body().size());
     });
     EXPECT_EQ(download.DoModal(), IDOK);
-    EXPECT_EQ(Read(m_folder->Path() + "/pack.zip"), server.body);
+    EXPECT_EQ(Read(m_folder->Path() + "/pack.zip"), server.Body());
 }
 
 // A server answering an error and one dropping the link part way both end
@@ -288,7 +222,7 @@ TEST_F(DownloadDialogs, AFailingOrBrokenServerEndsWithTheNextServerNotice)
 {
     for (const bool broken : {false, true}) {
         CloseNotice();
-        GatedServer server(40960);
+        halltest::GatedHttpServer server("/gated", Body(40960));
         const std::string url = broken ? server.Url() : WebUrl("no-such-setup.exe");
         CDlgDownload download(&m_threads, url.c_str(), "setup.exe", "大厅", nullptr);
         RunInNextModal([&](HWND dialog) {
@@ -306,7 +240,7 @@ TEST_F(DownloadDialogs, AFailingOrBrokenServerEndsWithTheNextServerNotice)
 
 TEST_F(DownloadDialogs, CancelStopsTheTransfer)
 {
-    GatedServer server(40960);
+    halltest::GatedHttpServer server("/gated", Body(40960));
     CDlgDownload download(&m_threads, server.Url().c_str(), "setup.exe", "大厅", nullptr);
     RunInNextModal([&](HWND dialog) {
         server.Open(5000);

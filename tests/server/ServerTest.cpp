@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "Harness.h"
@@ -201,7 +203,10 @@ TEST_F(ServerTest, WebServiceServesFilesWithRanges)
     auto whole = http.Get("/hall-setup.exe");
     ASSERT_TRUE(whole);
     EXPECT_EQ(200, whole->status);
-    ASSERT_EQ(4096u, whole->body.size());
+    std::ifstream in(s_server->dir.path + "/web/hall-setup.exe", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(file.size(), 4000u);
+    ASSERT_EQ(file, whole->body);
     auto part = http.Get("/hall-setup.exe", {{"Range", "bytes=4000-"}});
     ASSERT_TRUE(part);
     EXPECT_EQ(206, part->status);

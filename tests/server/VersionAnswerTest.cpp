@@ -105,8 +105,8 @@ TEST(VersionAnswerTest, TheDemoAnswersGomokuWithVersion1001)
     for (std::uint32_t site = 0; site < 4; ++site) {
         const std::uint32_t key = ((site + 1) << 16) + 12;
         cases.push_back({key, 1001, 1, "", digest});
-        cases.push_back({key, 1000, 0, "/game12-setup.exe", "download"});
-        cases.push_back({key, 0, 0, "/game12-setup.exe", "download"});
+        cases.push_back({key, 1000, 0, "game12-setup.exe", "download"});
+        cases.push_back({key, 0, 0, "game12-setup.exe", "download"});
     }
     ExpectAnswers(c, cases);
     // A game without a module states no digest.
@@ -139,6 +139,56 @@ TEST(VersionAnswerTest, TheDemoOffersTheMessengerInstallerOnlyWhileItsFileIsTher
                 cases.push_back({key, 0, 1, "", ""});
         }
         ExpectAnswers(c, cases);
+    }
+}
+
+// The classic hall's keys of the demo answer a bare file name, which the
+// hall appends to its download servers, with the SHA-256 of that file of
+// the web root; the hall pack is offered as version 2 only to a server
+// started with --new-hall-pack. The modular hall's key names a whole address.
+TEST(VersionAnswerTest, TheDemoNamesItsDownloadsByFileWithTheirDigests)
+{
+    for (const bool newPack : {false, true}) {
+        SCOPED_TRACE(newPack ? "--new-hall-pack" : "the shipped pack current");
+        std::vector<std::string> args{"--quiet"};
+        if (newPack)
+            args.push_back("--new-hall-pack");
+        nettest::ServerProcess server(args);
+        ASSERT_TRUE(server.Ok()) << server.Stderr();
+        const auto digest = [&](const char *file) {
+            return platform_server::FileSha256(server.dir.path + "/web/" + file);
+        };
+        nettest::RawConnection c(server.mainPort);
+        ASSERT_TRUE(c.Handshake());
+        const struct {
+            std::uint32_t key, version;
+            std::uint8_t ok;
+            const char *file;  // named exactly; null: accepted, nothing named
+        } cases[] = {
+            {0x10003, 701079, 0, "hall-setup.exe"},
+            {0x40003, 0, 0, "hall-setup.exe"},
+            {0x10003, 701080, 1, nullptr},
+            {0x1000a, 0, 0, "game10-setup.exe"},
+            {0x2000b, 1010, 0, "game11-setup.exe"},
+            {0x3000c, 1000, 0, "game12-setup.exe"},
+            {0x10002, 0, 0, "hallpack.zip"},
+            {0x10002, 2, 1, nullptr},
+            {0x10002, 1, newPack ? std::uint8_t(0) : std::uint8_t(1), newPack ? "hallpack.zip" : nullptr},
+        };
+        for (const auto &t : cases) {
+            SCOPED_TRACE(::testing::Message() << std::hex << t.key << " " << std::dec << t.version);
+            const auto a = Check(c, t.key, t.version);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->ok, t.ok);
+            EXPECT_EQ(a->url, t.file ? t.file : "");
+            if (t.file) {
+                EXPECT_EQ(a->sha256.size(), 64u);
+                EXPECT_EQ(a->sha256, digest(t.file));
+            }
+        }
+        const auto modular = Check(c, 5, 0);
+        ASSERT_TRUE(modular);
+        EXPECT_EQ(modular->url, "http://127.0.0.1:" + std::to_string(server.webPort) + "/hall-setup.exe");
     }
 }
 

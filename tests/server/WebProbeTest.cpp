@@ -67,7 +67,9 @@ long CpuTicks(pid_t pid)
     return user + system;
 }
 
-// The demo's download hall-setup.exe (the server writes it at start).
+// The download the probes fetch: 4096 bytes the suite writes over the demo's
+// hall-setup.exe in its server's web root, so that every range below has a
+// known answer.
 std::string DemoSetup()
 {
     std::string out;
@@ -227,6 +229,8 @@ protected:
                                               "web_head_timeout = 1\nweb_max_per_address = " +
                                                   std::to_string(kMaxPerAddress) + "\n");
         if (s_server->Ok()) {
+            std::ofstream(s_server->dir.path + "/web/hall-setup.exe", std::ios::binary | std::ios::trunc)
+                << DemoSetup();
             // A file large enough that an answer built in memory shows.
             std::ofstream big(s_server->dir.path + "/web/big.bin", std::ios::binary);
             const std::string block(64 * 1024, 'b');

@@ -18,6 +18,10 @@ namespace {
 
 // What a hall run writes into its program folder.
 const std::set<std::string> kWritten = {"ResList.ini", "user", "lastsite.dat", "lastuser.dat", "log"};
+// What a hall-pack update writes over (the demo's pack, data/hallpack/): real
+// copies, so that an unpacked pack changes this folder alone and the old
+// files stay to compare with.
+const std::set<std::string> kCopied = {"hallpack.txt", "Hall1"};
 
 // Replaces every `from` in `line` by `to` (the texts are ASCII: no GBK
 // trail byte is below 0x40, so they never match inside a character).
@@ -161,6 +165,13 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort)
         const std::string name = entry.path().filename().string();
         if (kWritten.count(name))
             continue;
+        if (kCopied.count(name)) {
+            std::error_code copied;
+            fs::copy(entry.path(), fs::path(m_path) / name, fs::copy_options::recursive, copied);
+            if (copied)
+                return Fail("cannot copy " + entry.path().string() + ": " + copied.message());
+            continue;
+        }
         if (!Link(entry.path(), fs::path(m_path) / name, false))
             return false;
     }

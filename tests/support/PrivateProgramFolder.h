@@ -1,6 +1,7 @@
 // A private program folder for one hall run: the build's program folder seen
 // through links, except the files a run writes (ResList.ini naming the test
-// server's ports, user\, lastsite.dat, lastuser.dat, log\). While it lives,
+// server's ports, user\, lastsite.dat, lastuser.dat, log\) and real copies
+// of what a hall-pack update writes (hallpack.txt, Hall1\). While it lives,
 // HALL_PROGRAM_DIR names it and it is the current folder, so the hall's
 // relative paths, its INI look-ups (IniHelper reads the folder of the
 // running program, which follows HALL_PROGRAM_DIR) and its log land there.
