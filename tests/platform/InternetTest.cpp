@@ -4,11 +4,13 @@
 // never answers, another thread's Close, and https servers that must prove
 // themselves against the trust file.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -155,10 +157,13 @@ TEST_F(InternetTest, APostGoesOutWithItsHeadersInOrderAndAnEmptyBody)
             if (l == header)
                 added.push_back(l);
     EXPECT_EQ(added, std::vector<std::string>(std::begin(kHeaders), std::end(kHeaders)));
-    int agents = 0;
-    for (const std::string &l : lines)
-        agents += l.rfind("User-Agent:", 0) == 0;
-    EXPECT_EQ(agents, 1);
+    // A header added stands in for the request's own of that name.
+    for (const char *name : {"User-Agent:", "Accept:", "Accept-Encoding:", "Content-Type:", "Connection:"}) {
+        int seen = 0;
+        for (const std::string &l : lines)
+            seen += strncasecmp(l.c_str(), name, std::strlen(name)) == 0;
+        EXPECT_EQ(seen, 1) << name;
+    }
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Content-Length: 0"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Referer: web01"), lines.end());
     for (const std::string &l : lines)
@@ -231,6 +236,25 @@ TEST_F(InternetTest, ALongLineComesInPiecesOfTheBuffer)
     ASSERT_NE(file->ReadString(line, sizeof line), nullptr);
     EXPECT_EQ(std::string(line), std::string(89, 'a'));
     EXPECT_EQ(file->ReadString(line, sizeof line), nullptr);
+    delete file;
+}
+
+TEST_F(InternetTest, ACompressedAnswerIsReadDecompressed)
+{
+    LoopbackWebServer server(nullptr);
+    ASSERT_TRUE(server.Ok());
+    // "1gz line\n", gzip-compressed.
+    const std::string packed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x33\x4c\xaf\x52\xc8\xc9\xcc\x4b\xe5\x02"
+                             "\x00\xdd\x51\x23\xea\x09\x00\x00\x00",
+                             29);
+    server.SetAnswer(LoopbackWebServer::Answer(200, packed, "Content-Encoding: gzip\r\n"));
+    CInternetSession session(kAgent);
+    CHttpFile *file = OpenPost(session, server, false);
+    EXPECT_TRUE(file->AddRequestHeaders("Accept-Encoding: gzip, deflate"));
+    ASSERT_EQ(ErrorOf([&] { file->SendRequest(); }), 0u);
+    CString line;
+    EXPECT_TRUE(file->ReadString(line));
+    EXPECT_EQ(std::string(line), "1gz line");
     delete file;
 }
 
