@@ -447,7 +447,8 @@ private:
             if (!hWnd)
                 return;
             if (code == WBN_NAVIGATECOMPLETE2) {
-                FireNavigateComplete2(hWnd, m_location);
+                // The blank page keeps the location empty; its event names it.
+                FireNavigateComplete2(hWnd, m_location.empty() ? ToGbk(url().toString()) : m_location);
                 if (!::IsWindow(hWnd))
                     return;
             }

@@ -101,11 +101,13 @@ TEST_F(BrowserEventTest, TheSinkHearsEachAddressShown)
     const std::string second = Url(server, false, "/x/gamelogin.asp?ticket=ab");
     ASSERT_TRUE(Load(first));
     ASSERT_TRUE(Load(second));
-    EXPECT_EQ(parent.shown, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(std::string(web.GetLocationName()), "Portal");
+    web.Navigate("");
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return parent.shown.size() == 3; }, kLoadMs));
+    EXPECT_EQ(parent.shown, (std::vector<std::string>{first, second, "about:blank"}));
     EXPECT_FALSE(parent.frameGiven);
     // The notification still follows each event.
-    EXPECT_EQ(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), 2);
-    EXPECT_EQ(std::string(web.GetLocationName()), "Portal");
+    EXPECT_EQ(parent.Count(WBN_NAVIGATECOMPLETE2, kWebId), 3);
 }
 
 TEST_F(BrowserEventTest, AHandlerMayEndTheControl)
