@@ -99,6 +99,22 @@ bool MakeExecutable(const char *path)
            ::chmod(posix.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0;
 }
 
+// Runs the progress dialog for one transfer into `localFile`. A transfer
+// that did not end well leaves no partial file: it is deleted once the
+// dialog, and with it the transfer, is gone.
+bool FetchInto(ZThreadSystem *threads, const char *url, const char *localFile, const CString &title, CWnd *owner)
+{
+    INT_PTR result;
+    {
+        CDlgDownload dlg(threads, url, localFile, title, owner);
+        result = dlg.DoModal();
+    }
+    if (result == IDOK)
+        return true;
+    ::DeleteFile(localFile);
+    return false;
+}
+
 }  // namespace
 
 // ---- checks and answers --------------------------------------------------------
@@ -255,8 +271,7 @@ void CDlgMain::DownloadHallPack(const char *file, const std::string &sha256)
     for (int i = 0; i < count && !verified; ++i) {
         CString url;
         GetCompleteUrl(url, file, i);
-        CDlgDownload dlg(&m_threadSystem, url, kHallPackDownload, kHallPackTitle, this);
-        if (dlg.DoModal() != IDOK)
+        if (!FetchInto(&m_threadSystem, url, kHallPackDownload, kHallPackTitle, this))
             continue;
         delivered = true;
         verified = HasDigest(kHallPackDownload, digest);
@@ -328,8 +343,7 @@ void CDlgMain::DownloadInstaller(const char *file, const std::string &sha256)
             return;
         ::DeleteFile(kSetupDownload);
         ::DeleteFile(kSetupProgram);
-        CDlgDownload dlg(&m_threadSystem, list.GetUrl(), kSetupDownload, title, this);
-        if (dlg.DoModal() != IDOK)
+        if (!FetchInto(&m_threadSystem, list.GetUrl(), kSetupDownload, title, this))
             continue;
         if (!HasDigest(kSetupDownload, digest)) {
             Debug("CDlgMain::Download() %s 的摘要不符，删除", list.GetUrl().GetString());
