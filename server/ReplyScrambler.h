@@ -19,7 +19,8 @@ public:
     // `alphabet`: 16 distinct symbols, symbol k standing for the value k.
     explicit ReplyScrambler(std::string_view alphabet = kDefaultReplyAlphabet);
 
-    // False unless the alphabet is 16 distinct printable ASCII characters.
+    // False unless the alphabet is 16 distinct ASCII letters and digits (so
+    // a scrambled text never holds a '$').
     bool Valid() const;
 
     // The two symbols of one byte: v = (byte + keyChar) mod 256, first the
@@ -30,6 +31,14 @@ public:
     // most one byte per key character: false (and `out` empty) when `text`
     // is longer than `key`, the key is empty or the alphabet is not valid.
     bool Scramble(std::string_view text, std::string_view key, std::string &out) const;
+
+    // A line whose first character must be `lead` (a reader checks it before
+    // it decodes the whole line): `lead` and one symbol make the first pair,
+    // chosen so that it decodes to a printable byte other than '$' (a byte
+    // other than '$' when none is printable), then `text` scrambled with the
+    // key from its second character. False as Scramble, and when `text` is
+    // longer than the key less one.
+    bool ScrambleAfter(char lead, std::string_view text, std::string_view key, std::string &out) const;
 
 private:
     std::string m_alphabet;

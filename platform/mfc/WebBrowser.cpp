@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "mfc/BrowserEvents.h"
 #include "mfc/WebPageScripts.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramFolder.h"
@@ -386,12 +387,20 @@ private:
     std::deque<QueuedScript> m_scripts;
     bool m_pageLoading = false;
 
-    // The parent hears from a fresh event, so it may destroy the control.
+    // The parent hears from a fresh event, so it may destroy the control:
+    // first through its event sink map, then as a notification.
     void NotifyLater(UINT code)
     {
         QTimer::singleShot(0, this, [this, code] {
-            if (HWND hWnd = ctl::HandleOf(this))
-                ctl::Notify(hWnd, code);
+            const HWND hWnd = ctl::HandleOf(this);
+            if (!hWnd)
+                return;
+            if (code == WBN_NAVIGATECOMPLETE2) {
+                FireNavigateComplete2(hWnd, m_location);
+                if (!::IsWindow(hWnd))
+                    return;
+            }
+            ctl::Notify(hWnd, code);
         });
     }
 };

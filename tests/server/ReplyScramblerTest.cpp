@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ReplyRule.h"
 #include "ReplyScrambler.h"
 
 namespace {
@@ -12,22 +13,7 @@ using platform_server::kDefaultReplyAlphabet;
 using platform_server::kDefaultReplyKey;
 using platform_server::ReplyScrambler;
 
-// The halls' rule: pair i gives (lo + 16 * hi - key[i]) mod 256, lo and hi the
-// positions of its symbols (-1 outside the alphabet); a trailing odd symbol
-// and everything past the key's length are ignored.
-std::string Decode(const std::string &reply, std::string_view alphabet, std::string_view key)
-{
-    std::string out;
-    for (std::size_t i = 0; 2 * i + 1 < reply.size() && i < key.size(); ++i) {
-        const auto pos = [&](char c) {
-            const std::size_t p = alphabet.find(c);
-            return p == std::string_view::npos ? -1 : static_cast<int>(p);
-        };
-        const int v = pos(reply[2 * i]) + 16 * pos(reply[2 * i + 1]) - static_cast<unsigned char>(key[i]);
-        out += static_cast<char>(((v % 256) + 256) % 256);
-    }
-    return out;
-}
+using servertest::DecodeReply;
 
 TEST(ReplyScrambler, DefaultsAreSixteenSymbolsAndFiftyOneKeyCharacters)
 {
@@ -51,7 +37,7 @@ TEST(ReplyScrambler, RoundTripsThroughTheHallsRule)
         ASSERT_TRUE(ReplyScrambler().Scramble(text, kDefaultReplyKey, symbols)) << text;
         EXPECT_EQ(symbols.size(), 2 * text.size());
         EXPECT_EQ(symbols.find_first_not_of(kDefaultReplyAlphabet), std::string::npos);
-        EXPECT_EQ(Decode(symbols, kDefaultReplyAlphabet, kDefaultReplyKey), text);
+        EXPECT_EQ(DecodeReply(symbols, kDefaultReplyAlphabet, kDefaultReplyKey), text);
     }
     // Another alphabet and key round-trip as well.
     const std::string alphabet = "0123456789ABCDEF", key = "k";
@@ -59,7 +45,37 @@ TEST(ReplyScrambler, RoundTripsThroughTheHallsRule)
     ASSERT_TRUE(ReplyScrambler(alphabet).Scramble("\x10", key, symbols));
     EXPECT_EQ(symbols, ReplyScrambler(alphabet).EncodePair(0x10, 'k'));
     EXPECT_EQ(symbols, "B7");  // 0x10 + 0x6b = 0x7b
-    EXPECT_EQ(Decode(symbols, alphabet, key), "\x10");
+    EXPECT_EQ(DecodeReply(symbols, alphabet, key), "\x10");
+}
+
+// A line that must begin with "1" before it is decoded as a whole: its first
+// pair decodes to a printable byte other than '$', then the text follows,
+// for any alphabet (one without '1' too) and key.
+TEST(ReplyScrambler, ALineAfterALeadDecodesToOneByteAndTheText)
+{
+    const struct {
+        const char *alphabet, *key;
+    } cases[] = {
+        {kDefaultReplyAlphabet.data(), kDefaultReplyKey.data()},
+        {"0123456789ABCDEF", "$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$"},
+        {"abcdefghijklmnop", "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~"},
+        {"ABCDEFGHIJKLMNOP", "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"},
+    };
+    const std::string text = "$ok$12345678$abcdefghijklmnop";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.alphabet);
+        std::string line;
+        ASSERT_TRUE(ReplyScrambler(c.alphabet).ScrambleAfter('1', text, c.key, line));
+        EXPECT_EQ(line.front(), '1');
+        const std::string decoded = DecodeReply(line, c.alphabet, c.key);
+        ASSERT_EQ(decoded.size(), 1 + text.size());
+        EXPECT_NE(decoded[0], '$');
+        EXPECT_TRUE(decoded[0] > ' ' && decoded[0] <= '~') << static_cast<int>(decoded[0]);
+        EXPECT_EQ(decoded.substr(1), text);
+    }
+    std::string line;
+    EXPECT_FALSE(ReplyScrambler().ScrambleAfter('1', std::string(51, 'a'), kDefaultReplyKey, line));
+    EXPECT_TRUE(ReplyScrambler().ScrambleAfter('1', std::string(50, 'a'), kDefaultReplyKey, line));
 }
 
 TEST(ReplyScrambler, RefusesWhatNoReaderCouldDecode)

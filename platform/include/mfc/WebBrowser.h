@@ -10,7 +10,9 @@
 // * The parent hears about the page through WM_COMMAND notifications from
 //   the control's id: WBN_NAVIGATECOMPLETE2 when a new address is shown,
 //   WBN_DOCUMENTCOMPLETE when its document has loaded, WBN_NAVIGATEERROR when
-//   it could not be loaded.
+//   it could not be loaded. The parent's event sink map (com/EventSink.h)
+//   hears NavigateComplete2 with the address just before
+//   WBN_NAVIGATECOMPLETE2.
 // * RunScript runs a script in the page and waits for its answer, at most
 //   the given time (events are handled meanwhile). The document and script
 //   objects of com/WebBrowser2.h queue their calls in order instead.
