@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <iterator>
+
 namespace platform_server {
 
 std::string RandomAlnum(std::size_t length)

@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include <ctime>
+#include <iterator>
 
 #include "Linkhaven25/AdvertSigning.h"
 #include "Log.h"
@@ -87,7 +88,7 @@ WebAnswer PortalService::LoginForm(const char *message) const
     a.body = "<html><head><meta charset=\"gbk\"><title>合作站点登录</title></head><body>";
     if (message)
         a.body += std::string("<p class=\"message\">") + message + "</p>";
-    a.body += "<form method=\"post\" action=\"" + m_path.substr(1) +
+    a.body += "<form method=\"post\" action=\"" + m_path +
               "\" accept-charset=\"gbk\">"
               "<p>用户名 <input type=\"text\" name=\"user\" maxlength=\"32\"></p>"
               "<p>密码 <input type=\"password\" name=\"password\" maxlength=\"32\"></p>"

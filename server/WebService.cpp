@@ -376,9 +376,9 @@ struct WebService::Site {
                 return MHD_YES;
         }
         *request = &answered;
-        // Without its raw target (never expected) the request is not answered.
         if (conn && conn->handler)
             return site->AnswerByHandler(c, *conn, method ? method : "");
+        // Without its raw target (never expected) the request is not answered.
         return conn ? site->Answer(c, conn->target, method ? method : "") : MHD_NO;
     }
 
@@ -393,10 +393,12 @@ struct WebService::Site {
 
     MHD_Result AnswerByHandler(MHD_Connection *c, Connection &conn, const std::string &method) const
     {
-        if (conn.bodyTooLarge) {
+        const bool tooManyLines = MHD_get_connection_values(c, MHD_HEADER_KIND, nullptr, nullptr) >
+                                  static_cast<int>(kMaxHeaderLines);
+        if (conn.bodyTooLarge || tooManyLines) {
             MHD_Response *r = EmptyResponse();
             MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
-            return Queue(c, MHD_HTTP_CONTENT_TOO_LARGE, r);
+            return Queue(c, tooManyLines ? MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE : MHD_HTTP_CONTENT_TOO_LARGE, r);
         }
         WebRequest request{method, conn.target, std::move(conn.body)};
         conn.body.clear();

@@ -106,7 +106,8 @@ BOOL CHttpFile::ReadString(CString &rString)
 {
     std::string line;
     bool got = false;
-    if (const DWORD error = m_request->ReadLine(line, static_cast<std::size_t>(-1), got))
+    constexpr std::size_t kLongestLine = 1u << 20;
+    if (const DWORD error = m_request->ReadLine(line, kLongestLine, got))
         AfxThrowInternetException(m_dwContext, error);
     rString = got ? CString(std::move(line)) : CString();
     return got ? TRUE : FALSE;

@@ -413,10 +413,7 @@ DWORD Request::ReadLine(std::string &line, std::size_t max, bool &got)
     if (!m_sent || m_closed || !m_transfer)
         return ERROR_INTERNET_INCORRECT_HANDLE_STATE;
     Transfer &t = *m_transfer;
-    const DWORD error = Pump([&] {
-        return t.received.find('\n') != std::string::npos ||
-               (max != static_cast<std::size_t>(-1) && t.received.size() > max);
-    });
+    const DWORD error = Pump([&] { return t.received.find('\n') != std::string::npos || t.received.size() > max; });
     if (error && t.received.empty())
         return error;
     if (error && t.received.find('\n') == std::string::npos && t.received.size() <= max)

@@ -96,9 +96,10 @@ bool Number(const std::string &s, size_t &at, int most, int &value)
     return n > 0;
 }
 
-bool ParseDate(const std::string &s, size_t &at, int &y, int &mo, int &d)
+bool ParseDate(const std::string &s, size_t &at, int &year, int &month, int &day)
 {
     const size_t start = at;
+    int y = 0, mo = 0, d = 0;
     if (!Number(s, at, 4, y) || at >= s.size() || (s[at] != '-' && s[at] != '/')) {
         at = start;
         return false;
@@ -113,6 +114,9 @@ bool ParseDate(const std::string &s, size_t &at, int &y, int &mo, int &d)
         at = start;
         return false;
     }
+    year = y;
+    month = mo;
+    day = d;
     return true;
 }
 

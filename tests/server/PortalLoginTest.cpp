@@ -4,7 +4,10 @@
 // password, and the main-server login with it (label server).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <memory>
+#include <thread>
 
 #include "Harness.h"
 #include "MainSession.h"
@@ -61,6 +64,21 @@ long long LocalSeconds(const std::string &dateTime)
     return static_cast<long long>(std::mktime(&t));
 }
 
+// The result of a game-server login on a connection of its own (0xff: no answer).
+std::uint8_t GameLogin(int port, const std::string &name, const std::string &password)
+{
+    nettest::RawConnection c(port);
+    EXPECT_TRUE(c.Handshake(wire::kRoleGameClient));
+    wire::GsLogin l;
+    l.name = name;
+    l.password = password;
+    EXPECT_TRUE(c.SendFrame(wire::kGsLogin, l.Encode()));
+    while (auto f = c.Read())
+        if (f->type == wire::kGsLoginAnswer)
+            return DecodeAs<wire::GsLoginAnswer>(*f).result;
+    return 0xff;
+}
+
 class PortalLoginTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +110,7 @@ TEST_F(PortalLoginTest, FormRedirectTicketAndOneTimePasswordLogInOnce)
     EXPECT_EQ(form.status, 200);
     EXPECT_NE(form.body.find("name=\"user\""), std::string::npos);
     EXPECT_NE(form.body.find("name=\"password\""), std::string::npos);
+    EXPECT_NE(form.body.find("method=\"post\" action=\"/qvlogin.htm\""), std::string::npos);
 
     // The hall's request before any login: a line without "$".
     const WebReply bare = web.Post("/qvlogin.htm");
@@ -168,6 +187,44 @@ TEST_F(PortalLoginTest, WrongPasswordsOnTheFormLockTheAccountAsTheMainServerDoes
     // Unknown accounts are refused as wrong passwords are; others are untouched.
     EXPECT_EQ(SubmitForm("nobody", "123456"), "");
     EXPECT_NE(SubmitForm("player1", "123456"), "");
+}
+
+// A hall logged in with the one-time password logs in to the game servers
+// with it while its main-server session lasts; afterwards it is refused.
+TEST_F(PortalLoginTest, TheGameServersTakeTheOneTimePasswordWhileTheSessionLasts)
+{
+    const int game = server.GamePort(4);
+    ASSERT_GT(game, 0);
+    const std::string address = SubmitForm("player1", "123456");
+    ASSERT_FALSE(address.empty());
+    const PortalUser u = ReadTicketReply(web.Post(address.substr(base.size())).body);
+    ASSERT_TRUE(u.ok);
+    EXPECT_EQ(wire::kGsLoginRefused, GameLogin(game, "player1", u.password)) << "before the main login";
+    auto session = std::make_unique<nettest::RawConnection>(server.mainPort);
+    ASSERT_TRUE(session->Handshake());
+    ASSERT_EQ(wire::kLoginOk, MainLogin(*session, "player1", u.password));
+    EXPECT_EQ(wire::kGsLoginOk, GameLogin(game, "player1", u.password));
+    EXPECT_EQ(wire::kGsLoginOk, GameLogin(game, "player1", "123456"));
+    EXPECT_EQ(wire::kGsLoginRefused, GameLogin(game, "player2", u.password));
+    session.reset();
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+        refused = GameLogin(game, "player1", u.password) == wire::kGsLoginRefused;
+        if (!refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(refused);
+}
+
+// The form's body is read only up to its bound; a longer one is refused
+// before anything is checked, and the service goes on serving.
+TEST_F(PortalLoginTest, ABodyPastItsBoundIsRefused)
+{
+    const std::string padding(5000, 'a');
+    const WebReply r = web.Post("/qvlogin.htm", "user=player1&password=123456&pad=" + padding);
+    EXPECT_EQ(r.status, 413);
+    EXPECT_TRUE(r.location.empty());
+    EXPECT_NE(SubmitForm("player1", "123456&pad=" + padding.substr(0, 3000)), "");
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ struct SkinColours {
 const SkinColours kOwnColours[] = {{5, 128}};  // skin 5 "清新绿": greens
 constexpr double kSkin1Hue = 212, kBandFrom = 168, kBandTo = 268, kLeastSaturation = 0.05;
 
-// The skin whose colours the pictures being drawn take (0: skin 1's own).
+// The skin whose colours the pictures being drawn take (null: skin 1's own).
 const SkinColours *g_colours = nullptr;
 
 double Luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }

@@ -85,8 +85,9 @@ public:
     // line of the answer ending in "\r\n"; FALSE when there is none.
     BOOL QueryInfo(DWORD dwInfoLevel, CString &str, LPDWORD lpdwIndex = nullptr) const;
 
-    // The next line of the body without its line end ("\n" or "\r\n");
-    // FALSE when the body has ended with nothing left.
+    // The next line of the body without its line end ("\n" or "\r\n"), at
+    // most 1 MiB of it (a longer line comes in pieces); FALSE when the body
+    // has ended with nothing left.
     virtual BOOL ReadString(CString &rString);
     // At most `nMax` - 1 bytes of the next line, without its line end, and a
     // zero; a longer line leaves the rest for the next call. Null when the

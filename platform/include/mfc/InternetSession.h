@@ -7,16 +7,17 @@
 //   through the proxy named at construction.
 // * Time-outs (SetOption, milliseconds): INTERNET_OPTION_CONNECT_TIMEOUT
 //   bounds setting up a connection (TLS included), 15 s by default;
-//   INTERNET_OPTION_RECEIVE_TIMEOUT (and _DATA_RECEIVE_) bounds each wait for
-//   the server's answer or its next bytes, 30 s by default; the send
-//   time-outs bound each wait to send. 0 leaves the value as it is. A
-//   request that runs into one throws ERROR_INTERNET_TIMEOUT.
+//   INTERNET_OPTION_RECEIVE_TIMEOUT (and _DATA_RECEIVE_) bounds every wait
+//   for the server once connected (sending the request, its answer, each
+//   next bytes of it), 30 s by default; the send time-outs are kept and
+//   queried only. 0 leaves a value as it is. A request that runs into one
+//   throws ERROR_INTERNET_TIMEOUT.
 // * Close may be called from any thread while a request of the session runs
 //   on another: that request's call ends at once with
 //   ERROR_INTERNET_OPERATION_CANCELLED, and every later call of its
 //   connections and files fails the same way. The session object itself
 //   must outlive that call of Close; its connections and files may outlive
-//   the session.
+//   the session (their calls fail as after Close).
 // * https servers must prove themselves against the hall's trust file
 //   (platform/TrustFile.h); http is allowed.
 #pragma once
