@@ -8,6 +8,7 @@
 
 #include "DlgQVRelogin.h"
 #include "HallConfig.h"
+#include "TlsReplyServer.h"
 #include "com/ComPtr.h"
 #include "com/EventSink.h"
 #include "platform/TestHooks.h"
@@ -135,4 +136,29 @@ TEST_F(DlgQVReloginTest, WithoutAPortalHostThereIsNoPage)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_STREQ(m_config.gameloginUrl, "");
+}
+
+// The real page: the portal's login page (served over https, its certificate
+// in the trust file) moves on to the "gamelogin" address, which the browser's
+// NavigateComplete2 brings to the dialog.
+TEST_F(DlgQVReloginTest, ThePortalsPageLeadsToTheCaughtAddress)
+{
+    halltest::TlsReplyServer portal([](const std::string &line) {
+        if (line.rfind("GET /qvlogin.aspx", 0) == 0)
+            return halltest::TlsReply{200,
+                                      "<html><head><meta http-equiv=\"refresh\" "
+                                      "content=\"0;url=/gamelogin.aspx?ticket=t9\"></head><body>login</body></html>",
+                                      false, "text/html"};
+        return halltest::TlsReply{200, "<html><body>ok</body></html>", false, "text/html"};
+    });
+    ASSERT_TRUE(portal.Ok());
+    std::snprintf(m_config.LOGIN_QVSERVER, sizeof m_config.LOGIN_QVSERVER, "%s", portal.Host().c_str());
+    platform::test::SetModalSafetyBound(30000);
+    CDlgQVRelogin dlg(&m_main);
+    const INT_PTR result = dlg.DoModal();
+    platform::test::SetModalSafetyBound(5000);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(std::string(m_config.gameloginUrl), "https://" + portal.Host() + "/gamelogin.aspx?ticket=t9");
+    ASSERT_TRUE(platform::test::PumpUntil([&] { return !m_main.states.empty(); }, 5000));
+    EXPECT_EQ(m_main.states, std::vector<WPARAM>{10});
 }

@@ -206,8 +206,9 @@ void TlsReplyServer::Answer(int fd)
             --m_silent;
         } else {
             const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
-                                       " Answer\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                       std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+                                       " Answer\r\nContent-Type: " + reply.type +
+                                       "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + reply.body;
             SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
             SSL_shutdown(ssl);
         }

@@ -22,6 +22,7 @@ struct TlsReply {
     int status = 200;
     std::string body;
     bool never = false;  // read the request, then keep the connection silent
+    std::string type = "text/plain";
 };
 
 class TlsReplyServer {
