@@ -102,7 +102,6 @@ private:
     ZThreadSystem *m_pThreads = nullptr;
     HWND m_hWnd = nullptr;
     bool m_bEnabled = false;
-    ZThread m_worker;
     ReplyLineRequest m_fetch;
     std::atomic<DWORD> m_mode{MODE_IDLE};
     // The settings and the path, which the worker reads, and the account,
@@ -116,4 +115,7 @@ private:
     char m_account[ACCOUNT_SIZE] = {};
     char m_password[PASSWORD_SIZE] = {};
     KellixWindows m_windows;
+    // Last, so that it goes first: its destructor waits for the body, which
+    // uses the members above.
+    ZThread m_worker;
 };

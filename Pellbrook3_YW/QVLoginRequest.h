@@ -55,7 +55,6 @@ private:
     void Run();
     void Finish(HWND window, bool ok, const QVUserData &user, WORD portal);
 
-    ZThread m_worker;
     ReplyLineRequest m_fetch;
     // What the worker reads (set by Start before it runs) and the user it
     // writes.
@@ -68,4 +67,7 @@ private:
     QVUserData m_user;
     WORD m_portal = 0;
     bool m_bHasUser = false;
+    // Last, so that it goes first: its destructor waits for the body, which
+    // uses the members above.
+    ZThread m_worker;
 };
