@@ -20,6 +20,7 @@
 #include "CommandLineQuote.h"
 #include "DlgDownload.h"
 #include "GameModuleFile.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/DownloadFile.h"
@@ -492,8 +493,8 @@ LRESULT CDlgMain::OnInstall(WPARAM code, LPARAM)
     case 2:
         if (FileExists(kKellixProgram)) {
             m_bKellixOEMExist = true;
-            // Seam: HttpKellixRequest::Init with the thread system and this
-            // window joins here once the messenger service requests exist.
+            if (m_pKellixRequest && m_threadSystem.Init() == 0)
+                m_pKellixRequest->Init(&m_threadSystem, GetSafeHwnd());
             if (IsLoggedIn())
                 PostState(STATE_KELLIX_REGUSER, 0);
         }

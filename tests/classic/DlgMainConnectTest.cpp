@@ -15,8 +15,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,10 @@
 #include "ConnectOrder.h"
 #include "DlgGame.h"
 #include "DlgLoginEx.h"
+#include "DlgQVRelogin.h"
+#include "HttpKellixRequest.h"
+#include "ReplyDecoder.h"
+#include "TlsReplyServer.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
 #include "DlgSite.h"
@@ -49,6 +55,8 @@
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
 #include "win32/WinUser.h"
+// The messenger service's own scrambler, compiled in.
+#include "../../server/ReplyScrambler.h"
 
 namespace {
 
@@ -315,6 +323,7 @@ public:
     std::atomic<int> mostAttemptsInside{0};
 
     bool portalAccount = false;
+    bool realPortal = false;  // the account the portal request received
     // WM_CLOSE messages whose handling has returned.
     int closesHandled = 0;
     // The servers ComeInGameHall was asked to enter, by name.
@@ -359,6 +368,8 @@ protected:
     }
     bool GetQVLoginAccount(CString &name, CString &password, WORD &portal) override
     {
+        if (realPortal)
+            return CDlgMain::GetQVLoginAccount(name, password, portal);
         if (!portalAccount)
             return false;
         name = "portal-user";
@@ -1331,13 +1342,15 @@ TEST_F(DlgMainConnectTest, State9FallsBackToTheLoginDialog)
     Run(dlg, [&](HWND) {
         StartUp(dlg);
         platform::test::ClearShown();
+        // The portal's web login, cancelled, then the login dialog.
+        platform::test::AnswerNextDialog(CDlgQVRelogin::IDD, IDCANCEL);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
         dlg.ShowInfo(kVerifying);
         State(dlg, STATE_QVLOGIN_FAIL);
         platform::test::PumpFor(20);
         EXPECT_FALSE(dlg.GetDlgInfo()->IsUsed());
     });
-    EXPECT_EQ(InnerDialogs(), std::vector<UINT>{CDlgLoginEx::IDD});
+    EXPECT_EQ(InnerDialogs(), (std::vector<UINT>{CDlgQVRelogin::IDD, CDlgLoginEx::IDD}));
 }
 
 TEST_F(DlgMainConnectTest, MessengerFailuresAsk)
@@ -1392,6 +1405,128 @@ TEST_F(DlgMainConnectTest, TheMessengerStartsWithAnArgumentVector)
     EXPECT_FALSE(fs::exists(m_dir + "/pwned"));
     fs::remove(program);
     EXPECT_FALSE(CDlgMain::StartKellix("kellix01", "key"));
+}
+
+// The registration of state 12 goes to the messenger service; its account
+// starts the messenger (state 117), whose process the hall keeps.
+TEST_F(DlgMainConnectTest, TheRegistrationStartsTheMessengerAndKeepsIt)
+{
+    ASSERT_TRUE(fs::create_directory(m_dir + "/Tembly"));
+    const std::string program = m_dir + "/Tembly/kellix.exe";
+    Write("Tembly/kellix.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+                               "mv \"$0.tmp\" \"$0.args\"\nsleep 30\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    std::string reply;
+    ASSERT_TRUE(platform_server::ReplyScrambler().ScrambleAfter('1', "$ok$765432$messenger-pw",
+                                                                ReplyDecoder::kDefaultKey, reply));
+    halltest::TlsReplyServer service([&](const std::string &) { return halltest::TlsReply{200, reply}; });
+    ASSERT_TRUE(service.Ok());
+    Write("ResList.ini", Read("ResList.ini") + "[Kellix]\r\nServiceHost=" + service.Host() + "\r\n");
+
+    ScriptedMain dlg;
+    ChooseSite();
+    DWORD started = 0;
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        ASSERT_NE(dlg.GetKellixRequest(), nullptr);
+        EXPECT_TRUE(dlg.GetKellixRequest()->IsEnabled());
+        State(dlg, STATE_KELLIX_REGUSER);
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return fs::exists(program + ".args"); }, kPumpMs));
+        started = dlg.GetKellixRequest()->GetMessengerWindows().GetStartedId();
+    });
+    char key[33] = {};
+    CDlgMain::Encode(key, "messenger-pw");
+    EXPECT_EQ(Read("Tembly/kellix.exe.args"), std::string("/g765432\n/p") + key + "\n/oyinwan\n");
+    EXPECT_NE(started, 0u);
+    if (started)
+        ::kill(static_cast<pid_t>(started), SIGTERM);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    CDlgMain::Encode(key, "");
+    EXPECT_EQ(requests[0].line,
+              std::string("POST /KellixInterface/regUser.aspx?UserID=0&ClientKey=") + key + " HTTP/1.1");
+    ExpectNotLogged("messenger-pw");
+}
+
+// The login dialog's second tab asks the portal; its refusal shows the
+// portal's page, whose "gamelogin" address asks again and logs in.
+TEST_F(DlgMainConnectTest, ThePortalLoginGoesThroughItsPageAndLogsIn)
+{
+    const auto ticket = [](const std::string &name) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+        std::string line;
+        EXPECT_TRUE(platform_server::ReplyScrambler().Scramble(std::string("513$qv$once-pw$0$") + date,
+                                                               ReplyDecoder::kDefaultKey, line));
+        return line + "$" + name;
+    };
+    std::mutex lock;
+    std::vector<std::string> replies = {"0", ticket("portal-player")};
+    halltest::TlsReplyServer portal([&](const std::string &) {
+        std::lock_guard<std::mutex> guard(lock);
+        halltest::TlsReply r{200, replies.empty() ? "0" : replies.front()};
+        if (!replies.empty())
+            replies.erase(replies.begin());
+        return r;
+    });
+    ASSERT_TRUE(portal.Ok());
+    std::string ini = Read("ResList.ini");
+    const std::string sort = "DefaultSort=1\r\n";
+    ini.replace(ini.find(sort), sort.size(),
+                "DefaultSort=2\r\nLOGIN_QVSERVER=" + portal.Host() + "\r\nURL_QVLOGIN=qvlogin.aspx\r\n");
+    Write("ResList.ini", ini);
+
+    ScriptedMain dlg;
+    dlg.realPortal = true;
+    ChooseSite();
+    const std::string caught = "https://" + portal.Host() + "/gamelogin.aspx?ticket=t1";
+    UserData user;
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        platform::test::ClearShown();
+        platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDOK);
+        platform::test::RunInNextModal([&](HWND h) {
+            auto *relogin = dynamic_cast<CDlgQVRelogin *>(CWnd::FromHandle(h));
+            ASSERT_NE(relogin, nullptr);
+            relogin->OnNavigateComplete2("https://evil.example/gamelogin.aspx?ticket=t1");
+            relogin->OnNavigateComplete2(caught.c_str());
+        });
+        State(dlg, STATE_LOGIN);
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return dlg.GetUserData().type == 2; }, kPumpMs));
+        user = static_cast<const CDlgMain &>(dlg).GetUserData();
+    });
+    EXPECT_EQ(InnerDialogs(), (std::vector<UINT>{CDlgLoginEx::IDD, CDlgQVRelogin::IDD}));
+    EXPECT_EQ(user.name.Str(), "portal-player");
+    EXPECT_EQ(user.password.Str(), "once-pw");
+    EXPECT_EQ(user.portal, 513);
+    EXPECT_EQ(user.logined, 1);
+    const auto requests = portal.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].line, "POST /qvlogin.aspx HTTP/1.1");
+    EXPECT_EQ(requests[1].line, "POST /gamelogin.aspx?ticket=t1 HTTP/1.1");
+    ExpectNotLogged("once-pw");
+}
+
+// Without a portal host the portal login ends in the portal's (empty) page
+// and the login dialog, never a crash.
+TEST_F(DlgMainConnectTest, ThePortalLoginWithoutAHostFallsBack)
+{
+    ScriptedMain dlg;
+    dlg.realPortal = true;
+    ChooseSite();
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        platform::test::ClearShown();
+        platform::test::AnswerNextDialog(CDlgQVRelogin::IDD, IDCANCEL);
+        platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
+        State(dlg, STATE_QVLOGIN_START);
+        EXPECT_TRUE(platform::test::PumpUntil([&] { return InnerDialogs().size() == 2; }, kPumpMs));
+    });
+    EXPECT_EQ(InnerDialogs(), (std::vector<UINT>{CDlgQVRelogin::IDD, CDlgLoginEx::IDD}));
+    EXPECT_FALSE(static_cast<const CDlgMain &>(dlg).GetUserData().logined);
 }
 
 // ---- against the demo server ----------------------------------------------------------

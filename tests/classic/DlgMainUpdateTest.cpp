@@ -28,6 +28,7 @@
 
 #include "ChildProcess.h"
 #include "DlgDownload.h"
+#include "HttpKellixRequest.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
 #include "HallConfig.h"
@@ -837,6 +838,9 @@ TEST_F(DlgMainUpdate, InstallersNoticesCloseEnableTheMessengerOrRebuildTheGames)
         dlg->SendMessage(WM_UPDATE_NOTIFY, 2, 0);
         platform::ProcessPendingEvents();
         EXPECT_EQ(dlg->IsKellixOEMExist(), c.present) << c.installed << c.loggedIn;
+        // The request object takes the messenger's requests from now on.
+        ASSERT_NE(dlg->GetKellixRequest(), nullptr);
+        EXPECT_EQ(dlg->GetKellixRequest()->IsEnabled(), c.present) << c.installed << c.loggedIn;
         EXPECT_EQ(dlg->states, c.states) << c.installed << c.loggedIn;
     }
 
