@@ -200,6 +200,9 @@ public:
     void DisableWebFocus();
     // False for a text of 201 bytes or more, or without a main-server client.
     bool SendGMData(CString text);
+    // The request text the service dialog leaves for OnSendTask.
+    void SetSendTaskText(const CString &text) { m_strSendTask = text; }
+    const CString &GetSendTaskText() const { return m_strSendTask; }
     static void ChangeCursor(HWND hWnd, bool hand);
     void OnFaceMenu();
     void OnTreeDownload();
@@ -577,6 +580,7 @@ private:
     bool m_bTray = false;
     CString m_strHomeUrl;
     CString m_strLastWebUrl;  // the web pane's last address (both trees)
+    CString m_strSendTask;    // the pending service request (WM_SENDTASK)
     int m_nUserCountTicks = 0;
     bool m_bReleased = false;
     bool m_bSocketInit = false;  // SocketInit succeeded: Release owes one SocketRelease
