@@ -1,7 +1,8 @@
 // The classic main window's own controls end to end, logged in against a
 // real platform-server --demo: the frame's close button and the exit button
-// clicked close the hall through the close question, and the skin menu
-// changes the skin live.
+// clicked close the hall through the close question, the skin menu changes
+// the skin live, and the boss key hides the hall with its game dialog and
+// brings both back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,14 +12,21 @@
 #include <vector>
 
 #include "../classic/DlgMainTestAccess.h"
+#include "CWndGameHall.h"
 #include "DlgClose.h"
+#include "DlgGame.h"
 #include "DlgMain.h"
 #include "HallConfig.h"
+#include "HallGames.h"
 #include "HallSession.h"
+#include "HallTable.h"
+#include "Linkhaven25/GameServerClient.h"
 #include "PrivateProgramFolder.h"
 #include "ServerProcess.h"
+#include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
+#include "win32/HotKey.h"
 #include "win32/Profile.h"
 #include "win32/WinUser.h"
 
@@ -27,6 +35,8 @@ namespace {
 constexpr int kBoundMs = 40000;
 // The skin menu's entry of skin 5.
 constexpr UINT kSkinFive = CDlgMain::IDM_FACE + 5;
+// The demo's five-in-a-row server.
+constexpr WORD kGomokuServer = 12;
 
 std::string ReadFile(const std::string &path)
 {
@@ -132,6 +142,46 @@ TEST_F(ClassicControlsRoad, TheSkinMenuChangesTheSkinLiveAndRemembersIt)
     EXPECT_EQ(popups[0].chosen, kSkinFive);
     EXPECT_FALSE(ReadFile(after).empty());
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty()) << Diagnosis(hall);
+}
+
+TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemBackInFront)
+{
+    using e2e::kFirstHallId;
+    e2e::HallSession hall({"player1", "123456"});
+    const auto game = [](CDlgMain &dlg) { return e2e::GameDialogOf(dlg, kFirstHallId); };
+    bool bothHidden = false, bothBack = false, gameInFront = false;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+        .When(
+            "the hall logged in", [](CDlgMain &dlg) { return e2e::HallLoggedIn(dlg, kFirstHallId); },
+            [](CDlgMain &dlg) { e2e::HallWithId(dlg, kFirstHallId)->GetClient()->ComeInRoom(1, 0); })
+        .When(
+            "the game dialog shown", [&](CDlgMain &dlg) { return game(dlg) && game(dlg)->IsWindowVisible(); },
+            [](CDlgMain &) { platform::test::PressHotKey(MOD_ALT, 'G'); })
+        .When(
+            "the hall hidden", [](CDlgMain &dlg) { return !dlg.IsHallVisible(); },
+            [&](CDlgMain &dlg) {
+                bothHidden = !dlg.IsWindowVisible() && game(dlg) && !game(dlg)->IsWindowVisible();
+                platform::test::PressHotKey(MOD_ALT, 'G');
+            })
+        .When(
+            "the hall back", [](CDlgMain &dlg) { return dlg.IsHallVisible(); },
+            [&](CDlgMain &dlg) {
+                bothBack = dlg.IsWindowVisible() && !dlg.IsIconic() && game(dlg) && game(dlg)->IsWindowVisible();
+                gameInFront = game(dlg) && ::GetForegroundWindow() == game(dlg)->GetSafeHwnd();
+                game(dlg)->Exit(nullptr);
+            })
+        .When(
+            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
+            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
+        .When(
+            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
+            e2e::HallSession::Close);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    EXPECT_TRUE(bothHidden);
+    EXPECT_TRUE(bothBack);
+    EXPECT_TRUE(gameInFront);
 }
 
 }  // namespace
