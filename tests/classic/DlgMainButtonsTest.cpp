@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CWndGameHall.h"
 #include "DlgClose.h"
 #include "DlgGame.h"
 #include "DlgMain.h"
@@ -573,6 +574,52 @@ TEST_F(MainButtons, HoverClicksOncePerButtonAndShowsTheHand)
     platform::test::MoveMouse(hWnd, pay.left + 2, pay.top + 2);
     sounds = platform::test::SoundRequests();
     EXPECT_EQ(sounds.size(), 2u);
+}
+
+// With a hall in front: one click per room button entered, the hand over it.
+TEST_F(MainButtons, HoverOverTheRoomButtonsOfTheHallInFront)
+{
+    // A hall window object in the front slot; taken out again however the
+    // test ends.
+    struct HallInFront {
+        explicit HallInFront(CDlgMain &main) : main(main)
+        {
+            creator.m_pWndHall = &hall;
+            Access::Slot(main, 0).creator = &creator;
+            Access::SetRunning(main, 1, 0);
+        }
+        ~HallInFront()
+        {
+            Access::SetRunning(main, 0, -1);
+            Access::Slot(main, 0).creator = nullptr;
+            creator.m_pWndHall = nullptr;
+        }
+        CDlgMain &main;
+        GameCreator::_Param param = GomokuParam();
+        GameCreator creator{param};
+        CWndGameHall hall{&creator};
+    } front(dlg);
+    for (int i = 0; i < 5; ++i)
+        Access::Room(dlg, i).Show(true);
+    const auto moveOnto = [&](int room) {
+        const RECT r = Access::Room(dlg, room).GetRect();
+        platform::test::MoveMouse(hWnd, r.left + 3, r.top + 3);
+    };
+    const HCURSOR hand = ::LoadCursor(Library(), MAKEINTRESOURCE(19242));
+    const HCURSOR arrow = ::LoadCursor(Library(), MAKEINTRESOURCE(19241));
+    ASSERT_LT(Access::Room(dlg, 1).GetRect().left, Access::Room(dlg, 1).GetRect().right);
+    moveOnto(1);
+    moveOnto(1);
+    EXPECT_EQ(::GetCursor(), hand);
+    moveOnto(2);
+    // Away and back onto the same button: it clicks again.
+    platform::test::MoveMouse(hWnd, 400, 300);
+    EXPECT_EQ(::GetCursor(), arrow);
+    moveOnto(2);
+    const auto sounds = platform::test::SoundRequests();
+    ASSERT_EQ(sounds.size(), 3u);
+    for (const auto &sound : sounds)
+        EXPECT_EQ(sound.name, "hall1\\BF.wav");
 }
 
 TEST_F(MainButtons, ChangeCursorSetsTheClassCursorAndTheCurrentOne)
