@@ -9,6 +9,7 @@
 #include "CWndHallView.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "SeatRules.h"
@@ -27,11 +28,12 @@ constexpr char kNameSuffix[] = "  单击复制";
 constexpr int kNickBytes = sizeof(GS_UserData::szNickName) - 1;
 
 
-void MessengerAddFriend(const char *, const char *, const char *)
+// The messenger service's friend request (my id, my password, the player's
+// id); without the messenger it does nothing.
+void MessengerAddFriend(CDlgMain *main, const char *myId, const char *friendId, const char *password)
 {
-    // Seam: the messenger's friend request (HttpKellixRequest::AddFriend: my
-    // id, the player's id, my password) once the messenger requests exist;
-    // without the messenger it does nothing.
+    if (HttpKellixRequest *request = main ? main->GetKellixRequest() : nullptr)
+        request->AddFriend(myId, password, friendId);
 }
 
 }  // namespace
@@ -141,7 +143,7 @@ void CWndHallView::OnAddFriend()
         char theirId[16];
         std::snprintf(myId, sizeof myId, "%lu", static_cast<unsigned long>(me.dwUserID));
         std::snprintf(theirId, sizeof theirId, "%lu", static_cast<unsigned long>(user.dwUserID));
-        MessengerAddFriend(myId, theirId, m_pCreator->m_param.password);
+        MessengerAddFriend(m_pCreator->m_param.pDlgMain, myId, theirId, m_pCreator->m_param.password);
     }
     switch (ChooseFriendStep(me, user.dwUserID)) {
     case FRIEND_NOTHING: break;

@@ -8,6 +8,7 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
 #include "SeatRules.h"
@@ -36,10 +37,11 @@ constexpr int kShiftSeat2 = 37;
 constexpr int kShiftOthers = -30;
 
 
-void MessengerChangeRoom(const CString &)
+// The messenger's room link; without the messenger it does nothing.
+void MessengerChangeRoom(CDlgMain *main, const CString &room)
 {
-    // Seam: the messenger's room link (HttpKellixRequest::ChangeRoom) takes
-    // this plain text once the messenger requests exist.
+    if (HttpKellixRequest *request = main ? main->GetKellixRequest() : nullptr)
+        request->ChangeRoom(room);
 }
 
 }  // namespace
@@ -201,7 +203,7 @@ void CWndHallView::EnterSelectedTable()
     const CString serverName(server.szName, static_cast<int>(strnlen(server.szName, sizeof server.szName)));
     CDlgMain *main = m_pCreator->m_param.pDlgMain;
     const CString game = main ? main->GetGameName(server.GetNameID()) : CString();
-    MessengerChangeRoom(RoomLinkText(game, serverName, m_nSelTable));
+    MessengerChangeRoom(main, RoomLinkText(game, serverName, m_nSelTable));
     client->ComeInRoom(static_cast<int>(m_nSelTable), static_cast<int>(m_nSelSeat));
     m_bEntering = 1;
 }

@@ -3,6 +3,7 @@
 #include "DlgMain.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZExcelTable.h"
@@ -224,7 +225,10 @@ void CDlgGame::OnClose()
     }
     m_bExiting = true;
     GiveBackMainWnd();
-    // Seam: the messenger's room link is emptied here once it exists.
+    // The messenger's room link is emptied.
+    if (CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr)
+        if (HttpKellixRequest *request = main->GetKellixRequest())
+            request->ChangeRoom("");
     DestroyWindow();
 }
 

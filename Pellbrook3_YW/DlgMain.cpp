@@ -2,7 +2,9 @@
 
 #include "CWndGameHall.h"
 #include "GameCreator.h"
+#include "HttpKellixRequest.h"
 #include "LoginFiles.h"
+#include "QVLoginRequest.h"
 #include "WndHallAD.h"
 #include "ZFaceSpr.h"
 #include "Avatar/ZAvatarDownloader.h"
@@ -206,9 +208,16 @@ BOOL CDlgMain::OnInitDialog()
         Debug("CDlgMain::OnInitDialog() 菜单 %d 不存在", IDM_MAIN);
     InitMenu(&m_menuFace);
 
-    // Seam: the messenger's request object starts here once the messenger
-    // service requests exist; until then only its presence is known.
+    // The messenger's request object: enabled when the messenger is here (an
+    // installer may bring it later).
     m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
+    if (!m_pKellixRequest)
+        m_pKellixRequest = new HttpKellixRequest;
+    if (m_pHallConfig)
+        m_pKellixRequest->SetService(m_pHallConfig->KELLIX_HOST, m_pHallConfig->REPLY_ALPHABET,
+                                     m_pHallConfig->REPLY_KEY);
+    if (m_bKellixOEMExist && m_threadSystem.Init() == 0)
+        m_pKellixRequest->Init(&m_threadSystem, GetSafeHwnd());
     ZAvatarSystem::SetThreadSystem(&m_threadSystem);
 
     SetBossKey('G');
@@ -307,7 +316,13 @@ void CDlgMain::Release()
 
     // 2. The account and the main-server client (ReleaseClient cuts a
     //    connect worker's attempt short and waits for it: it uses the client).
+    //    The messenger's and the portal's requests end too (each waits with
+    //    a bound).
     ReleaseClient();
+    delete m_pKellixRequest;
+    m_pKellixRequest = nullptr;
+    delete m_pQVLoginRequest;
+    m_pQVLoginRequest = nullptr;
 
     // 3. Threads, skin, sockets, the frame and the timer. The own avatar goes
     //    first: its download runs on the thread system and its pictures are

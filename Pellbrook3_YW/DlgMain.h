@@ -51,6 +51,7 @@
 class OstrelWnd;
 class GameCreator;
 class HttpKellixRequest;
+class QVLoginRequest;
 class CWndGameHall;
 class CWndHallAD;
 class ZSprite;
@@ -327,8 +328,9 @@ public:
     // Starts the messenger hidden: "Tembly\kellix.exe" with the arguments
     // "/g<account>", "/p<key>" and "/oyinwan", as an argument vector (no
     // shell). `key` is the Encode text of the messenger password. True when
-    // it started.
-    static bool StartKellix(const char *account, const char *key);
+    // it started; `process` (when given) then takes the messenger's process
+    // handle, which the caller closes.
+    static bool StartKellix(const char *account, const char *key, HANDLE *process = nullptr);
 
     // ---- game and service trees -------------------------------------------------
     void InitGameList();
@@ -410,6 +412,9 @@ protected:
     // The account, password and user number the partner-portal login
     // received (state 8); false while there is none.
     virtual bool GetQVLoginAccount(CString &name, CString &password, WORD &portal);
+    // Starts the partner-portal login with the portal's login address, or
+    // with the caught "gamelogin" address.
+    void StartQVLogin(bool useCaught);
     // The client whose server tree the game and service trees show: the
     // window's own. Tests lend an unconnected one whose tree they fill.
     virtual Wirefold2::MainServerClient *GetTreeClient() { return m_pMSClient; }
@@ -598,6 +603,8 @@ private:
     CommandLineLogin m_CommandLineLogin;
     bool m_bKellixOEMExist = false;
     HttpKellixRequest *m_pKellixRequest = nullptr;
+    // The partner-portal login, made with its first start.
+    QVLoginRequest *m_pQVLoginRequest = nullptr;
     UserDirList m_UserDirList;
 
     // ---- games ----

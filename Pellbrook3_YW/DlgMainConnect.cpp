@@ -10,19 +10,25 @@
 
 #include <arpa/inet.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ConnectOrder.h"
 #include "DlgLoginEx.h"
+#include "DlgQVRelogin.h"
 #include "DlgSite.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "NtMessage.h"
+#include "QVLoginRequest.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZWordParser.h"
 #include "mfc/Afx.h"
 #include "platform/Application.h"
 #include "platform/Dbcs.h"
+#include "win32/Error.h"
+#include "win32/Handle.h"
 #include "win32/Process.h"
 #include "win32/WinUser.h"
 
@@ -93,32 +99,20 @@ std::string QuoteArgument(const std::string &arg)
     return out + "\"";
 }
 
-// Seam: the messenger-service request's account for the messenger (state 117):
-// HttpKellixRequest::GetAccount once the messenger requests are built.
+// The messenger account of the last registration (state 117); the password
+// copy is wiped once taken.
 bool GetKellixAccount(HttpKellixRequest *request, CString &account, CString &password)
 {
-    (void)request;
-    (void)account;
-    (void)password;
-    return false;
+    char name[HttpKellixRequest::ACCOUNT_SIZE] = {};
+    char secret[HttpKellixRequest::PASSWORD_SIZE] = {};
+    const bool got = request->GetAccount(name, secret);
+    if (got) {
+        account = name;
+        password = secret;
+    }
+    std::memset(secret, 0, sizeof(secret));
+    return got;
 }
-
-// Seam: the messenger registration of state 12 (HttpKellixRequest::RegUser with
-// the user id and the password key), once the messenger requests are built.
-void RegKellixUser(HttpKellixRequest *request, const CString &userId, const char *key)
-{
-    (void)request;
-    (void)userId;
-    (void)key;
-}
-
-// Seam: starts the partner-portal login (QVLoginRequest, start mode 0 from the
-// login dialog, 1 with the caught "gamelogin" address) once it is built.
-void StartQVLogin(int startMode) { (void)startMode; }
-
-// Seam: the partner-portal relogin dialog (CDlgQVRelogin) once it is built; until
-// then it ends as cancelled, which leads to the normal login.
-INT_PTR RunQVRelogin() { return IDCANCEL; }
 
 }  // namespace
 
@@ -398,10 +392,12 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
     }
     case STATE_QVLOGIN_FAIL:
         ShowInfo(nullptr);
-        if (RunQVRelogin() != IDOK)
+        if (IsExiting())
+            break;
+        if (CDlgQVRelogin(this).DoModal() != IDOK)
             PostState(STATE_LOGIN, 0);
         break;
-    case STATE_QVLOGIN_START: StartQVLogin(1); break;
+    case STATE_QVLOGIN_START: StartQVLogin(true); break;
     case STATE_LOGIN:
         if (!IsExiting())
             RunLoginDialog();
@@ -412,7 +408,7 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
             userId.Format("%u", static_cast<unsigned>(m_pMSClient->GetUserID()));
             char key[33] = {};
             Encode(key, m_UserData.password);
-            RegKellixUser(m_pKellixRequest, userId, key);
+            m_pKellixRequest->RegUser(userId, key);
         }
         break;
     case STATE_KELLIX_START: {
@@ -420,7 +416,10 @@ long CDlgMain::OnStateMsg(WPARAM state, LPARAM value)
         if (m_bKellixOEMExist && m_pKellixRequest && GetKellixAccount(m_pKellixRequest, account, password)) {
             char key[33] = {};
             Encode(key, password);
-            StartKellix(account, key);
+            // The messenger this hall started is the one its commands go to.
+            HANDLE process = nullptr;
+            if (StartKellix(account, key, &process))
+                m_pKellixRequest->SetMessengerProcess(process);
         }
         break;
     }
@@ -495,7 +494,7 @@ void CDlgMain::RunLoginDialog()
         SendLogin();
     } else {
         ShowInfo(kVerifying);
-        StartQVLogin(0);
+        StartQVLogin(false);
     }
     // The answer logs in: MSC_LOGIN_OK, or state 8 for the partner portal.
     m_UserData.logined = 0;
@@ -503,17 +502,28 @@ void CDlgMain::RunLoginDialog()
 
 bool CDlgMain::GetQVLoginAccount(CString &name, CString &password, WORD &portal)
 {
-    // Seam: QVLoginRequest's account, password and user number, once the
-    // partner-portal login is built.
-    (void)name;
-    (void)password;
-    (void)portal;
-    return false;
+    QVUserData user;
+    if (!m_pQVLoginRequest || !m_pQVLoginRequest->GetUser(user, portal))
+        return false;
+    name = user.name;
+    password = user.password;
+    return true;
+}
+
+void CDlgMain::StartQVLogin(bool useCaught)
+{
+    if (!m_pQVLoginRequest)
+        m_pQVLoginRequest = new QVLoginRequest;
+    if (m_threadSystem.Init() != 0 ||
+        !m_pQVLoginRequest->Start(&m_threadSystem, GetSafeHwnd(), m_pHallConfig, useCaught)) {
+        // The portal's web login instead.
+        PostState(STATE_QVLOGIN_FAIL, 0);
+    }
 }
 
 // ---- the messenger ---------------------------------------------------------------
 
-bool CDlgMain::StartKellix(const char *account, const char *key)
+bool CDlgMain::StartKellix(const char *account, const char *key, HANDLE *process)
 {
     const std::vector<std::string> args = {std::string("/g") + (account ? account : ""),
                                            std::string("/p") + (key ? key : ""), "/oyinwan"};
@@ -522,10 +532,21 @@ bool CDlgMain::StartKellix(const char *account, const char *key)
     std::string commandLine = std::string("\"") + kKellixProgram + "\"";
     for (const std::string &arg : args)
         commandLine += " " + QuoteArgument(arg);
-    const UINT result = ::WinExec(commandLine.c_str(), SW_HIDE);
-    if (result <= 31) {
-        Debug("CDlgMain::StartKellix() %s does not start (%u)", kKellixProgram, result);
+    // Started with its handle kept, so that the hall knows its messenger.
+    STARTUPINFO startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        Debug("CDlgMain::StartKellix() %s does not start (%lu)", kKellixProgram,
+              static_cast<unsigned long>(::GetLastError()));
         return false;
     }
+    ::CloseHandle(info.hThread);
+    if (process)
+        *process = info.hProcess;
+    else
+        ::CloseHandle(info.hProcess);
     return true;
 }

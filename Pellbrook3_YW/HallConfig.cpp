@@ -21,6 +21,7 @@ HallConfig *g_pHallConfig = nullptr;
 namespace {
 
 const char kGeneral[] = "GeneralInfo";
+const char kKellix[] = "Kellix";
 
 bool SystemResolve(const char *host, DWORD &ip)
 {
@@ -150,6 +151,9 @@ void HallConfig::Load()
     }
     ReadText(kGeneral, "URL_QVLOGIN", URL_QVLOGIN, sizeof(URL_QVLOGIN));
     ReadText(kGeneral, "LOGIN_QVSERVER", LOGIN_QVSERVER, sizeof(LOGIN_QVSERVER));
+    ReadText(kKellix, "ServiceHost", KELLIX_HOST, sizeof(KELLIX_HOST));
+    ReadText(kKellix, "ReplyAlphabet", REPLY_ALPHABET, sizeof(REPLY_ALPHABET));
+    ReadText(kKellix, "ReplyKey", REPLY_KEY, sizeof(REPLY_KEY));
 
     index = ServerCount <= 0 ? -1 : 0;
 

@@ -146,6 +146,13 @@ public:
     char URL_QVLOGIN[100] = {};
     char LOGIN_QVSERVER[100] = {};
     char gameloginUrl[200] = {};
+    // "[Kellix]": the messenger service's host ("host" or "host:port"), and
+    // the alphabet and key its replies and the portal's are scrambled with,
+    // as written (empty when missing; their users fall back to the defaults
+    // the service shares).
+    char KELLIX_HOST[100] = {};
+    char REPLY_ALPHABET[20] = {};
+    char REPLY_KEY[60] = {};
     char path[255] = {};  // host folder + file name
 
 private:

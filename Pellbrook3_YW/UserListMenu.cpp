@@ -1,10 +1,12 @@
 // The user list's right-click menus and their commands.
+#include <cstdio>
 #include <cstring>
 
 #include "CWndGameHall.h"
 #include "ClipboardText.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
+#include "HttpKellixRequest.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "UserList.h"
@@ -153,15 +155,22 @@ void CUserList::OnAddFriend()
     if (!m_bMenuUser || IsMine(m_menuUser.dwUserID))
         return;
     const DWORD id = m_menuUser.dwUserID;
-    // Seam: the messenger service's add-friend request (my id, the account's
-    // key, the friend's id) goes out here.
+    CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr;
+    // The messenger service's add-friend request goes out first (it does
+    // nothing without the messenger).
+    if (HttpKellixRequest *request = main ? main->GetKellixRequest() : nullptr) {
+        char myId[16];
+        char friendId[16];
+        std::snprintf(myId, sizeof myId, "%lu", static_cast<unsigned long>(m_me.dwUserID));
+        std::snprintf(friendId, sizeof friendId, "%lu", static_cast<unsigned long>(id));
+        request->AddFriend(myId, m_pCreator->m_param.password, friendId);
+    }
     if (UserRelation(m_me, id) != USER_RELATION_NONE)
         return;
     if (m_me.bFriendCount >= Wirefold2::kMaxFriends) {
         ShowRefusal("您的好友已经满了，请先删除不常用的好友。");
         return;
     }
-    CDlgMain *main = m_pCreator ? m_pCreator->m_param.pDlgMain : nullptr;
     if (Wirefold2::MainServerClient *server = main ? main->GetMSClient() : nullptr)
         server->AddFriend(id);
 }

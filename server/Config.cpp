@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Linkhaven25/AdvertSigning.h"
+#include "HallSettings.h"
 #include "Log.h"
 #include "Texts.h"
 #include "platform/Dbcs.h"
@@ -420,6 +421,7 @@ void DemoConfig(Config &cfg, const std::string &programDir)
         if (cfg.adKey.empty())
             LogLine(1, "demo: ResList.ini of the program folder states no advert key; advert links are refused");
     }
+    ReadHallReplySettings((std::filesystem::path(programDir) / "ResList.ini").string(), cfg);
     // Every module the demo lists has its digest stated: 五子棋 (game 12) is
     // the only one (中国象棋 and 斗地主 have no module). Its library is built
     // into the program folder; a build without it still serves the demo, but
@@ -434,6 +436,7 @@ void DemoConfig(Config &cfg, const std::string &programDir)
         const std::uint32_t base = (sort + 1) << 16;
         cfg.versions.push_back({base | 3, 701080, "http://{web}/hall-setup.exe", "hall-setup.exe", "", ""});
         cfg.versions.push_back({base | 2, 1, "hallpack.zip", "hallpack.zip", "", ""});
+        cfg.versions.push_back({base | 4, 1, "tembly-setup.exe", "tembly-setup.exe", "", "", true});
         cfg.versions.push_back({base + 10, 1010, "http://{web}/game10-setup.exe", "game10-setup.exe", "", ""});
         cfg.versions.push_back({base + 11, 1011, "http://{web}/game11-setup.exe", "game11-setup.exe", "", ""});
         cfg.versions.push_back(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Linkhaven25/Messages.h"
+#include "ReplyScrambler.h"
 
 namespace platform_server {
 
@@ -23,6 +24,9 @@ struct VersionEntry {
     // acceptance (the hall loads only a module of this digest); lower-case
     // hex, empty: none stated.
     std::string moduleSha256;
+    // Offered only while `file` is in the web root (the server leaves the
+    // entry out at start otherwise).
+    bool needsFile = false;
 };
 
 // A game server's rules (the game keys of its [node N] section).
@@ -82,6 +86,12 @@ struct Config {
     std::size_t maxQueued = 4 * 1024 * 1024;  // bytes waiting to be sent to one connection
     std::string reportKey;                    // credential of the game-server report link; empty: link off
     std::string adKey;  // key of the halls' signed advert links (never logged); empty: every link refused
+    // The scrambling of the messenger service's and the partner portal's
+    // replies (never logged), and the portal's login page below the web
+    // root; --demo takes them from the halls' ResList.ini (HallSettings.h).
+    std::string replyAlphabet{kDefaultReplyAlphabet};
+    std::string replyKey{kDefaultReplyKey};
+    std::string portalPage = "qvlogin.htm";
     unsigned loginMaxFailures = 5;
     unsigned loginLockout = 30;
     unsigned long long hashMemKiB = 19456;

@@ -228,8 +228,13 @@ void GameService::Login(Connection &p, wire::GsLogin m)
     p.loginPending = true;
     const std::string hash = acc ? acc->hash : m_dummyHash;
     const std::uint32_t version = m.version;
-    asio::post(m_hashPool, [this, weak, hash, acc, version, name = m.name, pw = std::move(m.password)]() mutable {
-        const bool ok = VerifyPassword(hash, pw) && acc.has_value();
+    // The password of the account's live main-server session counts too: a
+    // hall logged in with the partner portal's one-time password plays with
+    // it while that session lasts.
+    const bool session = acc && m_store.ClientKeys().Matches(acc->id, ClientKeyOf(m.password));
+    asio::post(m_hashPool, [this, weak, hash, acc, version, session, name = m.name,
+                            pw = std::move(m.password)]() mutable {
+        const bool ok = acc.has_value() && (session || VerifyPassword(hash, pw));
         asio::post(m_io, [this, weak, name, acc, ok, version] { FinishLogin(weak.lock(), name, acc, ok, version); });
     });
 }

@@ -13,9 +13,11 @@
 
 #include "Config.h"
 #include "GameService.h"
+#include "KellixService.h"
 #include "Log.h"
 #include "MainService.h"
 #include "Passwords.h"
+#include "PortalService.h"
 #include "Store.h"
 #include "Texts.h"
 #include "WebService.h"
@@ -261,8 +263,14 @@ int main(int argc, char **argv)
     if (demo || benchAccounts > 0)
         SeedDemo(db, cfg, benchAccounts);
 
+    // The messenger service and the partner portal: on the HTTPS port only
+    // (they outlive the web service).
+    KellixService kellix(db, cfg.replyAlphabet, cfg.replyKey);
+    PortalService portal(db, LockRule(cfg), cfg.portalPage, cfg.replyAlphabet, cfg.replyKey);
     WebService web;
     web.SetAdvertKey(cfg.adKey);
+    web.AddSecureHandler(&kellix);
+    web.AddSecureHandler(&portal);
     int httpPort = -1, httpsPort = -1;
     if (!cfg.webRoot.empty() && cfg.webPort >= 0) {
         httpPort = web.Start(cfg.listen, cfg.webPort, cfg.webRoot, cfg.web, error);
@@ -285,6 +293,7 @@ int main(int argc, char **argv)
         if (v.sha256.empty() && !v.file.empty() && !cfg.webRoot.empty())
             v.sha256 = FileSha256((std::filesystem::path(cfg.webRoot) / v.file).string());
     }
+    std::erase_if(cfg.versions, [](const VersionEntry &v) { return v.needsFile && v.sha256.empty(); });
 
     asio::io_context io(1);
     MainService main(io, cfg, db);

@@ -103,8 +103,10 @@ void MainService::OnClosed(Peer &peer)
     auto &p = static_cast<Connection &>(peer);
     if (p.loggedIn) {
         auto it = m_sessions.find(p.userId);
-        if (it != m_sessions.end() && (it->second.expired() || it->second.lock().get() == &p))
+        if (it != m_sessions.end() && (it->second.expired() || it->second.lock().get() == &p)) {
             m_sessions.erase(it);
+            m_store.ClientKeys().Close(p.userId);
+        }
     }
     for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
         if (it->get() == &p) {
@@ -388,6 +390,13 @@ void MainService::Login(Connection &p, wire::Login m)
     std::optional<Account> acc = m_store.FindByName(m.name);
     const std::weak_ptr<Connection> weak = std::static_pointer_cast<Connection>(p.shared_from_this());
     p.loginPending = true;
+    p.pendingKey = ClientKeyOf(m.password);
+    // A one-time password of the partner portal stands in for the
+    // account's password, once.
+    if (acc && m_store.PortalPasswords().Take(m.name, m.password, Clock::now())) {
+        asio::post(m_io, [this, weak, name = m.name, acc] { FinishLogin(weak.lock(), name, acc, true); });
+        return;
+    }
     const std::string hash = acc ? acc->hash : m_dummyHash;
     asio::post(m_hashPool, [this, weak, hash, acc, name = m.name, pw = std::move(m.password)]() mutable {
         const bool ok = VerifyPassword(hash, pw) && acc.has_value();
@@ -410,6 +419,7 @@ void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::s
             a.result = wire::kLoginFail;
             a.text = text::kLoginFail;
         }
+        p->pendingKey.clear();
         LogLine(2, "connection %u: login refused", p->id);
         p->Send(wire::kLoginAnswer, a.Encode());
         return;
@@ -425,9 +435,13 @@ void MainService::FinishLogin(const std::shared_ptr<Connection> &p, const std::s
             old->CloseAfterFlush();
         }
     }
-    if (p->loggedIn && p->userId != acc->id)
+    if (p->loggedIn && p->userId != acc->id) {
         m_sessions.erase(p->userId);
+        m_store.ClientKeys().Close(p->userId);
+    }
     m_sessions[acc->id] = p;
+    m_store.ClientKeys().Open(acc->id, std::move(p->pendingKey));
+    p->pendingKey.clear();
     p->loggedIn = true;
     p->userId = acc->id;
     p->userName = name;

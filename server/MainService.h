@@ -55,6 +55,7 @@ private:
         bool fillPending = false;  // a card being checked: one at a time
         bool treeSent = false;
         std::uint32_t hallVersion = 0;
+        std::string pendingKey;  // client key of the login being checked (never logged)
 
     private:
         bool LoggedIn() const override { return loggedIn; }

@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include <openssl/rand.h>
+
 #include <cstring>
 
 #include "Linkhaven25/Messages.h"
@@ -47,6 +49,8 @@ CREATE TABLE IF NOT EXISTS goods(user_id INTEGER, goods_id INTEGER, count INTEGE
   PRIMARY KEY(user_id, goods_id));
 CREATE TABLE IF NOT EXISTS cards(number BLOB PRIMARY KEY, hash TEXT NOT NULL, value INTEGER NOT NULL,
   used_by INTEGER DEFAULT 0);
+CREATE TABLE IF NOT EXISTS messenger_accounts(user_id INTEGER PRIMARY KEY, account INTEGER UNIQUE NOT NULL,
+  hash TEXT NOT NULL);
 )";
 
 constexpr const char *kAccountColumns =
@@ -260,6 +264,34 @@ Store::FriendResult Store::AddFriend(std::uint32_t id, std::uint32_t friendId)
 Store::FriendResult Store::AddToBlacklist(std::uint32_t id, std::uint32_t blackId)
 {
     return AddToList("blacklist", "black_id", id, blackId, Wirefold2::kMaxBlacklist);
+}
+
+std::uint32_t Store::MessengerAccount(std::uint32_t id, const std::string &hash)
+{
+    std::lock_guard<std::recursive_mutex> l(m_lock);
+    Stmt u(m_db, "UPDATE messenger_accounts SET hash = ? WHERE user_id = ?");
+    sqlite3_bind_text(u.s, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+    u.Bind(2, id);
+    if (!u.Run())
+        return 0;
+    if (sqlite3_changes(m_db) == 0) {
+        // A number nobody has yet: another draw when it is taken.
+        for (int tries = 0; tries < 16; ++tries) {
+            std::uint32_t r = 0;
+            if (RAND_bytes(reinterpret_cast<unsigned char *>(&r), sizeof r) != 1)
+                return 0;
+            Stmt i(m_db, "INSERT OR IGNORE INTO messenger_accounts(user_id, account, hash) VALUES(?, ?, ?)");
+            i.Bind(1, id).Bind(2, 10000000 + r % 90000000);
+            sqlite3_bind_text(i.s, 3, hash.c_str(), -1, SQLITE_TRANSIENT);
+            if (!i.Run())
+                return 0;
+            if (sqlite3_changes(m_db) == 1)
+                break;
+        }
+    }
+    Stmt q(m_db, "SELECT account FROM messenger_accounts WHERE user_id = ?");
+    q.Bind(1, id);
+    return q.Row() ? static_cast<std::uint32_t>(q.Int(0)) : 0;
 }
 
 bool Store::SetRights(const std::string &name, std::uint32_t rights)

@@ -16,6 +16,8 @@
 
 #include "Linkhaven25/BaseUserData.h"
 #include "LoginLocks.h"
+#include "OneTimePasswords.h"
+#include "SessionKeys.h"
 
 namespace platform_server {
 
@@ -64,10 +66,18 @@ public:
     GoodsResult GiveGoods(std::uint32_t from, std::uint32_t to, std::uint16_t goodsId, std::uint32_t count,
                           std::uint32_t price, bool buy);
 
+    // The messenger account of `id` (8 decimal digits, drawn once at random
+    // and kept), whose password hash becomes `hash`; 0 when it cannot be stored.
+    std::uint32_t MessengerAccount(std::uint32_t id, const std::string &hash);
+
     // Wrong passwords by account name, on every port.
     LoginLocks &Logins() { return m_logins; }
     // Wrong card passwords (or card numbers) by account id.
     LoginLocks &CardUses() { return m_cardUses; }
+    // The client keys of the live main-server sessions, by account id.
+    SessionKeys &ClientKeys() { return m_clientKeys; }
+    // The partner portal's one-time passwords, by account name.
+    OneTimePasswords &PortalPasswords() { return m_portalPasswords; }
 
 private:
     bool Exec(const char *sql);
@@ -75,6 +85,8 @@ private:
     sqlite3 *m_db = nullptr;
     std::recursive_mutex m_lock;
     LoginLocks m_logins, m_cardUses;
+    SessionKeys m_clientKeys;
+    OneTimePasswords m_portalPasswords;
 };
 
 }  // namespace platform_server

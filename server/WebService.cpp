@@ -258,7 +258,10 @@ struct WebService::Connection {
     bool inHead = true;
     bool cut = false;
     Clock::time_point deadline;
-    std::string target;  // the raw request target of the current request
+    std::string target;             // the raw request target of the current request
+    WebHandler *handler = nullptr;  // of the current request, when its path has one
+    std::string body;               // the current request's body, for its handler
+    bool bodyTooLarge = false;
 };
 
 struct WebService::Site {
@@ -266,6 +269,7 @@ struct WebService::Site {
     std::string root;
     std::string adKey;  // never logged
     WebLimits limits;
+    std::vector<WebHandler *> handlers;
     bool tls = false;
     std::string certPem, keyPem;
     MHD_Daemon *daemon = nullptr;
@@ -332,7 +336,7 @@ struct WebService::Site {
     }
 
     static MHD_Result OnRequest(void *cls, MHD_Connection *c, const char *, const char *method, const char *,
-                                const char *, std::size_t *uploadSize, void **request)
+                                const char *upload, std::size_t *uploadSize, void **request)
     {
         // The first call comes with the head. Without a body the answer
         // waits for the next call, so that the connection stays open for
@@ -341,6 +345,15 @@ struct WebService::Site {
         static int headSeen, answered;
         auto *site = static_cast<Site *>(cls);
         Connection *conn = Of(c);
+        // A handler's request is the exception: its small body is kept.
+        if (*request == &headSeen && *uploadSize && conn && conn->handler) {
+            if (conn->body.size() + *uploadSize > kMaxWebBody)
+                conn->bodyTooLarge = true;
+            else
+                conn->body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
         if (*request == &answered || (*request == &headSeen && *uploadSize)) {
             *uploadSize = 0;
             return MHD_YES;
@@ -351,15 +364,54 @@ struct WebService::Site {
                 std::lock_guard<std::mutex> lock(site->owner->m_lock);
                 conn->inHead = false;
             }
+            if (conn) {
+                conn->handler = site->HandlerOf(conn->target);
+                conn->body.clear();
+                conn->bodyTooLarge = false;
+            }
             const char *length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             const bool body = (length && std::strcmp(length, "0") != 0) ||
                               MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
-            if (!body)
+            if (!body || (conn && conn->handler))
                 return MHD_YES;
         }
         *request = &answered;
+        if (conn && conn->handler)
+            return site->AnswerByHandler(c, *conn, method ? method : "");
         // Without its raw target (never expected) the request is not answered.
         return conn ? site->Answer(c, conn->target, method ? method : "") : MHD_NO;
+    }
+
+    WebHandler *HandlerOf(const std::string &target) const
+    {
+        const std::string_view path = std::string_view(target).substr(0, target.find_first_of("?#"));
+        for (WebHandler *h : handlers)
+            if (h->Serves(path))
+                return h;
+        return nullptr;
+    }
+
+    MHD_Result AnswerByHandler(MHD_Connection *c, Connection &conn, const std::string &method) const
+    {
+        const bool tooManyLines = MHD_get_connection_values(c, MHD_HEADER_KIND, nullptr, nullptr) >
+                                  static_cast<int>(kMaxHeaderLines);
+        if (conn.bodyTooLarge || tooManyLines) {
+            MHD_Response *r = EmptyResponse();
+            MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+            return Queue(c, tooManyLines ? MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE : MHD_HTTP_CONTENT_TOO_LARGE, r);
+        }
+        WebRequest request{method, conn.target, std::move(conn.body)};
+        conn.body.clear();
+        const WebAnswer a = conn.handler->Answer(request);
+        MHD_Response *r = MHD_create_response_from_buffer(a.body.size(), const_cast<char *>(a.body.data()),
+                                                          MHD_RESPMEM_MUST_COPY);
+        if (!r)
+            return MHD_NO;
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.type.c_str());
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        if (!a.location.empty())
+            MHD_add_response_header(r, MHD_HTTP_HEADER_LOCATION, a.location.c_str());
+        return Queue(c, a.status, r);
     }
 
     MHD_Result Answer(MHD_Connection *c, const std::string &target, const std::string &method) const
@@ -556,6 +608,7 @@ int WebService::StartTls(const std::string &listen, int port, const std::string 
     site->root = root;
     site->adKey = m_adKey;
     site->limits = limits;
+    site->handlers = m_secureHandlers;
     site->tls = true;
     m_https = std::move(site);
     return Run(m_https, listen, port, error);

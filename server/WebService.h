@@ -14,8 +14,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Config.h"
+#include "WebHandler.h"
 
 namespace platform_server {
 
@@ -29,6 +31,9 @@ public:
     // link target answers them (AdvertLink.h), the page template's pages
     // come from the root (PageTemplate.h).
     void SetAdvertKey(std::string key) { m_adKey = std::move(key); }
+    // A handler of paths of its own on the HTTPS port (before StartTls; it
+    // outlives the service). Those paths answer every method.
+    void AddSecureHandler(WebHandler *handler) { m_secureHandlers.push_back(handler); }
     // port 0 takes an ephemeral port; returns the port, or -1.
     int Start(const std::string &listen, int port, const std::string &root, const WebLimits &limits,
               std::string &error);
@@ -45,6 +50,7 @@ private:
 
     std::unique_ptr<Site> m_http, m_https;
     std::string m_adKey;
+    std::vector<WebHandler *> m_secureHandlers;
 
     // Every open connection; one thread closes those whose request head
     // is late.

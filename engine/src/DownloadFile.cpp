@@ -3,6 +3,7 @@
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "platform/PathMap.h"
+#include "platform/TrustFile.h"
 #include "win32/WinUser.h"
 
 #include <curl/curl.h>
@@ -275,8 +276,8 @@ void DownloadFile::Transfer()
     // https servers prove themselves as the networking library's do.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const char *trust = std::getenv("WIREFOLD2_TRUST_FILE"); trust && *trust)
-        curl_easy_setopt(curl, CURLOPT_CAINFO, trust);
+    if (const std::string trust = platform::TrustFile(); !trust.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trust.c_str());
     if (base > 0)
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(base));
     const CURLcode rc = curl_easy_perform(curl);

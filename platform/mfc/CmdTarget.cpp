@@ -11,6 +11,31 @@ const AFX_MSGMAP *CCmdTarget::GetThisMessageMap()
 
 const AFX_MSGMAP *CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
+const AFX_EVENTSINKMAP *CCmdTarget::GetThisEventSinkMap()
+{
+    static const AFX_EVENTSINKMAP_ENTRY entries[] = {{0, 0, nullptr}};
+    static const AFX_EVENTSINKMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_EVENTSINKMAP *CCmdTarget::GetEventSinkMap() const { return GetThisEventSinkMap(); }
+
+BOOL CCmdTarget::DispatchEvent(UINT nCtrlID, LONG dispid, void *params, UINT count)
+{
+    for (const AFX_EVENTSINKMAP *map = GetEventSinkMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_EVENTSINKMAP_ENTRY *e = map->lpEntries; e->pfn; ++e) {
+            if (e->nCtrlID != nCtrlID || e->dispid != dispid)
+                continue;
+            BOOL handled = TRUE;
+            e->pfn(this, params, count, handled);
+            if (handled)
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 namespace {
 
 bool IsCommandKind(UINT nMessage) { return nMessage == WM_COMMAND || nMessage == WM_NOTIFY; }

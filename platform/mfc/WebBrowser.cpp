@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QDateTime>
+#include <QSslCertificate>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -24,9 +27,11 @@
 
 #include <unistd.h>
 
+#include "mfc/BrowserEvents.h"
 #include "mfc/WebPageScripts.h"
 #include "platform/PathMap.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TrustFile.h"
 #include "platform/WindowClasses.h"
 #include "window/BrowserEngine.h"
 #include "controls/widgets/CtlCommon.h"
@@ -96,6 +101,47 @@ QUrl UrlOf(LPCTSTR gbk)
         return mapped.empty() ? QUrl() : QUrl::fromLocalFile(QString::fromStdString(mapped));
     }
     return QUrl(text, QUrl::StrictMode);
+}
+
+// True when the certificate names `host`: one of its IP addresses, or one of
+// its DNS names ("*." standing for one label).
+bool NamesHost(const QSslCertificate &certificate, const QString &host)
+{
+    const auto names = certificate.subjectAlternativeNames();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const QString &name = it.value();
+        if (it.key() == QSsl::IpAddressEntry && name == host)
+            return true;
+        if (it.key() != QSsl::DnsEntry)
+            continue;
+        if (name.compare(host, Qt::CaseInsensitive) == 0)
+            return true;
+        if (name.startsWith(QLatin1String("*.")) && host.count(QLatin1Char('.')) == name.count(QLatin1Char('.'))) {
+            const qsizetype dot = host.indexOf(QLatin1Char('.'));
+            if (dot > 0 && host.mid(dot).compare(name.mid(1), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The page engine trusts the system's store; a server whose certificate it
+// does not know passes only when the hall's trust file holds that very
+// certificate, in date and naming the server.
+bool TrustFileHolds(const QWebEngineCertificateError &error)
+{
+    if (error.type() != QWebEngineCertificateError::CertificateAuthorityInvalid || !error.isOverridable())
+        return false;
+    const QList<QSslCertificate> chain = error.certificateChain();
+    const std::string trust = TrustFile();
+    if (chain.isEmpty() || trust.empty())
+        return false;
+    const QSslCertificate &leaf = chain.first();
+    const QList<QSslCertificate> trusted = QSslCertificate::fromPath(QString::fromStdString(trust), QSsl::Pem,
+                                                                     QSslCertificate::PatternSyntax::FixedString);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return trusted.contains(leaf) && !leaf.isBlacklisted() && leaf.effectiveDate() <= now && now <= leaf.expiryDate() &&
+           NamesHost(leaf, error.url().host());
 }
 
 bool SameAddress(const QUrl &a, const QUrl &b)
@@ -234,6 +280,12 @@ public:
         m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         // The engine's own menu never shows; right presses go to the window.
         setContextMenuPolicy(Qt::PreventContextMenu);
+        connect(m_page, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+            if (TrustFileHolds(error))
+                error.acceptCertificate();
+            else
+                error.rejectCertificate();
+        });
         connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
             OpenOutside(ctl::HandleOf(this), request.requestedUrl());
         });
@@ -386,12 +438,21 @@ private:
     std::deque<QueuedScript> m_scripts;
     bool m_pageLoading = false;
 
-    // The parent hears from a fresh event, so it may destroy the control.
+    // The parent hears from a fresh event, so it may destroy the control:
+    // first through its event sink map, then as a notification.
     void NotifyLater(UINT code)
     {
         QTimer::singleShot(0, this, [this, code] {
-            if (HWND hWnd = ctl::HandleOf(this))
-                ctl::Notify(hWnd, code);
+            const HWND hWnd = ctl::HandleOf(this);
+            if (!hWnd)
+                return;
+            if (code == WBN_NAVIGATECOMPLETE2) {
+                // The blank page keeps the location empty; its event names it.
+                FireNavigateComplete2(hWnd, m_location.empty() ? ToGbk(url().toString()) : m_location);
+                if (!::IsWindow(hWnd))
+                    return;
+            }
+            ctl::Notify(hWnd, code);
         });
     }
 };

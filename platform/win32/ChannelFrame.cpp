@@ -52,6 +52,12 @@ void FrameWriter::Text(std::string_view text)
     m_bytes.append(text);
 }
 
+void FrameWriter::Block(std::string_view bytes)
+{
+    U32(static_cast<std::uint32_t>(bytes.size()));
+    m_bytes.append(bytes);
+}
+
 std::uint64_t FrameReader::Get(std::size_t n)
 {
     if (!m_good || m_bytes.size() - m_pos < n) {
@@ -75,6 +81,18 @@ std::string FrameReader::Text()
     std::string text = m_bytes.substr(m_pos, n);
     m_pos += n;
     return text;
+}
+
+std::string FrameReader::Block(std::size_t limit)
+{
+    const std::size_t n = U32();
+    if (!m_good || n > limit || m_bytes.size() - m_pos < n) {
+        m_good = false;
+        return {};
+    }
+    std::string bytes = m_bytes.substr(m_pos, n);
+    m_pos += n;
+    return bytes;
 }
 
 bool ReadFrame(int fd, std::size_t limit, std::string *payload)

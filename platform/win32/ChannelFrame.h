@@ -1,8 +1,9 @@
 // Internal to the platform layer: the frames of the window channel. A frame
 // is its length (4 bytes, little-endian) and that many bytes of payload;
-// payloads are scalars (little-endian) and, in answers only, short texts
-// (a 2-byte length and at most kMaxText bytes). Both sides bound what they
-// read: a frame over the limit or a payload that does not parse is
+// payloads are scalars (little-endian), short texts (a 2-byte length and at
+// most kMaxText bytes) and, in a copy-data request only, one block of bytes
+// (a 4-byte length and at most kMaxCopyData bytes). Both sides bound what
+// they read: a frame over the limit or a payload that does not parse is
 // malformed, and the connection it came on is closed.
 #pragma once
 
@@ -13,12 +14,16 @@
 
 namespace platform::channel {
 
-constexpr std::size_t kMaxRequest = 64;
-constexpr std::size_t kMaxAnswer = 1 << 20;
 constexpr std::size_t kMaxText = 255;
+// WM_COPYDATA's bytes; a sender refuses more.
+constexpr std::size_t kMaxCopyData = 4096;
+// The largest request: a copy-data one (its scalars, the sender's socket
+// name and the bytes).
+constexpr std::size_t kMaxRequest = 64 + kMaxText + kMaxCopyData;
+constexpr std::size_t kMaxAnswer = 1 << 20;
 constexpr std::size_t kMaxWindows = 1024;
 
-enum Op : std::uint8_t { kList = 1, kPost = 2, kShow = 3 };
+enum Op : std::uint8_t { kList = 1, kPost = 2, kShow = 3, kCopyData = 4 };
 enum Status : std::uint8_t { kOk = 0, kNoWindow = 1, kRefused = 2 };
 
 class FrameWriter {
@@ -29,6 +34,8 @@ public:
     void U64(std::uint64_t v) { Put(v, 8); }
     // Cut to kMaxText bytes.
     void Text(std::string_view text);
+    // A 4-byte length and the bytes (the caller bounds them).
+    void Block(std::string_view bytes);
     const std::string &Payload() const { return m_bytes; }
 
 private:
@@ -46,6 +53,8 @@ public:
     std::uint32_t U32() { return static_cast<std::uint32_t>(Get(4)); }
     std::uint64_t U64() { return Get(8); }
     std::string Text();
+    // A block of at most `limit` bytes; a longer one makes the payload bad.
+    std::string Block(std::size_t limit);
     bool Good() const { return m_good; }
     // Good, and every byte read.
     bool Complete() const { return m_good && m_pos == m_bytes.size(); }

@@ -10,6 +10,7 @@
 #include "platform/Dbcs.h"
 #include "qt/QtText.h"
 #include "win32/DisplayMode.h"
+#include "win32/Sync.h"
 #include "win32/WindowChannel.h"
 #include "window/WindowCore.h"
 #include "window/WindowObject.h"
@@ -491,6 +492,20 @@ bool WindowMatches(const std::string &windowClass, const std::string &text, LPCS
     return !windowName || text == windowName;
 }
 }  // namespace
+
+DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId)
+{
+    DWORD process = 0;
+    ForeignWindow foreign;
+    if (IsForeignHandle(hWnd) ? QueryForeignWindow(hWnd, &foreign) : IsLiveWindow(hWnd))
+        process = IsForeignHandle(hWnd) ? foreign.processId : GetCurrentProcessId();
+    else
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (processId)
+        *processId = process;
+    // The UI thread is the first thread, whose id is the process's.
+    return process;
+}
 
 // This program's windows first, then those of the user's other programs.
 HWND FindWindow(LPCSTR className, LPCSTR windowName)

@@ -101,12 +101,17 @@ void SetTimeouts(int fd)
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool SameUser(int fd)
+// True when the peer on `fd` runs as this user; *pid its process, as the
+// kernel names it.
+bool SameUser(int fd, pid_t *pid = nullptr)
 {
     ucred cred{};
     socklen_t size = sizeof cred;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && size == sizeof cred &&
-           cred.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || size != sizeof cred || cred.uid != ::geteuid())
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    return true;
 }
 
 bool SocketAddress(const std::string &path, sockaddr_un *address)
@@ -133,8 +138,30 @@ bool IsPublished(std::uint64_t hwnd, bool *visible)
     return false;
 }
 
-// The answer to one request; "" when the request is malformed.
-std::string Answer(const std::string &request)
+HWND ForeignHandleFor(const std::string &socket, std::uint64_t remote);
+
+// A socket name of the channel that process `pid` made for itself
+// ("<pid>-<tag>.sock", see StartListener).
+bool IsSocketOf(const std::string &name, pid_t pid)
+{
+    const std::string prefix = std::to_string(pid) + "-";
+    return name.size() > prefix.size() + std::strlen(kSocketSuffix) && name.rfind(prefix, 0) == 0 &&
+           name.find('/') == std::string::npos &&
+           name.compare(name.size() - std::strlen(kSocketSuffix), std::string::npos, kSocketSuffix) == 0;
+}
+
+// Whether a published window takes `message` from other programs.
+Status Admit(std::uint64_t hwnd, UINT message)
+{
+    if (!IsPublished(hwnd, nullptr))
+        return kNoWindow;
+    auto it = g_allowed.find(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd)));
+    return it == g_allowed.end() || !it->second.count(message) ? kRefused : kOk;
+}
+
+// The answer to one request from process `peer`; "" when the request is
+// malformed.
+std::string Answer(const std::string &request, pid_t peer)
 {
     FrameReader in(request);
     FrameWriter out;
@@ -166,13 +193,7 @@ std::string Answer(const std::string &request)
         Status status = kOk;
         {
             std::lock_guard lock(g_lock);
-            if (!IsPublished(hwnd, nullptr)) {
-                status = kNoWindow;
-            } else {
-                auto it = g_allowed.find(target);
-                if (it == g_allowed.end() || !it->second.count(message))
-                    status = kRefused;
-            }
+            status = Admit(hwnd, message);
         }
         // The UI thread's own queue: the window sees it like any posted message.
         if (status == kOk && !::PostMessage(target, message, wParam, lParam))
@@ -206,6 +227,42 @@ std::string Answer(const std::string &request)
         out.U8(visible ? 1 : 0);
         return out.Payload();
     }
+    case kCopyData: {
+        const std::uint64_t hwnd = in.U64();
+        const std::uint64_t from = in.U64();
+        const std::string fromSocket = in.Text();
+        const ULONG_PTR dwData = static_cast<ULONG_PTR>(in.U64());
+        std::string bytes = in.Block(kMaxCopyData);
+        if (!in.Complete())
+            return {};
+        HWND sender = nullptr;
+        Status status = kOk;
+        {
+            std::lock_guard lock(g_lock);
+            status = Admit(hwnd, WM_COPYDATA);
+            // The sending window as a handle of ours, when the sender names
+            // a socket of its own process.
+            if (status == kOk && from && IsSocketOf(fromSocket, peer))
+                sender = ForeignHandleFor(fromSocket, from);
+        }
+        // The window gets its own copy of the bytes, on the UI thread and in
+        // order with what was posted to it before.
+        HWND target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));
+        QObject *receiver = status == kOk ? MessageReceiver() : nullptr;
+        if (status == kOk &&
+            !(receiver && QMetaObject::invokeMethod(
+                              receiver,
+                              [target, sender, dwData, bytes = std::move(bytes)] {
+                                  COPYDATASTRUCT data{dwData, static_cast<DWORD>(bytes.size()),
+                                                      bytes.empty() ? nullptr : const_cast<char *>(bytes.data())};
+                                  ::SendMessage(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                                                reinterpret_cast<LPARAM>(&data));
+                              },
+                              Qt::QueuedConnection)))
+            status = kNoWindow;
+        out.U8(status);
+        return out.Payload();
+    }
     default: return {};
     }
 }
@@ -213,12 +270,13 @@ std::string Answer(const std::string &request)
 // Requests on one connection until it ends or sends something malformed.
 void Serve(int fd)
 {
-    if (!SameUser(fd))
+    pid_t peer = 0;
+    if (!SameUser(fd, &peer))
         return;
     SetTimeouts(fd);
     std::string request;
     while (ReadFrame(fd, kMaxRequest, &request)) {
-        const std::string answer = Answer(request);
+        const std::string answer = Answer(request, peer);
         if (answer.empty() || !WriteFrame(fd, answer))
             return;
     }
@@ -312,8 +370,9 @@ void StartListener()
 // ---- Asking other programs -----------------------------------------------------
 
 // One request to the program listening on `name`; false when it is gone, of
-// another user, or answers nothing well-formed.
-bool Ask(const std::string &folder, const std::string &name, const std::string &request, std::string *answer)
+// another user, or answers nothing well-formed. *peer: the listening process.
+bool Ask(const std::string &folder, const std::string &name, const std::string &request, std::string *answer,
+         pid_t *peer = nullptr)
 {
     const std::string path = folder + "/" + name;
     sockaddr_un address{};
@@ -325,7 +384,7 @@ bool Ask(const std::string &folder, const std::string &name, const std::string &
     SetTimeouts(fd);
     bool ok = false;
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        ok = SameUser(fd) && WriteFrame(fd, request) && ReadFrame(fd, kMaxAnswer, answer);
+        ok = SameUser(fd, peer) && WriteFrame(fd, request) && ReadFrame(fd, kMaxAnswer, answer);
     } else if (errno == ECONNREFUSED) {
         // Nobody listens any more: the program ended without removing it.
         ::unlink(path.c_str());
@@ -357,13 +416,14 @@ bool KeyOf(HWND hWnd, ForeignKey *key)
     return true;
 }
 
-// The windows one program publishes, with remote handles.
-bool ListPeer(const std::string &folder, const std::string &name, std::vector<Published> *windows)
+// The windows one program publishes, with remote handles; *peer its process.
+bool ListPeer(const std::string &folder, const std::string &name, std::vector<Published> *windows,
+              pid_t *peer = nullptr)
 {
     FrameWriter request;
     request.U8(kList);
     std::string answer;
-    if (!Ask(folder, name, request.Payload(), &answer))
+    if (!Ask(folder, name, request.Payload(), &answer, peer))
         return false;
     FrameReader in(answer);
     if (in.U8() != kOk)
@@ -445,13 +505,15 @@ std::vector<ForeignWindow> ForeignWindows()
     }
     for (const std::string &name : names) {
         std::vector<Published> windows;
-        if (!ListPeer(folder, name, &windows))
+        pid_t peer = 0;
+        if (!ListPeer(folder, name, &windows, &peer))
             continue;
         std::lock_guard lock(g_lock);
         for (Published &p : windows) {
             HWND hwnd = ForeignHandleFor(name, p.hwnd);
             if (hwnd)
-                out.push_back(ForeignWindow{hwnd, std::move(p.className), std::move(p.text), p.visible});
+                out.push_back(ForeignWindow{hwnd, std::move(p.className), std::move(p.text), p.visible,
+                                            static_cast<DWORD>(peer)});
         }
     }
     return out;
@@ -465,11 +527,12 @@ bool QueryForeignWindow(HWND hWnd, ForeignWindow *out)
     std::string own;
     const std::string folder = FolderForAsking(&own);
     std::vector<Published> windows;
-    if (folder.empty() || !ListPeer(folder, key.socket, &windows))
+    pid_t peer = 0;
+    if (folder.empty() || !ListPeer(folder, key.socket, &windows, &peer))
         return false;
     for (Published &p : windows) {
         if (p.hwnd == key.remote) {
-            *out = ForeignWindow{hWnd, std::move(p.className), std::move(p.text), p.visible};
+            *out = ForeignWindow{hWnd, std::move(p.className), std::move(p.text), p.visible, static_cast<DWORD>(peer)};
             return true;
         }
     }
@@ -513,6 +576,46 @@ BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     request.U32(message);
     request.U64(static_cast<std::uint64_t>(wParam));
     request.U64(static_cast<std::uint64_t>(lParam));
+    std::string answer;
+    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    FrameReader in(answer);
+    const std::uint8_t status = in.U8();
+    if (in.Complete() && status == kOk)
+        return TRUE;
+    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
+LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA) {
+        PostToForeignWindow(hWnd, message, wParam, lParam);
+        return 0;
+    }
+    const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (!data || data->cbData > kMaxCopyData || (data->cbData && !data->lpData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ForeignKey key;
+    if (!KeyOf(hWnd, &key)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    std::string own;
+    const std::string folder = FolderForAsking(&own);
+    FrameWriter request;
+    request.U8(kCopyData);
+    request.U64(key.remote);
+    // The sending window, which the other program sees as one of its
+    // foreign handles.
+    request.U64(own.empty() ? 0 : static_cast<std::uint64_t>(wParam));
+    request.Text(own);
+    request.U64(static_cast<std::uint64_t>(data->dwData));
+    request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
     std::string answer;
     if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -16,6 +16,7 @@ struct ForeignWindow {
     std::string className;
     std::string text;  // GBK
     bool visible = false;
+    DWORD processId = 0;  // its program, as the kernel names the peer
 };
 
 // Every top-level window of this user's other programs.

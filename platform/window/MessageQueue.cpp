@@ -169,6 +169,8 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (IsForeignHandle(hWnd))
+        return SendToForeignWindow(hWnd, msg, wParam, lParam);
     if (IsUiThread())
         return DispatchToWindow(hWnd, msg, wParam, lParam);
     Receiver *r = TheReceiver();

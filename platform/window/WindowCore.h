@@ -62,6 +62,10 @@ void SetCurrentInputOrigin(InputOrigin *origin);
 // in win32/WindowChannel.cpp). A foreign handle is never a live local one.
 bool IsForeignHandle(HWND hWnd);
 BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// SendMessage to another program's window: WM_COPYDATA carries a copy of its
+// bytes (TRUE once the window's program has queued it; the handler's result
+// does not come back); any other message goes as PostMessage does, and 0.
+LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // On the UI thread, whenever a top-level window was made, shown, hidden,
 // renamed or destroyed: what other programs see of this one's windows. The
 // first call with a top-level window starts the channel's listener.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -31,6 +32,10 @@
 #include "ConnectOrder.h"
 #include "DlgGame.h"
 #include "DlgLoginEx.h"
+#include "DlgQVRelogin.h"
+#include "HttpKellixRequest.h"
+#include "ReplyDecoder.h"
+#include "TlsReplyServer.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
 #include "DlgSite.h"
@@ -49,6 +54,8 @@
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
 #include "win32/WinUser.h"
+// The messenger service's own scrambler, compiled in.
+#include "../../server/ReplyScrambler.h"
 
 namespace {
 
@@ -1331,13 +1338,15 @@ TEST_F(DlgMainConnectTest, State9FallsBackToTheLoginDialog)
     Run(dlg, [&](HWND) {
         StartUp(dlg);
         platform::test::ClearShown();
+        // The portal's web login, cancelled, then the login dialog.
+        platform::test::AnswerNextDialog(CDlgQVRelogin::IDD, IDCANCEL);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
         dlg.ShowInfo(kVerifying);
         State(dlg, STATE_QVLOGIN_FAIL);
         platform::test::PumpFor(20);
         EXPECT_FALSE(dlg.GetDlgInfo()->IsUsed());
     });
-    EXPECT_EQ(InnerDialogs(), std::vector<UINT>{CDlgLoginEx::IDD});
+    EXPECT_EQ(InnerDialogs(), (std::vector<UINT>{CDlgQVRelogin::IDD, CDlgLoginEx::IDD}));
 }
 
 TEST_F(DlgMainConnectTest, MessengerFailuresAsk)
@@ -1392,6 +1401,47 @@ TEST_F(DlgMainConnectTest, TheMessengerStartsWithAnArgumentVector)
     EXPECT_FALSE(fs::exists(m_dir + "/pwned"));
     fs::remove(program);
     EXPECT_FALSE(CDlgMain::StartKellix("kellix01", "key"));
+}
+
+// The registration of state 12 goes to the messenger service; its account
+// starts the messenger (state 117), whose process the hall keeps.
+TEST_F(DlgMainConnectTest, TheRegistrationStartsTheMessengerAndKeepsIt)
+{
+    ASSERT_TRUE(fs::create_directory(m_dir + "/Tembly"));
+    const std::string program = m_dir + "/Tembly/kellix.exe";
+    Write("Tembly/kellix.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+                               "mv \"$0.tmp\" \"$0.args\"\nsleep 30\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    std::string reply;
+    ASSERT_TRUE(platform_server::ReplyScrambler().ScrambleAfter('1', "$ok$765432$messenger-pw",
+                                                                ReplyDecoder::kDefaultKey, reply));
+    halltest::TlsReplyServer service([&](const std::string &) { return halltest::TlsReply{200, reply}; });
+    ASSERT_TRUE(service.Ok());
+    Write("ResList.ini", Read("ResList.ini") + "[Kellix]\r\nServiceHost=" + service.Host() + "\r\n");
+
+    ScriptedMain dlg;
+    ChooseSite();
+    DWORD started = 0;
+    Run(dlg, [&](HWND) {
+        StartUp(dlg);
+        ASSERT_NE(dlg.GetKellixRequest(), nullptr);
+        EXPECT_TRUE(dlg.GetKellixRequest()->IsEnabled());
+        State(dlg, STATE_KELLIX_REGUSER);
+        ASSERT_TRUE(platform::test::PumpUntil([&] { return fs::exists(program + ".args"); }, kPumpMs));
+        started = dlg.GetKellixRequest()->GetMessengerWindows().GetStartedId();
+    });
+    char key[33] = {};
+    CDlgMain::Encode(key, "messenger-pw");
+    EXPECT_EQ(Read("Tembly/kellix.exe.args"), std::string("/g765432\n/p") + key + "\n/oyinwan\n");
+    EXPECT_NE(started, 0u);
+    if (started)
+        ::kill(static_cast<pid_t>(started), SIGTERM);
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    CDlgMain::Encode(key, "");
+    EXPECT_EQ(requests[0].line,
+              std::string("POST /KellixInterface/regUser.aspx?UserID=0&ClientKey=") + key + " HTTP/1.1");
+    ExpectNotLogged("messenger-pw");
 }
 
 // ---- against the demo server ----------------------------------------------------------

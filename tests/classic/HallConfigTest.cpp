@@ -125,6 +125,25 @@ TEST_F(HallConfigTest, ReadsEveryField)
     EXPECT_EQ(cfg.GetServer(-1), nullptr);
 }
 
+// The messenger service's section: the host and the reply settings as
+// written; missing ones stay empty (their users take the defaults).
+TEST_F(HallConfigTest, ReadsTheMessengerServiceSection)
+{
+    Write("ResList.ini", std::string(kFullIni) +
+                             "[Kellix]\r\nServiceHost=kellix.example:8443\r\nReplyAlphabet=0123456789abcdef\r\n"
+                             "ReplyKey=" +
+                             std::string(51, 'k') + "\r\n");
+    HallConfig cfg("ResList.ini");
+    EXPECT_STREQ(cfg.KELLIX_HOST, "kellix.example:8443");
+    EXPECT_STREQ(cfg.REPLY_ALPHABET, "0123456789abcdef");
+    EXPECT_EQ(std::string(cfg.REPLY_KEY), std::string(51, 'k'));
+    Write("ResList.ini", kFullIni);
+    HallConfig without("ResList.ini");
+    EXPECT_STREQ(without.KELLIX_HOST, "");
+    EXPECT_STREQ(without.REPLY_ALPHABET, "");
+    EXPECT_STREQ(without.REPLY_KEY, "");
+}
+
 TEST_F(HallConfigTest, MissingFileGivesDefaultsAndALogLine)
 {
     HallConfig cfg("ResList.ini");

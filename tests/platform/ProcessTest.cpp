@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
+#include "platform/ProcessImage.h"
 #include "platform/ShellTestHooks.h"
 #include "win32/Error.h"
 #include "win32/Handle.h"
@@ -175,6 +177,45 @@ TEST(CreateProcessTest, ExitCodesAreRead)
     };
     for (const auto &c : cases)
         EXPECT_EQ(RunAndWait(c.line), c.code) << c.line;
+}
+
+TEST(ProcessImageTest, AProcessNamesTheFileItRunsAndOnlyThatFileCountsAsItsProgram)
+{
+    const halltest::TempFolder dir("hall-image");
+    ASSERT_FALSE(dir.path.empty());
+    namespace fs = std::filesystem;
+    fs::create_directory(dir("Tembly"));
+    fs::copy_file("/bin/sleep", dir("Tembly/kellix"));
+    // Started as the hall starts a program: its ".exe" is the file of the stem.
+    std::string line = dir.path + "/Tembly/kellix.exe 30";
+    STARTUPINFO si{};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    const DWORD pid = pi.dwProcessId;
+    EXPECT_EQ(platform::ProcessExecutable(pid), fs::canonical(dir("Tembly/kellix")).string());
+    EXPECT_EQ(platform::ProcessExecutable(::getpid()), fs::canonical("/proc/self/exe").string());
+    EXPECT_EQ(platform::ProcessExecutable(0), "");
+    const struct {
+        std::string program;
+        bool runs;
+    } cases[] = {
+        {dir.path + "/Tembly/kellix.exe", true},
+        {dir.path + "\\Tembly\\KELLIX.EXE", true},
+        {dir.path + "/Tembly/kellix", true},
+        {dir.path + "/Tembly/other.exe", false},
+        {"/bin/sleep", false},  // the same bytes in another file
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::ProcessRunsProgram(pid, c.program.c_str()), c.runs) << c.program;
+    EXPECT_FALSE(platform::ProcessRunsProgram(pid, nullptr));
+    // Its file removed while it runs: it runs nothing that is there.
+    fs::remove(dir("Tembly/kellix"));
+    EXPECT_EQ(platform::ProcessExecutable(pid), "");
+    ASSERT_TRUE(TerminateProcess(pi.hProcess, 9));
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
 }
 
 TEST(CreateProcessTest, RunsInTheGivenFolder)

@@ -1,6 +1,7 @@
 // The same-user window channel: another program finds this one's windows,
-// reads them, shows them and posts to them only what they take; another
-// user's program and a folder open to others are refused.
+// reads them, shows them, posts to them and sends them bytes (WM_COPYDATA)
+// only as far as they take them, and learns their process; another user's
+// program and a folder open to others are refused.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -21,6 +22,7 @@
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "mfc/Wnd.h"
+#include "platform/Application.h"
 #include "platform/TestHooks.h"
 #include "platform/WindowChannel.h"
 #include "win32/Error.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr UINT WM_TAKEN = WM_USER + 17;
 constexpr UINT WM_NOT_TAKEN = WM_USER + 18;
 const char *const kRoleVariable = "HALL_CHANNEL_TEST_TITLE";
+const char *const kCopyRoleVariable = "HALL_CHANNEL_COPY_TITLE";
 
 class CTarget : public CWnd {
 public:
@@ -55,6 +58,66 @@ BEGIN_MESSAGE_MAP(CTarget, CWnd)
     ON_FOREIGN_MESSAGE(WM_TAKEN, OnTaken)
     ON_MESSAGE(WM_NOT_TAKEN, OnNotTaken)
 END_MESSAGE_MAP()
+
+// Counts the WM_COPYDATA it gets, keeping a copy of each; `taken` says
+// whether it takes them from other programs.
+class CCopyTarget : public CWnd {
+public:
+    struct Copy {
+        WPARAM from;
+        ULONG_PTR dwData;
+        std::string bytes;
+    };
+    std::vector<Copy> copies;
+
+    BOOL Make(const std::string &title, bool taken)
+    {
+        if (!CreateEx(0, nullptr, title.c_str(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0))
+            return FALSE;
+        if (taken)
+            ::ChangeWindowMessageFilterEx(m_hWnd, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+        return TRUE;
+    }
+
+protected:
+    afx_msg LRESULT OnCopy(WPARAM from, LPARAM lParam)
+    {
+        const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+        copies.push_back(Copy{from, data->dwData,
+                              std::string(static_cast<const char *>(data->lpData), data->lpData ? data->cbData : 0)});
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCopyTarget, CWnd)
+    ON_MESSAGE(WM_COPYDATA, OnCopy)
+END_MESSAGE_MAP()
+
+// Bytes of every value, a zero among them.
+std::string CopyBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    return bytes;
+}
+
+// A raw copy-data request carrying `size` bytes to window 0x3FFFFFFF, which
+// is none (local handles count up from 0x100).
+std::string CopyDataFrame(std::size_t size)
+{
+    std::string payload("\x04", 1);
+    payload += std::string("\xff\xff\xff\x3f\x00\x00\x00\x00", 8);  // the window
+    payload += std::string(8 + 2 + 8, '\0');                        // no sender, no socket, dwData 0
+    for (int i = 0; i < 4; ++i)
+        payload.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+    payload += std::string(size, 'x');
+    std::string frame;
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(static_cast<char>((payload.size() >> (8 * i)) & 0xFF));
+    return frame + payload;
+}
 
 std::string OwnTitle() { return "channel target " + std::to_string(::getpid()); }
 
@@ -146,6 +209,91 @@ TEST(WindowChannelRole, ActsOnTheOtherProgramsWindow)
     std::fflush(stdout);
 }
 
+// The other program of the copy-data test: sends to both windows, from a
+// window of its own.
+TEST(WindowChannelRole, SendsBytesToTheOtherProgramsWindows)
+{
+    const char *title = std::getenv(kCopyRoleVariable);
+    if (!title)
+        GTEST_SKIP() << "run by WindowChannelTest as the other program";
+    CWnd own;
+    ASSERT_TRUE(own.CreateEx(0, nullptr, "channel sender", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    HWND takes = ::FindWindow(nullptr, (std::string(title) + " takes").c_str());
+    HWND refuses = ::FindWindow(nullptr, (std::string(title) + " refuses").c_str());
+    std::printf("channel: found=%d\n", takes && refuses ? 1 : 0);
+    DWORD pid = 0;
+    const DWORD thread = ::GetWindowThreadProcessId(takes, &pid);
+    std::printf("channel: pid=%lu thread=%lu\n", static_cast<unsigned long>(pid), static_cast<unsigned long>(thread));
+    const struct {
+        const char *name;
+        HWND to;
+        ULONG_PTR dwData;
+        std::size_t size;
+    } sends[] = {
+        {"most", takes, 7, 4096},
+        {"empty", takes, 8, 0},
+        {"over", takes, 9, 4097},
+        {"refused", refuses, 10, 5},
+    };
+    for (const auto &s : sends) {
+        std::string bytes = CopyBytes(s.size);
+        COPYDATASTRUCT data{s.dwData, static_cast<DWORD>(bytes.size()), s.size ? bytes.data() : nullptr};
+        SetLastError(0);
+        const LRESULT sent = ::SendMessage(s.to, WM_COPYDATA, reinterpret_cast<WPARAM>(own.m_hWnd),
+                                           reinterpret_cast<LPARAM>(&data));
+        std::printf("channel: %s=%ld/%lu\n", s.name, static_cast<long>(sent),
+                    static_cast<unsigned long>(GetLastError()));
+    }
+    std::fflush(stdout);
+    own.DestroyWindow();
+}
+
+TEST(WindowChannelTest, AnotherProgramsBytesReachOnlyAWindowThatTakesThemAndItsProcessIsKnown)
+{
+    const std::string title = "copy target " + std::to_string(::getpid());
+    CCopyTarget takes, refuses;
+    ASSERT_TRUE(takes.Make(title + " takes", true));
+    ASSERT_TRUE(refuses.Make(title + " refuses", false));
+    setenv(kCopyRoleVariable, title.c_str(), 1);
+    halltest::ChildProcess other({"/proc/self/exe", "--gtest_filter=WindowChannelRole.SendsBytes*"});
+    unsetenv(kCopyRoleVariable);
+    ASSERT_TRUE(other.Started());
+    ASSERT_EQ(other.Wait(60000), 0) << other.Output();
+    const std::string &out = other.Output();
+    EXPECT_EQ(Reported(out, "found"), "1") << out;
+    // The process through the channel's credentials; its UI thread is its first.
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(Reported(out, "pid"), pid + " thread=" + pid);
+    EXPECT_EQ(Reported(out, "most"), "1/0");
+    EXPECT_EQ(Reported(out, "empty"), "1/0");
+    EXPECT_EQ(Reported(out, "over"), "0/" + std::to_string(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(Reported(out, "refused"), "0/" + std::to_string(ERROR_ACCESS_DENIED));
+
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return takes.copies.size() >= 2; }, 10000));
+    // Whatever the other program's sends queued here was queued before it
+    // ended: the refused one would have come after these, in this round.
+    platform::ProcessPendingEvents();
+    ASSERT_EQ(takes.copies.size(), 2u);
+    EXPECT_EQ(takes.copies[0].dwData, 7u);
+    EXPECT_EQ(takes.copies[0].bytes, CopyBytes(4096));
+    EXPECT_EQ(takes.copies[1].dwData, 8u);
+    EXPECT_EQ(takes.copies[1].bytes, "");
+    // The sending window, as a handle of the other program's.
+    EXPECT_NE(takes.copies[0].from, 0u);
+    EXPECT_EQ(takes.copies[0].from, takes.copies[1].from);
+    EXPECT_TRUE(refuses.copies.empty());
+
+    // This program's own windows, and a stale handle.
+    DWORD own = 0;
+    EXPECT_EQ(::GetWindowThreadProcessId(takes.m_hWnd, &own), static_cast<DWORD>(::getpid()));
+    EXPECT_EQ(own, static_cast<DWORD>(::getpid()));
+    HWND stale = refuses.m_hWnd;
+    refuses.DestroyWindow();
+    EXPECT_EQ(::GetWindowThreadProcessId(stale, &own), 0u);
+    EXPECT_EQ(own, 0u);
+    takes.DestroyWindow();
+}
+
 TEST(WindowChannelTest, AnotherProgramFindsTheWindowAndPostsOnlyWhatItTakes)
 {
     CTarget target;
@@ -195,6 +343,7 @@ TEST(WindowChannelTest, AMalformedFrameClosesOnlyItsConnection)
         {"an unknown request", std::string("\x01\x00\x00\x00\x09", 5)},
         {"a list with a byte more", std::string("\x02\x00\x00\x00\x01\x00", 6)},
         {"a post cut short", std::string("\x05\x00\x00\x00\x02\x00\x01\x00\x00", 9)},
+        {"bytes over the bound", CopyDataFrame(4097)},
     };
     for (const auto &c : cases) {
         const int fd = Connect(socket);
@@ -208,6 +357,11 @@ TEST(WindowChannelTest, AMalformedFrameClosesOnlyItsConnection)
     ::close(fd);
     ASSERT_GE(answer.size(), 5u);
     EXPECT_EQ(answer[4], '\0');  // the list answers
+    // The same copy-data request at the bound is answered: no such window.
+    const int copyFd = Connect(socket);
+    ASSERT_GE(copyFd, 0);
+    EXPECT_EQ(Exchange(copyFd, CopyDataFrame(4096)), std::string("\x01\x00\x00\x00\x01", 5));
+    ::close(copyFd);
     target.DestroyWindow();
 }
 

@@ -113,6 +113,35 @@ TEST(VersionAnswerTest, TheDemoAnswersGomokuWithVersion1001)
     ExpectAnswers(c, {{0x1000a, 1010, 1, "", ""}, {0x1000b, 1011, 1, "", ""}});
 }
 
+// The messenger installer of the demo (key ((site + 1) << 16) | 4): offered
+// to version 0 with its digest while "tembly-setup.exe" is in the web root;
+// without the file the key is not in the table (accepted, no digest).
+TEST(VersionAnswerTest, TheDemoOffersTheMessengerInstallerOnlyWhileItsFileIsThere)
+{
+    nettest::TempFolder dir{"version-messenger"};
+    std::filesystem::create_directories(dir("web"));
+    std::ofstream(dir("web/tembly-setup.exe"), std::ios::binary) << "abc";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "with the installer" : "without it");
+        std::vector<std::string> args{"--quiet"};
+        if (present)
+            args.insert(args.end(), {"--web-root", dir("web")});
+        nettest::ServerProcess server(args);
+        ASSERT_TRUE(server.Ok()) << server.Stderr();
+        nettest::RawConnection c(server.mainPort);
+        ASSERT_TRUE(c.Handshake());
+        std::vector<Case> cases;
+        for (std::uint32_t site = 0; site < 4; ++site) {
+            const std::uint32_t key = ((site + 1) << 16) | 4;
+            if (present)
+                cases.push_back({key, 0, 0, "tembly-setup.exe", kAbcSha256});
+            else
+                cases.push_back({key, 0, 1, "", ""});
+        }
+        ExpectAnswers(c, cases);
+    }
+}
+
 TEST(VersionAnswerTest, AMissingModuleFileStopsTheServerWithItsLine)
 {
     nettest::ServerProcess server({}, "[version 0x10063]\nversion = 7\nmodule_file = /no/such/module.so\n");

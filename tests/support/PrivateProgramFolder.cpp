@@ -100,6 +100,21 @@ std::string PrivateProgramFolder::HallLog() const
     return all;
 }
 
+std::string PrivateProgramFolder::AddMessenger()
+{
+    const fs::path folder = fs::path(m_path) / "Tembly";
+    const fs::path file = folder / "kellix";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec)
+        fs::copy_file(HALL_KELLIX_PATH, file, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        Fail("cannot install the messenger: " + ec.message());
+        return {};
+    }
+    return file.string();
+}
+
 bool PrivateProgramFolder::Fail(const std::string &what)
 {
     m_error = what;

@@ -32,6 +32,11 @@ public:
     std::string ScreenshotPath(const std::string &name) const;
     // What the hall runs logged here so far (log\*.log).
     std::string HallLog() const;
+    // Installs the messenger stand-in here as "Tembly\kellix.exe" (the file
+    // Tembly/kellix, as CreateProcess finds a ".exe"): a copy, so that the
+    // process it becomes runs this folder's file. Without it the folder has
+    // no messenger, as the build's own. Its path, "" when it failed.
+    std::string AddMessenger();
 
 private:
     bool Fail(const std::string &what);

@@ -4,6 +4,10 @@
 //   skin-gen <list file> <program folder>
 //
 // The list is UTF-8; its paths and labels become GBK, as the hall reads them.
+// A row of skin 1's folder "hall1" (or of a game's folder "data") is drawn
+// again for each skin of kOwnColours, in that skin's colours, where the hall
+// reads that skin ("Hall5\...", "data5\..."); a row in such a skin's own
+// folder takes its colours too.
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZFile.h"
 #include "Ostrel/ZFont.h"
@@ -207,10 +211,83 @@ bool SaveIconFile(const ZSprite &s, const std::string &path, int type, int hotX 
     return WriteBytes(path, file.data(), file.size());
 }
 
-// Every picture goes out as the engine reads it: .ico and .cur as icon
-// files, .jpg as JPEG, everything else (.orq, .png, .gif) as PNG data.
-bool Save(const ZSprite &s, const std::string &path)
+// ---- Skins in their own colours ----------------------------------------------
+//
+// The pictures are drawn in skin 1's blues. Another skin takes the same
+// pictures with skin 1's hue band moved to its own hue: a colour of that band
+// keeps its saturation and its brightness as the eye sees it (luma), so
+// white text stays as readable on a button as in skin 1; greys, skin tones,
+// golds and reds stay as they are.
+struct SkinColours {
+    int skin;
+    int hue;  // where skin 1's blue (hue 212) goes, in degrees
+};
+const SkinColours kOwnColours[] = {{5, 128}};  // skin 5 "清新绿": greens
+constexpr double kSkin1Hue = 212, kBandFrom = 168, kBandTo = 268, kLeastSaturation = 0.05;
+
+// The skin whose colours the pictures being drawn take (null: skin 1's own).
+const SkinColours *g_colours = nullptr;
+
+double Luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+WORD Recolour(WORD c, const SkinColours &to)
 {
+    const double r = ZColorR(c), g = ZColorG(c), b = ZColorB(c);
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b}), span = hi - lo;
+    if (hi <= 0 || span / hi < kLeastSaturation)
+        return c;
+    double hue = hi == r   ? 60 * std::fmod((g - b) / span + 6, 6)
+                 : hi == g ? 60 * ((b - r) / span + 2)
+                           : 60 * ((r - g) / span + 4);
+    if (hue < kBandFrom || hue > kBandTo)
+        return c;
+    hue = std::fmod(hue - kSkin1Hue + to.hue + 360, 360);
+    // The same saturation and value at the new hue ...
+    const double sector = hue / 60, f = sector - std::floor(sector);
+    const double p = lo, q = hi - span * f, t = lo + span * f;
+    double rgbOut[3];
+    switch (static_cast<int>(sector) % 6) {
+    case 0: rgbOut[0] = hi, rgbOut[1] = t, rgbOut[2] = p; break;
+    case 1: rgbOut[0] = q, rgbOut[1] = hi, rgbOut[2] = p; break;
+    case 2: rgbOut[0] = p, rgbOut[1] = hi, rgbOut[2] = t; break;
+    case 3: rgbOut[0] = p, rgbOut[1] = q, rgbOut[2] = hi; break;
+    case 4: rgbOut[0] = t, rgbOut[1] = p, rgbOut[2] = hi; break;
+    default: rgbOut[0] = hi, rgbOut[1] = p, rgbOut[2] = q; break;
+    }
+    // ... then the old luma: darker by scaling, lighter towards white.
+    const double want = Luma(r, g, b), got = Luma(rgbOut[0], rgbOut[1], rgbOut[2]);
+    for (double &v : rgbOut) {
+        if (got > want)
+            v = v * want / got;
+        else if (got < 255)
+            v = v + (255 - v) * (want - got) / (255 - got);
+    }
+    const auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    const WORD out = rgb(channel(rgbOut[0]), channel(rgbOut[1]), channel(rgbOut[2]));
+    return out == kKey ? c : out;
+}
+
+// `s` in the colours of the skin being drawn; key pixels stay keyed.
+ZSprite InSkinColours(const ZSprite &s)
+{
+    ZSprite out = s;
+    if (!g_colours)
+        return out;
+    for (int y = 0; y < out.GetHeight(); ++y)
+        for (int x = 0; x < out.GetWidth(); ++x) {
+            const WORD c = out.GetPixel(x, y);
+            if (!(out.HasColorKey() && c == out.GetColorKey()))
+                out.SetPixel(x, y, Recolour(c, *g_colours));
+        }
+    return out;
+}
+
+// Every picture goes out as the engine reads it: .ico and .cur as icon
+// files, .jpg as JPEG, everything else (.orq, .png, .gif) as PNG data; in
+// the colours of the skin being drawn.
+bool Save(const ZSprite &drawn, const std::string &path)
+{
+    const ZSprite s = InSkinColours(drawn);
     bool ok;
     if (EndsWith(path, ".ico"))
         ok = SaveIconFile(s, path, 1);
@@ -1066,6 +1143,101 @@ bool ItemIcons(const std::string &path, int w, int h, int count)
     return Save(s, path);
 }
 
+// One row of the list drawn at `path`.
+bool Draw(int row, const std::string &kind, const std::string &path, int w, int h, const std::string &label, int number)
+{
+    if (kind == "button")
+        return Button(path, w, h, label);
+    if (kind == "tab")
+        return Tab(path, w, h, label);
+    if (kind == "tab2")
+        return Tab(path, w, h, label, {0, 2});
+    if (kind == "fronttab2")
+        return Tab(path, w, h, label, {4, 0});
+    if (kind == "check")
+        return Check(path, w, h, label);
+    if (kind == "picture")
+        return Picture(path, w, h, label);
+    if (kind == "band")
+        return Band(path, w, h, label);
+    if (kind == "overlay")
+        return Overlay(path, w, h, label);
+    if (kind == "back")
+        return Back(path, label);
+    if (kind == "frame")
+        return Frame(path, w, h, label);
+    if (kind == "strip")
+        return Strip(path, w, h, number);
+    if (kind == "face")
+        return Face(path, w, h, row, label);
+    if (kind == "facesheet")
+        return FaceSheet(path, w, h, label);
+    if (kind == "icon")
+        return Icon(path, w, h, row, label);
+    if (kind == "cursor")
+        return Cursor(path, w, h);
+    if (kind == "table")
+        return Table(path, w, h, label);
+    if (kind == "board")
+        return Board(path, w, h, label);
+    if (kind == "scrollbar")
+        return ScrollBar(path, w, h);
+    if (kind == "items")
+        return ItemIcons(path, w, h, number);
+    std::fprintf(stderr, "skin-gen: row %d: unknown kind '%s'\n", row + 1, kind.c_str());
+    return false;
+}
+
+// The components of a list path, split at each '\'.
+std::vector<std::string> Components(const std::string &path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = path.find('\\', start)) != std::string::npos; start = end + 1)
+        parts.push_back(path.substr(start, end - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string> &parts)
+{
+    std::string path;
+    for (const std::string &part : parts)
+        path += (path.empty() ? "" : "\\") + part;
+    return path;
+}
+
+// Where skin `skin` reads the picture skin 1 reads at `path`: a path in
+// folder "hall1" moves to "Hall<skin>", one in a game's folder "data" (see
+// the hall's SkinDataPath) to "data<skin>"; "" for a picture every skin
+// shares.
+std::string InSkin(const std::string &path, int skin)
+{
+    std::vector<std::string> parts = Components(path);
+    const std::string n = std::to_string(skin);
+    if (parts.size() > 1 && Lower(parts[0]) == "hall1") {
+        parts[0] = "Hall" + n;
+        return Joined(parts);
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        if (Lower(parts[i]) == "data") {
+            parts[i] += n;
+            return Joined(parts);
+        }
+    return {};
+}
+
+// The colours of a row the list names in a skin's own folder (such as
+// "Hall5\hall\rightBack.txt"), null for skin 1's and shared pictures.
+const SkinColours *OwnColoursOf(const std::string &path)
+{
+    const std::string first = Lower(Components(path)[0]);
+    for (const SkinColours &colours : kOwnColours)
+        if (first == "hall" + std::to_string(colours.skin))
+            return &colours;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -1107,50 +1279,21 @@ int main(int argc, char **argv)
         h = std::clamp(h, 1, 4096);
         int number = 1;
         ZWordParser::Parse(label.c_str(), number);
-        bool ok = false;
-        if (!SafeListPath(path))
+        if (!SafeListPath(path)) {
             std::fprintf(stderr, "skin-gen: row %d: refused path '%s'\n", row + 1, path.c_str());
-        else if (kind == "button")
-            ok = Button(path, w, h, label);
-        else if (kind == "tab")
-            ok = Tab(path, w, h, label);
-        else if (kind == "tab2")
-            ok = Tab(path, w, h, label, {0, 2});
-        else if (kind == "fronttab2")
-            ok = Tab(path, w, h, label, {4, 0});
-        else if (kind == "check")
-            ok = Check(path, w, h, label);
-        else if (kind == "picture")
-            ok = Picture(path, w, h, label);
-        else if (kind == "band")
-            ok = Band(path, w, h, label);
-        else if (kind == "overlay")
-            ok = Overlay(path, w, h, label);
-        else if (kind == "back")
-            ok = Back(path, label);
-        else if (kind == "frame")
-            ok = Frame(path, w, h, label);
-        else if (kind == "strip")
-            ok = Strip(path, w, h, number);
-        else if (kind == "face")
-            ok = Face(path, w, h, row, label);
-        else if (kind == "facesheet")
-            ok = FaceSheet(path, w, h, label);
-        else if (kind == "icon")
-            ok = Icon(path, w, h, row, label);
-        else if (kind == "cursor")
-            ok = Cursor(path, w, h);
-        else if (kind == "table")
-            ok = Table(path, w, h, label);
-        else if (kind == "board")
-            ok = Board(path, w, h, label);
-        else if (kind == "scrollbar")
-            ok = ScrollBar(path, w, h);
-        else if (kind == "items")
-            ok = ItemIcons(path, w, h, number);
-        else
-            std::fprintf(stderr, "skin-gen: row %d: unknown kind '%s'\n", row + 1, kind.c_str());
-        ok ? ++written : ++failed;
+            ++failed;
+            continue;
+        }
+        g_colours = OwnColoursOf(path);
+        Draw(row, kind, path, w, h, label, number) ? ++written : ++failed;
+        for (const SkinColours &colours : kOwnColours) {
+            const std::string own = InSkin(path, colours.skin);
+            if (own.empty())
+                continue;
+            g_colours = &colours;
+            Draw(row, kind, own, w, h, label, number) ? ++written : ++failed;
+        }
+        g_colours = nullptr;
     }
     std::printf("skin-gen: %d files drawn, %d failed\n", written, failed);
     platform::StopApplication();

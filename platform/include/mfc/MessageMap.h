@@ -143,6 +143,26 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY *lpEntries;
 };
 
+// Event sink maps: the table a window class declares to take the events of
+// the controls among its children (com/EventSink.h has the entry macros).
+// A thunk reads the event's arguments (`params`, `count` of them, first
+// first, in the form the firing layer gives them) and calls the handler;
+// `handled` is cleared by a handler that returns FALSE.
+namespace afx {
+using EventThunk = void (*)(CCmdTarget *target, void *params, UINT count, BOOL &handled);
+}
+
+struct AFX_EVENTSINKMAP_ENTRY {
+    UINT nCtrlID;
+    LONG dispid;
+    afx::EventThunk pfn;  // null ends the table
+};
+
+struct AFX_EVENTSINKMAP {
+    const AFX_EVENTSINKMAP *(*pfnGetBaseMap)();
+    const AFX_EVENTSINKMAP_ENTRY *lpEntries;
+};
+
 // Message number of the ON_WM_CTLCOLOR entry; the WM_CTLCOLOR* messages all map to it,
 // with the CTLCOLOR_* kind passed as nCtlColor.
 #define WM_CTLCOLOR 0x0019

@@ -10,7 +10,13 @@
 // * The parent hears about the page through WM_COMMAND notifications from
 //   the control's id: WBN_NAVIGATECOMPLETE2 when a new address is shown,
 //   WBN_DOCUMENTCOMPLETE when its document has loaded, WBN_NAVIGATEERROR when
-//   it could not be loaded.
+//   it could not be loaded. The parent's event sink map (com/EventSink.h)
+//   hears NavigateComplete2 with the address just before
+//   WBN_NAVIGATECOMPLETE2.
+// * An https page whose certificate the system does not trust shows only
+//   when the hall's trust file (platform/TrustFile.h) holds that
+//   certificate, in date and naming the server; otherwise it could not be
+//   loaded.
 // * RunScript runs a script in the page and waits for its answer, at most
 //   the given time (events are handled meanwhile). The document and script
 //   objects of com/WebBrowser2.h queue their calls in order instead.

@@ -94,10 +94,15 @@ public:
     // Lets hWnd take the ON_FOREIGN_MESSAGE messages of the map chain from
     // other programs (ChangeWindowMessageFilterEx).
     void AllowForeignMessages(HWND hWnd) const;
+    // Calls the handler of the event sink map chain for the event `dispid`
+    // of the child control `nCtrlID`; TRUE when one took it.
+    BOOL DispatchEvent(UINT nCtrlID, LONG dispid, void *params, UINT count);
 
 protected:
     static const AFX_MSGMAP *GetThisMessageMap();
     virtual const AFX_MSGMAP *GetMessageMap() const;
+    static const AFX_EVENTSINKMAP *GetThisEventSinkMap();
+    virtual const AFX_EVENTSINKMAP *GetEventSinkMap() const;
 };
 
 class CWnd : public CCmdTarget {

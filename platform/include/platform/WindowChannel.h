@@ -8,9 +8,11 @@
 // user's configuration folder ("$XDG_CONFIG_HOME/GameHall" or
 // "~/.config/GameHall"). The folder is made with mode 0700 and refused when
 // it is a link, belongs to someone else or is open to anyone else; a peer
-// of another user is refused by its socket credentials. Messages carry
-// scalars only; a window takes from other programs only the messages it
-// allowed (ChangeWindowMessageFilterEx, ON_FOREIGN_MESSAGE).
+// of another user is refused by its socket credentials, which also name the
+// peer's process (GetWindowThreadProcessId). Messages carry scalars, and
+// WM_COPYDATA (SendMessage) its bytes, at most 4096; a window takes from
+// other programs only the messages it allowed (ChangeWindowMessageFilterEx,
+// ON_FOREIGN_MESSAGE).
 #pragma once
 
 #include <string>

@@ -764,6 +764,12 @@ using WNDENUMPROC = BOOL(CALLBACK *)(HWND, LPARAM);
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Dispatched at once on the UI thread; from another thread it waits for the UI
 // thread to handle it and returns the result (0 when the window died meanwhile).
+// To a window of another program only WM_COPYDATA is sent (wParam the sending
+// window, lParam its COPYDATASTRUCT of at most 4096 bytes, FALSE with
+// ERROR_INVALID_PARAMETER above): that window gets its own copy, queued,
+// when it takes WM_COPYDATA from other programs; TRUE once it is queued
+// there, FALSE with ERROR_ACCESS_DENIED when the window does not take it.
+// Any other message goes there as PostMessage does and gives 0.
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 // The messages a window takes from other programs (posted through the
@@ -820,6 +826,10 @@ int GetDlgCtrlID(HWND hWnd);
 HWND GetDesktopWindow();
 HWND GetTopWindow(HWND hWnd);
 HWND FindWindow(LPCSTR className, LPCSTR windowName);
+// The thread of a window (its program's UI thread, the program's first
+// thread) and in *processId its process, also for a window of another
+// program; 0 for a stale handle.
+DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL SetForegroundWindow(HWND hWnd);
