@@ -130,6 +130,10 @@ CString CDlgMain::GetSitePageUrl(int pageId)
     return m_pHallConfig->GetPageUrl(pageId, userId, key);
 }
 
+// The messenger service's host is the web service's TLS port, where the
+// platform serves its own pages as well.
+CString CDlgMain::GetPlatformWebHost() const { return m_pHallConfig ? m_pHallConfig->KELLIX_HOST : ""; }
+
 void CDlgMain::OpenSitePage(int pageId)
 {
     const CString url = GetSitePageUrl(pageId);
