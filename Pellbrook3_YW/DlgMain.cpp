@@ -73,7 +73,7 @@ BEGIN_MESSAGE_MAP(CDlgMain, CDlgBase)
     ON_COMMAND(32846, OnTreeShousuo)
     ON_COMMAND(32848, OnModuleExit)
     ON_WM_RBUTTONDOWN()
-    ON_COMMAND_RANGE(19291, 19300, OnFaceMenuRange)
+    ON_COMMAND_RANGE(19291, 19300, OnFaceMenu)
 END_MESSAGE_MAP()
 
 namespace {
@@ -874,23 +874,6 @@ void CDlgMain::DisableWebFocus()
         hall->DisableWebFocus();
 }
 
-bool CDlgMain::SendGMData(CString text)
-{
-    if (text.GetLength() >= 201 || !m_pMSClient)
-        return false;
-    return true;
-}
-
-void CDlgMain::ChangeCursor(HWND hWnd, bool hand)
-{
-    // The library's own cursors: 19242 the hand, 19241 the arrow.
-    (void)hWnd;
-    HCURSOR cursor = ::LoadCursor(HallThisModule(), MAKEINTRESOURCE(hand ? 19242 : 19241));
-    if (cursor)
-        ::SetCursor(cursor);
-}
-
-void CDlgMain::OnFaceMenu() {}
 void CDlgMain::DrawBack() {}
 void CDlgMain::OnGMMenuNote() {}
 void CDlgMain::OnGMMenuTalk() {}
@@ -903,36 +886,4 @@ void CDlgMain::DoDataExchange(CDataExchange *pDX)
     DDX_Control(pDX, IDC_TREE_SERVICE, m_treeService);
 }
 
-// Seam: the hover feedback over the buttons and tabs joins here with the button
-// actions; the engine dialog's handling always runs.
-void CDlgMain::OnMouseMove(UINT nFlags, CPoint point) { CDlgBase::OnMouseMove(nFlags, point); }
-// Seam: the other button actions (close dialog, layout switches, site pages,
-// skin menu) are answered here once they are built.
-LRESULT CDlgMain::OnBtnMsg(WPARAM id, LPARAM)
-{
-    switch (id) {
-    case BTN_ROOM2:
-    case BTN_ROOM3:
-    case BTN_ROOM4:
-    case BTN_ROOM5:
-    case BTN_ROOM1:
-        // The room buttons act in the active hall, once it is logged in.
-        if (CWndGameHall *hall = ActiveHall())
-            if (hall->IsLoginOK() && hall->GetSafeHwnd())
-                hall->SendMessage(WM_HALL_BTN, id, 0);
-        break;
-    case CWndGameHall::HALL_BTN_HIDEFRAME:
-    case CWndGameHall::HALL_BTN_SHOWFRAME: {
-        // The hall hid or showed its right frame.
-        const CSize client = GetClientSize();
-        ChangeSize_GameModule(client.cx, client.cy);
-        ChangeSize_Area(client.cx, client.cy);
-        break;
-    }
-    default: break;
-    }
-    return 0;
-}
-LRESULT CDlgMain::OnSendTask(WPARAM, LPARAM) { return 0; }
 void CDlgMain::OnEmptyCommand() {}
-void CDlgMain::OnFaceMenuRange(UINT) { OnFaceMenu(); }

@@ -7,7 +7,11 @@
 //
 // Its code is split by concern:
 //   DlgMain.cpp         life cycle, timer, layout, drawing, mouse
-//   DlgMainShell.cpp    tray icon, boss key, web pane, menus
+//   DlgMainShell.cpp    tray icon, boss key, web pane
+//   DlgMainButtons.cpp  the engine buttons, the site's pages, the close question
+//   DlgMainSkins.cpp    the skin menu and the change of skin
+//   DlgMainHover.cpp    hover sounds and cursors
+//   DlgMainMessenger.cpp the calls into the messenger
 //   DlgMainConnect.cpp  the main-server connection, its notifications and
 //                       the states of WM_MAIN_STATE
 //   DlgMainTrees.cpp    the game and service trees, the local game table
@@ -152,6 +156,9 @@ public:
         BTN_FACE = 67,
         BTN_CHAT = 68,
     };
+    // Layout switches the shell posts itself: the left panel hidden (a hall
+    // is in front) or shown (the web pane), and its second or first look.
+    enum { LAYOUT_HIDELEFT = 50, LAYOUT_SHOWLEFT = 51, LAYOUT_SECONDLOOK = 52, LAYOUT_FIRSTLOOK = 53 };
 
     explicit CDlgMain(CDialog *pParent = nullptr);
     ~CDlgMain() override;
@@ -206,13 +213,21 @@ public:
     // empty text for an id not in the map.
     CString GetGameName(int nameId);
     void DisableWebFocus();
-    // False for a text of 201 bytes or more, or without a main-server client.
+    // The main server takes no request for the game masters: always false
+    // (nothing is sent).
     bool SendGMData(CString text);
     // The request text the service dialog leaves for OnSendTask.
     void SetSendTaskText(const CString &text) { m_strSendTask = text; }
     const CString &GetSendTaskText() const { return m_strSendTask; }
+    // The library's hand (19242) or arrow (19241) as the window's class
+    // cursor and as the current one.
     static void ChangeCursor(HWND hWnd, bool hand);
-    void OnFaceMenu();
+    // A skin menu command (IDM_FACE + skin): refused while a game dialog is
+    // open; the current skin again changes nothing.
+    void OnFaceMenu(UINT commandId);
+    // Writes nothing: makes the frame, the pictures and the buttons of the
+    // main window and of every running hall again in the skin.
+    void ChangeFace(int skin);
     void OnTreeDownload();
     void OnTreeShousuo();
     void OnModuleExit();
@@ -291,6 +306,13 @@ public:
     CWndHallAD *GetHallAD() const { return m_pHallAD; }
     void InitMenu(CMenu *menu);
     CIe_main &GetWeb() { return m_web; }
+    // The hall and its game dialogs are shown (the boss key hides them).
+    bool IsHallVisible() const { return m_bHallVisible; }
+    // A site page for the logged-in player: the page template with the site,
+    // the page, the own user id and the key (see PageKey).
+    CString GetSitePageUrl(int pageId);
+    // The messenger has been set up and can be shown, hidden and closed.
+    bool IsMessengerPresent() const;
 
     // ---- main-server connection (worker thread and notifications) ---------------
     // Starts the connect worker unless it runs already.
@@ -447,6 +469,8 @@ protected:
     // The file and digest the last refused version answer offered, copied
     // together from the client. Tests state their own.
     virtual void GetNewVersion(std::string &file, std::string &sha256);
+    // The messenger installer's download. Tests record it.
+    virtual void DownloadMessenger();
     // The account the service links carry, for a subclass that stands in
     // for the login.
     UserData &GetLoginAccount() { return m_UserData; }
@@ -483,7 +507,6 @@ protected:
     afx_msg void OnMenuExit();
     afx_msg void OnTraySetbosskey();
     afx_msg void OnEmptyCommand();
-    afx_msg void OnFaceMenuRange(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -507,6 +530,21 @@ private:
     void DrawUserInfo();
     // Places the top, room and skin buttons for the client width.
     void PlaceBtn(int cx);
+    // Buttons (DlgMainButtons.cpp): the close question and its choices, the
+    // site's pages in the system's browser or in a web frame (owned by
+    // `owner`, null for none), the skin menu.
+    void RunCloseDialog();
+    void Relogin();
+    void OpenSitePage(int pageId);
+    void OpenWebFrame(int pageId, CWnd *owner);
+    void ShowSkinMenu();
+    // "host[:port]" of the platform's own web pages; empty for none.
+    CString GetPlatformWebHost() const;
+    // Hover feedback at a client point (DlgMainHover.cpp).
+    void HoverAt(CPoint point);
+    // The messenger's windows shown or hidden; the messenger closed.
+    void ToggleMessenger();
+    void CloseMessenger();
     // Tree building pieces.
     void ResetImageList();
     // The page a tree item leads to; false when it leads nowhere. The
@@ -578,6 +616,11 @@ private:
     ZFace m_face{"Face\\NewFace.txt"};
     ZFaceSpr *m_pSprFace = nullptr;
     BYTE m_faceTable[10] = {};
+    // Hover: the target under the mouse (0 none; 1 to 7 and 30 the top
+    // buttons, 8 the web tab, 9 a hall tab, 10 and 11 the left tabs) and the
+    // room button last hovered (0 none, 1 to 5).
+    int m_nHoverTarget = 0;
+    int m_nHoverRoom = 0;
     int m_nTabUnderMenu = -1;
 
     // ---- buttons (children of the root light widget) ----
@@ -586,6 +629,8 @@ private:
     ZWndButton m_btnFace;
     // Layout flags A to D: only their shown / hidden states are used.
     ZWndButton m_flagA, m_flagB, m_flagC, m_flagD;
+    // Whether C was shown when the left panel was last hidden.
+    bool m_bFlagCWasShown = true;
 
     // ---- connection ----
     ZThreadSystem m_threadSystem;
@@ -637,6 +682,7 @@ private:
     IniHelper m_ini;
     char m_cBossKey = 'G';
     bool m_bBossKeyRegistered = false;
+    bool m_bHallVisible = true;
     bool m_bTray = false;
     CString m_strHomeUrl;
     CString m_strLastWebUrl;  // the web pane's last address (both trees)

@@ -1,9 +1,11 @@
-// The main hall window's tray icon, boss key, web panes and menus.
+// The main hall window's tray icon, boss key and web panes.
 #include "DlgMain.h"
 
-#include <algorithm>
-#include <iterator>
+#include <vector>
 
+#include "DlgGame.h"
+#include "DlgSetBossKey.h"
+#include "GameCreator.h"
 #include "HallConfig.h"
 #include "WndHallAD.h"
 #include "Ostrel/Debug.h"
@@ -11,11 +13,6 @@
 #include "win32/HotKey.h"
 #include "win32/Tray.h"
 #include "win32/WinUser.h"
-
-namespace {
-// Skin n of the skin menu has the command IDM_FACE + n.
-constexpr int kFirstSkin = 1, kLastSkin = 9;
-}  // namespace
 
 // ---- tray ---------------------------------------------------------------------------
 
@@ -70,8 +67,9 @@ void CDlgMain::OnMenuShow()
 
 void CDlgMain::OnMenuExit()
 {
-    // Seam: the messenger is closed here as well once its service requests exist.
     Exit(nullptr);
+    if (IsMessengerPresent())
+        CloseMessenger();
 }
 
 // ---- boss key -----------------------------------------------------------------------
@@ -98,12 +96,43 @@ void CDlgMain::UnBossKey()
     m_bBossKeyRegistered = false;
 }
 
-// Seam: hiding and showing the hall and its game dialogs joins here with the
-// button actions.
-LRESULT CDlgMain::OnHotKey(WPARAM, LPARAM) { return 0; }
+LRESULT CDlgMain::OnHotKey(WPARAM id, LPARAM)
+{
+    if (id != HOTKEY_BOSS)
+        return 0;
+    // The open game dialogs of the running slots go and come with the hall.
+    std::vector<CWnd *> games;
+    for (int i = 0; i < m_nRunning; ++i) {
+        const GameCreator *creator = m_slots[i].creator;
+        if (creator && creator->m_pDlgGame && creator->m_pDlgGame->GetSafeHwnd())
+            games.push_back(creator->m_pDlgGame);
+    }
+    if (m_bHallVisible) {
+        ShowWindow(SW_HIDE);
+        for (CWnd *game : games)
+            game->ShowWindow(SW_HIDE);
+        m_bHallVisible = false;
+    } else {
+        ShowWindow(SW_RESTORE);
+        SetForegroundWindow();
+        // Over the hall, as they were.
+        for (CWnd *game : games) {
+            game->ShowWindow(SW_SHOW);
+            game->SetForegroundWindow();
+        }
+        m_bHallVisible = true;
+    }
+    return 0;
+}
 
-// Seam: the boss-key dialog is run here once it exists.
-void CDlgMain::OnTraySetbosskey() {}
+void CDlgMain::OnTraySetbosskey()
+{
+    CDlgSetBossKey dialog(m_cBossKey, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // SetBossKey keeps the key for anything but a letter (an empty text too).
+    SetBossKey(dialog.GetKey());
+}
 
 // ---- web panes ----------------------------------------------------------------------
 
@@ -129,33 +158,4 @@ void CDlgMain::InitHallAD()
         m_pHallAD->Navigate(m_pHallConfig->GetPageUrl(m_pHallConfig->URL_AD, 0, ""));
     PlaceHallAD();
     m_pHallAD->ShowWindow(SW_SHOW);
-}
-
-// ---- menus --------------------------------------------------------------------------
-
-void CDlgMain::InitMenu(CMenu *menu)
-{
-    if (!menu)
-        return;
-    menu->DestroyMenu();
-    std::fill(std::begin(m_faceTable), std::end(m_faceTable), BYTE{0});
-    if (!menu->LoadMenu(IDM_FACE)) {
-        Debug("CDlgMain::InitMenu() 菜单 %d 不存在", IDM_FACE);
-        return;
-    }
-    CMenu *skins = menu->GetSubMenu(0);
-    if (!skins)
-        return;
-    // Position 0 is the skin every installation has; the others follow in
-    // number order where their settings file exists.
-    UINT position = 0;
-    m_faceTable[position++] = kFirstSkin;
-    for (int skin = kFirstSkin + 1; skin <= kLastSkin; ++skin) {
-        if (!HallConfig::IsSkinPresent(skin))
-            continue;
-        skins->InsertMenu(position, MF_BYPOSITION | MF_STRING, IDM_FACE + skin, HallConfig::GetSkinName(skin));
-        m_faceTable[position++] = static_cast<BYTE>(skin);
-    }
-    if (m_pHallConfig)
-        skins->CheckMenuItem(IDM_FACE + m_pHallConfig->DefaultFace, MF_BYCOMMAND | MF_CHECKED);
 }

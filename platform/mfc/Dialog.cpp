@@ -1,6 +1,8 @@
 #include "mfc/Dialog.h"
 
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +42,9 @@ CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd *pParentWnd)
 CDialog::~CDialog() = default;
 
 namespace {
+
+// How often a hidden modal dialog looks whether it ended or shows again.
+constexpr int kHiddenLookMs = 10;
 
 const DialogTemplate *FindTemplate(UINT id, LPCTSTR name)
 {
@@ -192,7 +197,25 @@ INT_PTR CDialog::RunModal()
         });
     }
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->exec();
+    QPointer<QDialog> guarded(dialog);
+    for (;;) {
+        guarded->exec();
+        // Qt ends its loop when the window is hidden; a dialog's loop goes on
+        // while it is hidden (the boss key hides the running hall), until it
+        // ends or shows again.
+        if (m_bEnded || !guarded || !::IsWindow(self))
+            break;
+        QEventLoop hidden;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &hidden, [&] {
+            if (m_bEnded || !guarded || !::IsWindow(self) || guarded->isVisible())
+                hidden.quit();
+        });
+        look.start(kHiddenLookMs);
+        hidden.exec();
+        if (m_bEnded || !guarded || !::IsWindow(self))
+            break;
+    }
     return m_nModalResult;
 }
 

@@ -2,6 +2,8 @@
 // keys, modeless dialogs and the dialog-item helpers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WindowTestControls.h"
 #include "mfc/Dialog.h"
 #include "platform/Resources.h"
@@ -155,6 +157,53 @@ TEST(DialogTest, EnterSendsTheDefaultButtonAndCloseMeansCancel)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.goClicks, 1);
+}
+
+// The next step of a script, run from the dialog's own loop once the
+// script has returned to it.
+std::function<void()> g_nextStep;
+
+void CALLBACK RunNextStep(HWND h, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(h, id);
+    auto step = std::move(g_nextStep);
+    g_nextStep = nullptr;
+    if (step)
+        step();
+}
+
+void Later(HWND h, std::function<void()> step)
+{
+    g_nextStep = std::move(step);
+    ::SetTimer(h, 77, 30, RunNextStep);
+}
+
+// Hiding a running modal dialog keeps its loop: it ends by EndDialog only,
+// shown again or still hidden.
+TEST(DialogTest, AHiddenModalDialogRunsOnUntilItEnds)
+{
+    for (bool showAgain : {true, false}) {
+        CLoginDlg dlg;
+        bool aliveHidden = false, shownAgain = false;
+        platform::test::RunInNextModal([&](HWND h) {
+            ::ShowWindow(h, SW_HIDE);
+            Later(h, [&, h] {
+                aliveHidden = ::IsWindow(h) && !::IsWindowVisible(h) && dlg.IsModal();
+                if (!showAgain) {
+                    dlg.EndDialog(IDRETRY);
+                    return;
+                }
+                ::ShowWindow(h, SW_SHOW);
+                Later(h, [&, h] {
+                    shownAgain = ::IsWindowVisible(h) != FALSE;
+                    dlg.EndDialog(IDRETRY);
+                });
+            });
+        });
+        EXPECT_EQ(dlg.DoModal(), IDRETRY) << showAgain;
+        EXPECT_TRUE(aliveHidden) << showAgain;
+        EXPECT_EQ(shownAgain, showAgain);
+    }
 }
 
 TEST(DialogTest, ModelessDialogShowsHidesOnEndAndDestroys)
