@@ -23,6 +23,7 @@
 #include "IniHelper.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/ZExcelTable.h"
+#include "PrivateProgramFolder.h"
 #include "WndGame.h"
 #include "mfc/WinApp.h"
 #include "platform/DialogTemplate.h"
@@ -146,6 +147,7 @@ class MainButtons : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(folder.Ok()) << folder.Error();
         platform::test::ClearShown();
         platform::test::ClearShownPopups();
         platform::test::ClearSoundRequests();
@@ -177,8 +179,9 @@ protected:
     }
     CString Page(int pageId) const { return g_pHallConfig->GetPageUrl(pageId, 0, ""); }
 
-    InProgramFolder here;
-    KeptFile settings{"ResList.ini"};
+    // The skin menu writes "defaultFace" into ResList.ini: a private folder,
+    // so that tests running beside these never read another skin.
+    e2e::PrivateProgramFolder folder{7100, 8080};
     ButtonsMain dlg;
     HWND hWnd = nullptr;
     std::vector<std::vector<std::string>> launches;
