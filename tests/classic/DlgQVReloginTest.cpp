@@ -8,34 +8,14 @@
 
 #include "DlgQVRelogin.h"
 #include "HallConfig.h"
+#include "StateWindow.h"
 #include "TlsReplyServer.h"
 #include "com/ComPtr.h"
 #include "com/EventSink.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 
-#ifndef WM_MAIN_STATE
-#define WM_MAIN_STATE (WM_USER + 20)
-#endif
-
 namespace {
-
-class MainWindow : public CWnd {
-public:
-    std::vector<WPARAM> states;
-
-protected:
-    afx_msg LRESULT OnState(WPARAM state, LPARAM)
-    {
-        states.push_back(state);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(MainWindow, CWnd)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-END_MESSAGE_MAP()
 
 // The browser's NavigateComplete2 as the control fires it: no frame, the
 // address as a string.
@@ -68,7 +48,7 @@ protected:
 
     HallConfig m_config{"no-such-reslist.ini"};
     HallConfig *m_old = nullptr;
-    MainWindow m_main;
+    StateWindow m_main;
 };
 
 const char *const kIgnored[] = {

@@ -14,36 +14,16 @@
 #include "QVLoginRequest.h"
 #include "ReplyDecoder.h"
 #include "TlsReplyServer.h"
+#include "StateWindow.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 // The service's own scrambler, compiled in.
 #include "../../server/ReplyScrambler.h"
 
-#ifndef WM_MAIN_STATE
-#define WM_MAIN_STATE (WM_USER + 20)
-#endif
-
 namespace {
 
 constexpr int kPumpMs = 20000;
-
-class StateWindow : public CWnd {
-public:
-    std::vector<WPARAM> states;
-
-protected:
-    afx_msg LRESULT OnState(WPARAM state, LPARAM)
-    {
-        states.push_back(state);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(StateWindow, CWnd)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-END_MESSAGE_MAP()
 
 // The portal's answer to a ticket, dated `age` seconds ago.
 std::string Ticket(const std::string &name, long long age = 0)
