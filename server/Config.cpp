@@ -383,32 +383,8 @@ bool ModuleSha256(const std::string &path, std::string &sha256, std::string &err
 
 std::string HallAdvertKey(const std::string &resList)
 {
-    std::ifstream in(resList, std::ios::binary);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == ';')
-            continue;
-        line.erase(0, start);
-        if (line.front() == '[') {
-            section = line.substr(1, line.find(']') - 1);
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || platform::CompareNoCase(section, "GeneralInfo") != 0)
-            continue;
-        std::string key = line.substr(0, eq);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
-            key.pop_back();
-        if (platform::CompareNoCase(key, "AD_SIGNKEY") != 0)
-            continue;
-        std::string value = line.substr(eq + 1);
-        value.erase(0, std::min(value.size(), value.find_first_not_of(" \t")));
-        return Wirefold2::web::IsAdvertKey(value) ? value : std::string();
-    }
-    return {};
+    const std::optional<std::string> value = HallIniValue(resList, "GeneralInfo", "AD_SIGNKEY");
+    return value && Wirefold2::web::IsAdvertKey(*value) ? *value : std::string();
 }
 
 void DemoConfig(Config &cfg, const std::string &programDir)

@@ -168,7 +168,14 @@ TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemB
             "the hall back", [](CDlgMain &dlg) { return dlg.IsHallVisible(); },
             [&](CDlgMain &dlg) {
                 bothBack = dlg.IsWindowVisible() && !dlg.IsIconic() && game(dlg) && game(dlg)->IsWindowVisible();
-                gameInFront = game(dlg) && ::GetForegroundWindow() == game(dlg)->GetSafeHwnd();
+            })
+        // The window system activates windows on its own turn: the game
+        // dialog, raised last, ends up in front.
+        .When(
+            "the game dialog in front",
+            [&](CDlgMain &dlg) { return game(dlg) && ::GetForegroundWindow() == game(dlg)->GetSafeHwnd(); },
+            [&](CDlgMain &dlg) {
+                gameInFront = true;
                 game(dlg)->Exit(nullptr);
             })
         .When(
