@@ -107,6 +107,10 @@ public:
         m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
             std::lock_guard<std::mutex> guard(m_lock);
             ++m_hits[req.path];
+            // The site's pages share one path: each page id counts on its own
+            // too (the browser panes ask for theirs whenever they like).
+            if (req.has_param("p"))
+                ++m_hits[req.path + "?p=" + req.get_param_value("p")];
             if (m_held.count(req.path)) {
                 res.set_content_provider(40960, "application/octet-stream",
                                          [this](size_t, size_t, httplib::DataSink &) {
@@ -795,10 +799,10 @@ TEST_F(DlgMainUpdate, TheMessageListIsTakenOnceItsDownloadReportedItsEnd)
         Write("Hall1/urllist.ini", "old");
         if (served)
             server.Put("/page", list);
-        const int hits = server.Hits("/page");
+        const int hits = server.Hits("/page?p=5");
         NewWindow();
         EXPECT_TRUE(platform::test::PumpUntil([&] { return !Access::IsUrlListDownloading(*dlg); }, kPumpMs));
-        EXPECT_EQ(server.Hits("/page"), hits + 1);
+        EXPECT_EQ(server.Hits("/page?p=5"), hits + 1);
         EXPECT_EQ(Read("Hall1/urllist.ini"), served ? list : "old");
         EXPECT_FALSE(Exists("Hall1/urllist.tmp1"));
         EXPECT_EQ(Logged("Download ok!"), served);
