@@ -17,12 +17,15 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // 51 printable characters.
 constexpr char kKey[] = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRS";
 
-// The symbols that decode to `plain` with the hexadecimal alphabet and kKey.
+// The symbols that decode to `plain` with the hexadecimal alphabet and kKey
+// (past the key's 51 characters the key starts again: those pairs are
+// symbols a decoder never reads).
 std::string Scramble(const std::string &plain)
 {
+    constexpr std::size_t keyLength = sizeof kKey - 1;
     std::string out;
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        const int v = (static_cast<unsigned char>(plain[i]) + static_cast<unsigned char>(kKey[i])) & 0xFF;
+        const int v = (static_cast<unsigned char>(plain[i]) + static_cast<unsigned char>(kKey[i % keyLength])) & 0xFF;
         out.push_back(kHex[v & 15]);
         out.push_back(kHex[v >> 4]);
     }
