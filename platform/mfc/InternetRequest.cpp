@@ -231,7 +231,9 @@ bool Request::AddHeaders(std::string_view text, DWORD flags)
     if (lines.empty())
         return false;
     bool all = true;
-    for (const auto &[name, value] : lines) {
+    for (const auto &line : lines) {
+        const std::string &name = line.first;
+        const std::string &value = line.second;
         auto found = std::find_if(m_headers.begin(), m_headers.end(),
                                   [&](const std::string &h) { return SameName(NameOf(h), name); });
         const bool exists = found != m_headers.end();
