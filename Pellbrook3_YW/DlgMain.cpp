@@ -24,6 +24,7 @@
 #include "Ostrel/ZNet2.h"
 #include "Ostrel/ZSprite.h"
 #include "platform/ModuleExports.h"
+#include "platform/ProcessImage.h"
 #include "mfc/Afx.h"
 #include "mfc/DataExchange.h"
 #include "mfc/WinApp.h"
@@ -212,7 +213,7 @@ BOOL CDlgMain::OnInitDialog()
 
     // The messenger's request object: enabled when the messenger is here (an
     // installer may bring it later).
-    m_bKellixOEMExist = ::GetFileAttributes("Tembly\\kellix.exe") != INVALID_FILE_ATTRIBUTES;
+    m_bKellixOEMExist = !platform::ProgramFile("Tembly\\kellix.exe").empty();
     if (!m_pKellixRequest)
         m_pKellixRequest = new HttpKellixRequest;
     if (m_pHallConfig)

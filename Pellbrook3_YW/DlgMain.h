@@ -130,7 +130,7 @@ public:
     // Hall version sent with SetVer and the hall check.
     enum { HALL_VERSION = 701080 };
     // The subjects of the site's version-check keys besides the games.
-    enum { SUBJECT_HALLPACK = 2, SUBJECT_HALL = 3 };
+    enum { SUBJECT_HALLPACK = 2, SUBJECT_HALL = 3, SUBJECT_MESSENGER = 4 };
     // Boss key and tray icon.
     enum { HOTKEY_BOSS = 1001, TRAY_ID = 19293 };
     // Menus (the tray menu is submenu 0 of IDM_MAIN, the skin menu submenu 0
@@ -348,6 +348,8 @@ public:
     void DownloadUrlList();
     bool IsHallPackChecking() const { return m_bHallPackChecking; }
     bool IsHallPackChecked() const { return m_bHallPackChecked; }
+    // The messenger installer's version check is under way.
+    bool IsMessengerChecking() const { return m_bMessengerChecking; }
     // A version answer's file name that may be appended to an address and
     // become a local name: one safe name component (platform::IsSafeComponent:
     // no separators, ':', '?' or control characters) without ".." or '#'.
@@ -585,9 +587,15 @@ private:
     // Updates (DlgMainUpdate.cpp).
     void OnNewVersion();
     void DownloadHallPack(const char *file, const std::string &sha256);
-    void DownloadInstaller(const char *file, const std::string &sha256);
+    void DownloadInstaller(const char *file, const std::string &sha256, const CString &title);
     // The hall-pack check ends without a new pack (checked on, checking off).
     void EndHallPackCheck();
+    // True when a version answer of `key` is the messenger installer's; it
+    // ends that check.
+    bool TakeMessengerAnswer(DWORD key);
+    // The messenger installer offered: fetched as an installer whatever the
+    // hall pack and the games are doing.
+    void OnMessengerVersion();
     // The download dialog's title for an installer.
     CString InstallerTitle();
     void ReleaseUrlListDownload();
@@ -647,6 +655,7 @@ private:
     int m_nConnectState = 0;
     bool m_bHallPackChecking = false;
     bool m_bHallPackChecked = false;
+    bool m_bMessengerChecking = false;
     bool m_bListsReady = false;
     UserData m_UserData;
     SiteData m_SiteData;

@@ -195,6 +195,7 @@ void CDlgMain::ReleaseClient()
 {
     m_UserData.logined = 0;
     m_bHallPackChecking = m_bHallPackChecked = false;
+    m_bMessengerChecking = false;
     // A version check in flight belongs to the client being released.
     m_nPendingServer = -1;
     // The connect worker uses the client: it ends first.
@@ -224,7 +225,10 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
         m_nConnectState = 2;
         break;
     case Wirefold2::MSC_VERSION_OK:
-        if (m_nPendingServer >= 0) {
+        if (TakeMessengerAnswer(static_cast<DWORD>(value))) {
+            // Nothing to install: the check just ends.
+            Debug("CDlgMain::OnClientMsg() no messenger installer offered");
+        } else if (m_nPendingServer >= 0) {
             // The pending game server starts when the answer is its game's
             // (a game's folder only ends its check).
             ShowInfo(nullptr);
@@ -283,7 +287,12 @@ long CDlgMain::OnClientMsg(WPARAM code, LPARAM value)
                 m_pMSClient->Release();
         }
         break;
-    case Wirefold2::MSC_NEW_VERSION: OnNewVersion(); break;
+    case Wirefold2::MSC_NEW_VERSION:
+        if (TakeMessengerAnswer(static_cast<DWORD>(value)))
+            OnMessengerVersion();
+        else
+            OnNewVersion();
+        break;
     case Wirefold2::MSC_SERVER_USERS: UpdateGameServerUsers(); break;
     default: break;
     }

@@ -29,6 +29,7 @@
 #include "ZipReader.h"
 #include "mfc/Afx.h"
 #include "platform/PathMap.h"
+#include "platform/ProcessImage.h"
 #include "win32/File.h"
 #include "win32/Process.h"
 #include "win32/Shell.h"
@@ -248,7 +249,7 @@ void CDlgMain::Download(const char *file, const std::string &sha256)
     if (m_nPendingServer < 0 && m_bHallPackChecking)
         DownloadHallPack(file, sha256);
     else
-        DownloadInstaller(file, sha256);
+        DownloadInstaller(file, sha256, InstallerTitle());
 }
 
 void CDlgMain::DownloadHallPack(const char *file, const std::string &sha256)
@@ -322,7 +323,7 @@ CString CDlgMain::InstallerTitle()
     return folder.GetLength() <= kShortFolder ? folder : FieldText(node.szName);
 }
 
-void CDlgMain::DownloadInstaller(const char *file, const std::string &sha256)
+void CDlgMain::DownloadInstaller(const char *file, const std::string &sha256, const CString &title)
 {
     if (!IsPlainFileName(file)) {
         Debug("CDlgMain::Download() 版本回答的文件名不可用：%s", file ? file : "");
@@ -335,7 +336,6 @@ void CDlgMain::DownloadInstaller(const char *file, const std::string &sha256)
         ::MessageBox(GetSafeHwnd(), kNoDigest, kPrompt, MB_OK);
         return;
     }
-    const CString title = InstallerTitle();
     // The server choice comes again after a cancelled or failed download and
     // after a file that does not match, until the player cancels it.
     for (;;) {
@@ -491,7 +491,7 @@ LRESULT CDlgMain::OnInstall(WPARAM code, LPARAM)
     switch (code) {
     case 1: Exit(nullptr); break;
     case 2:
-        if (FileExists(kKellixProgram)) {
+        if (!platform::ProgramFile(kKellixProgram).empty()) {
             m_bKellixOEMExist = true;
             if (m_pKellixRequest && m_threadSystem.Init() == 0)
                 m_pKellixRequest->Init(&m_threadSystem, GetSafeHwnd());

@@ -33,4 +33,6 @@ bool ProcessRunsProgram(unsigned long pid, const char *program)
     return !ec1 && !ec2 && a == b;
 }
 
+std::string ProgramFile(const char *program) { return program ? ResolveProgram(program) : std::string(); }
+
 }  // namespace platform

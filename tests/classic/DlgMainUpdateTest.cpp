@@ -181,6 +181,7 @@ public:
     std::string offeredFile, offeredSha;
     std::vector<std::pair<DWORD, DWORD>> checks;
     std::vector<WPARAM> states;
+    using CDlgMain::DownloadMessenger;
 
 protected:
     Wirefold2::MainServerClient *GetTreeClient() override { return &client; }
@@ -786,6 +787,90 @@ TEST_F(DlgMainUpdate, TheInstallersProgressNamesTheHallOrTheGame)
         dlg->Download("held.exe", Sha256("held"));
         EXPECT_EQ(title, c.title) << c.pending << " " << c.folder;
     }
+}
+
+// ---- the messenger's installer ------------------------------------------------------
+
+// Asked with version 0 under the site's messenger key, one check at a time;
+// an answer that accepts it ends the check and nothing else (no hall-pack
+// check starts).
+TEST_F(DlgMainUpdate, TheMessengerInstallerIsCheckedWithVersionZeroAndAnAcceptingAnswerJustEndsIt)
+{
+    Access::SetHallPackFlags(*dlg, false, true);
+    dlg->DownloadMessenger();
+    dlg->DownloadMessenger();
+    EXPECT_EQ(dlg->checks, (std::vector<std::pair<DWORD, DWORD>>{{Key(4), 0}}));
+    EXPECT_TRUE(dlg->IsMessengerChecking());
+
+    dlg->SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_VERSION_OK, static_cast<LPARAM>(Key(4)));
+    platform::ProcessPendingEvents();
+    EXPECT_FALSE(dlg->IsMessengerChecking());
+    EXPECT_EQ(dlg->checks.size(), 1u);
+    EXPECT_FALSE(dlg->IsHallPackChecking());
+    EXPECT_TRUE(dlg->IsHallPackChecked());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_TRUE(Dialogs().empty());
+
+    dlg->DownloadMessenger();
+    EXPECT_EQ(dlg->checks.size(), 2u);
+}
+
+// The offer is fetched through the server choice, checked against its
+// digest and started, whether or not the hall pack or a game is being
+// checked meanwhile, which stay as they were; the same key not asked for
+// is the hall's business as before (its question).
+TEST_F(DlgMainUpdate, TheMessengerInstallersOfferIsFetchedCheckedAndStartedAsAnInstaller)
+{
+    const std::string setup = "#!/bin/sh\necho messenger\n";
+    server.Put("/one/tembly-setup.exe", setup);
+    const struct {
+        const char *what;
+        bool asked;
+        int pending;
+        bool packChecking;
+    } cases[] = {
+        {"nothing else under way", true, -1, false},
+        {"the hall pack being checked", true, -1, true},
+        {"a game being checked", true, 3, false},
+        {"not asked for", false, -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewWindow();
+        platform::test::ClearShown();
+        started.clear();
+        if (c.asked)
+            dlg->DownloadMessenger();
+        Access::SetPendingServer(*dlg, c.pending);
+        Access::SetHallPackFlags(*dlg, c.packChecking, false);
+        if (c.asked) {
+            platform::test::RunInNextModal([](HWND dialog) {
+                if (dynamic_cast<CDlgDownList *>(CWnd::FromHandle(dialog)))
+                    platform::test::ClickControl(dialog, IDOK);
+            });
+        } else {
+            platform::test::AnswerNextMessageBox(IDCANCEL);
+        }
+        dlg->offeredFile = "tembly-setup.exe";
+        dlg->offeredSha = Sha256(setup);
+        dlg->SendMessage(WM_MSCLIENT_NOTIFY, Wirefold2::MSC_NEW_VERSION, static_cast<LPARAM>(Key(4)));
+        platform::ProcessPendingEvents();
+        EXPECT_FALSE(dlg->IsMessengerChecking());
+        if (c.asked) {
+            EXPECT_EQ(Dialogs(), (std::vector<UINT>{kDownList, kDownload}));
+            EXPECT_TRUE(ShownMessageBoxes().empty());
+            EXPECT_EQ(Read("setup.exe"), setup);
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_TRUE(fs::equivalent(started[0][0], m_dir + "/setup.exe")) << started[0][0];
+            EXPECT_EQ(Access::PendingServer(*dlg), c.pending);
+            EXPECT_EQ(dlg->IsHallPackChecking(), c.packChecking);
+        } else {
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{kHallUpgraded});
+            EXPECT_TRUE(Dialogs().empty());
+            EXPECT_TRUE(started.empty());
+        }
+    }
+    EXPECT_EQ(server.Hits("/one/tembly-setup.exe"), 3);
 }
 
 // ---- the site's message list ------------------------------------------------------

@@ -2,7 +2,8 @@
 // program folder as setup.exe and started there, each leaves its marker
 // file and posts WM_UPDATE_NOTIFY to the hall's main window of another
 // process, found through the window channel by the title the folder's
-// ResList.ini gives it: 1 from the hall's installer, 3 from the games'.
+// ResList.ini gives it: 1 from the hall's installer, 3 from the games', 2
+// from the messenger's, which installs the messenger stand-in it carries.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "ChildProcess.h"
 #include "PrivateProgramFolder.h"
 #include "mfc/Wnd.h"
+#include "platform/ProcessImage.h"
 #include "platform/TestHooks.h"
 #include "win32/Profile.h"
 #include "win32/WinUser.h"
@@ -96,6 +98,27 @@ TEST_F(DemoSetup, EachInstallerLeavesItsMarkerAndTellsTheHallWhatItInstalled)
         EXPECT_TRUE(platform::test::PumpUntil([&] { return !hall.notified.empty(); }, 10000));
         EXPECT_EQ(hall.notified, std::vector<WPARAM>{c.code});
     }
+    hall.DestroyWindow();
+}
+
+TEST_F(DemoSetup, TheMessengersInstallerInstallsTheMessengerItCarries)
+{
+    namespace fs = std::filesystem;
+    CHallWindow hall;
+    ASSERT_TRUE(
+        hall.CreateEx(0, "#32770", HallTitle().c_str(), WS_POPUP | WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));
+    ASSERT_TRUE(platform::ProgramFile("Tembly\\kellix.exe").empty());
+    EXPECT_EQ(RunAsSetup("tembly-setup.exe"), 0) << FileText(m_folder.Path() + "/setup.log");
+    EXPECT_EQ(FileText(m_folder.Path() + "/demo-setup.txt"), "tembly-setup.exe\n");
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return !hall.notified.empty(); }, 10000));
+    EXPECT_EQ(hall.notified, std::vector<WPARAM>{2});
+    // The stand-in's own bytes, where the hall starts its messenger from.
+    const std::string installed = m_folder.Path() + "/Tembly/kellix";
+    EXPECT_TRUE(FileText(installed) == FileText(HALL_KELLIX_PATH));
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(platform::ProgramFile("Tembly\\kellix.exe"), installed, ec)) << ec.message();
+    EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_FALSE(fs::exists(m_folder.Path() + "/Tembly/kellix.tmp"));
     hall.DestroyWindow();
 }
 

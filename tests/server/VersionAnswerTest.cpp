@@ -115,15 +115,23 @@ TEST(VersionAnswerTest, TheDemoAnswersGomokuWithVersion1001)
 
 // The messenger installer of the demo (key ((site + 1) << 16) | 4): offered
 // to version 0 with its digest while "tembly-setup.exe" is in the web root;
-// without the file the key is not in the table (accepted, no digest).
+// without the file the key is not in the table (accepted, no digest). The
+// server runs from a folder of its own, without the demo's downloads that
+// the program folder would put into its web root.
 TEST(VersionAnswerTest, TheDemoOffersTheMessengerInstallerOnlyWhileItsFileIsThere)
 {
     nettest::TempFolder dir{"version-messenger"};
     std::filesystem::create_directories(dir("web"));
+    std::filesystem::create_directories(dir("program"));
     std::ofstream(dir("web/tembly-setup.exe"), std::ios::binary) << "abc";
+    std::error_code ec;
+    std::filesystem::create_hard_link(nettest::ServerPath(), dir("program/platform-server"), ec);
+    if (ec)
+        std::filesystem::copy_file(nettest::ServerPath(), dir("program/platform-server"), ec);
+    ASSERT_FALSE(ec) << ec.message();
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "with the installer" : "without it");
-        std::vector<std::string> args{"--quiet"};
+        std::vector<std::string> args{"--quiet", nettest::kProgramPrefix + dir("program/platform-server")};
         if (present)
             args.insert(args.end(), {"--web-root", dir("web")});
         nettest::ServerProcess server(args);

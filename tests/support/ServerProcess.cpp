@@ -66,6 +66,9 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
         if (*it == kTlsOnly) {
             plain = false;
             it = extra.erase(it);
+        } else if (it->rfind(kProgramPrefix, 0) == 0) {
+            args[0] = it->substr(std::string(kProgramPrefix).size());
+            it = extra.erase(it);
         } else {
             ++it;
         }

@@ -29,6 +29,10 @@ bool HaveProgram(const char *path);
 // A marker for ServerProcess's `extra` arguments (not a server option):
 // leave plain TCP off, so the server speaks TLS only.
 inline constexpr const char *kTlsOnly = "harness:tls-only";
+// Another marker: "harness:program=<path>" runs the server program at <path>
+// (a copy in a folder of its own: a demo without the program folder's demo
+// downloads beside it).
+inline constexpr const char *kProgramPrefix = "harness:program=";
 
 class ServerProcess {
 public:

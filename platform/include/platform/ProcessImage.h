@@ -16,4 +16,9 @@ std::string ProcessExecutable(unsigned long pid);
 // ".exe" standing for the file of its stem).
 bool ProcessRunsProgram(unsigned long pid, const char *program);
 
+// The file CreateProcess starts for the hall path `program` (a ".exe"
+// standing for the file of its stem where only that exists), as a POSIX
+// path; "" when there is none. Whether a program is installed.
+std::string ProgramFile(const char *program);
+
 }  // namespace platform
