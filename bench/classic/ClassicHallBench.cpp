@@ -41,7 +41,7 @@ struct Setting {
         server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly});
         if (!server->Ok())
             return;
-        folder = std::make_unique<e2e::PrivateProgramFolder>(server->mainPort, server->webPort);
+        folder = std::make_unique<e2e::PrivateProgramFolder>(server->mainPort, server->webPort, server->websPort);
         if (!folder->Ok())
             return;
         errors = folder->Path() + "/classic-host.err";

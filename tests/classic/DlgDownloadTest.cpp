@@ -79,7 +79,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_server->Ok()) << s_server->Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(s_server->mainPort, s_server->webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(s_server->mainPort, s_server->webPort,
+                                                               s_server->websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         ASSERT_EQ(m_threads.Init(2, 8), 0);
         ClearShown();

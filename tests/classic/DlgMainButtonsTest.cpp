@@ -177,11 +177,18 @@ protected:
                 return true;
         return false;
     }
-    CString Page(int pageId) const { return g_pHallConfig->GetPageUrl(pageId, 0, ""); }
+    // A site page as the buttons open it: the demo's page template is https
+    // on the platform's own web host, so the link carries the player's key.
+    CString Page(int pageId) const
+    {
+        char key[33] = {};
+        CDlgMain::Encode(key, dlg.GetUserData().password);
+        return g_pHallConfig->GetPageUrl(pageId, 0, key);
+    }
 
     // The skin menu writes "defaultFace" into ResList.ini: a private folder,
     // so that tests running beside these never read another skin.
-    e2e::PrivateProgramFolder folder{7100, 8080};
+    e2e::PrivateProgramFolder folder{7100, 8080, 8443};
     ButtonsMain dlg;
     HWND hWnd = nullptr;
     std::vector<std::vector<std::string>> launches;

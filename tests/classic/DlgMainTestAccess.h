@@ -37,6 +37,8 @@ struct DlgMainTestAccess {
         dlg.m_bHallPackChecked = checked;
     }
     static bool IsUrlListDownloading(const CDlgMain &dlg) { return dlg.m_pUrlListDownload != nullptr; }
+    // The portal login's request object (null before the first portal login).
+    static QVLoginRequest *QVLogin(CDlgMain &dlg) { return dlg.m_pQVLoginRequest; }
     // The main window's own handling of an engine button's click.
     static LRESULT BtnMsg(CDlgMain &dlg, WPARAM id) { return dlg.CDlgMain::OnBtnMsg(id, ZBTN_CLICK); }
     // Swaps the main window's advert pop-up for `ad` (null: none); returns the old one.

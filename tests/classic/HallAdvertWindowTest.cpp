@@ -38,7 +38,7 @@ TEST_F(HallAdvertWindow, TheMainWindowMakesNavigatesPlacesAndReleasesIt)
     EXPECT_EQ(ad->SendMessage(WM_NCHITTEST, 0, 0), HTCLIENT);
 
     // Page URL_AD of the site, for nobody.
-    EXPECT_STREQ(ad->GetView().GetLocationURL(), "http://127.0.0.1:8080/page.htm?site=1&page=4&uid=0&key=");
+    EXPECT_STREQ(ad->GetView().GetLocationURL(), "https://127.0.0.1:8443/page.htm?site=1&page=4&uid=0&key=");
     EXPECT_EQ(::GetDlgItem(h, CWndHallAD::IDC_VIEW), ad->GetView().GetSafeHwnd());
     RECT pane{};
     ad->GetView().GetClientRect(&pane);

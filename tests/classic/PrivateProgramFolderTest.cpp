@@ -39,7 +39,7 @@ TEST(PrivateProgramFolder, HoldsTheMessengerOnlyWhenAskedAndItRunsAsThatFoldersP
 {
     halltest::TempFolder temp("kellix-log");
     const std::string log = temp("kellix.log");
-    e2e::PrivateProgramFolder folder(7100, 8080);
+    e2e::PrivateProgramFolder folder(7100, 8080, 8443);
     ASSERT_TRUE(folder.Ok()) << folder.Error();
     PROCESS_INFORMATION pi{};
     SetLastError(0);

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         platform::test::ClearShown();
         platform::test::ClearShownPopups();

@@ -130,7 +130,8 @@ protected:
         m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
                                                              std::move(configText));
         ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
+                                                               m_server->websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         platform::test::ClearShown();
     }

@@ -87,9 +87,9 @@ protected:
         ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
         platform::test::ClearShown();
     }
-    void MakeFolder(int mainPort, int webPort)
+    void MakeFolder(int mainPort, int webPort, int websPort)
     {
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort, websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
     }
     void TearDown() override
@@ -144,7 +144,7 @@ TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTh
     // folder it would inherit.
     e2e::SecondHall second(kSecondHallTest, "player2", *m_server, m_server->dir("second-hall.err"));
     ASSERT_TRUE(second.Started());
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
     e2e::HallSession hall({"player1", "123456"});
     bool clicked = false, grabbed = false;
     std::string tip;
@@ -182,7 +182,7 @@ TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
     e2e::SecondHallRole role;
     if (!e2e::GetSecondHallRole(role))
         GTEST_SKIP() << "started by the two-player road only";
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(role.mainPort, role.webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(role.mainPort, role.webPort, role.websPort));
     e2e::HallSession hall({role.account, "123456"});
     bool clicked = false, grabbed = false;
     std::string tip;
@@ -215,7 +215,7 @@ TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
 TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
     e2e::HallSession hall({"guest", "123456"});
     std::string notice;
     bool atTable = true;
@@ -241,7 +241,7 @@ TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
 TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHisMenu)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
     e2e::HallSession hall({"gm1", "123456"});
     bool pendingSeat2 = false;
     std::vector<std::string> menu;

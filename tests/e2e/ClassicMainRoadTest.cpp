@@ -3,7 +3,8 @@
 // the hall's version check, login, the game and service trees from the
 // server, a wrong password, the session ended by a second login of the same
 // account, the host's argument list (directly and through a real SOCKS5
-// proxy), and the real classic-host program.
+// proxy), the site's pages from the HTTPS web port, and the real
+// classic-host program.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,12 +19,14 @@
 #include "DlgLoginEx.h"
 #include "DlgMain.h"
 #include "DlgSite.h"
+#include "HtmlViews.h"
 #include "HallSession.h"
 #include "LoginFiles.h"
 #include "NtMessage.h"
 #include "PrivateProgramFolder.h"
 #include "ServerProcess.h"
 #include "SocksProxy.h"
+#include "WndHallAD.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
@@ -107,7 +110,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         platform::test::ClearShown();
     }
@@ -270,6 +273,44 @@ INSTANTIATE_TEST_SUITE_P(Routes, ClassicArgumentListRoad, ::testing::Values(Rout
                          [](const ::testing::TestParamInfo<Route> &info) {
                              return info.param == Route::Direct ? std::string("Direct") : std::string("Socks5");
                          });
+
+// The site's own pages come from the platform's HTTPS web port, its
+// certificate trusted through the hall's trust file: the advert pane's page
+// (URL_AD) in the browser and the welcome lines (URL_MSG) fetched at the
+// start in place of the folder's own, the bytes the server's program folder
+// holds.
+TEST_F(ClassicMainRoad, TheSitesPagesComeFromTheHttpsWebPort)
+{
+    // The welcome lines this folder has (its own copy) until the site's come.
+    const std::string shipped = ReadFile(m_folder->BuildProgramFolder() + "/Hall1/urllist.ini");
+    ASSERT_FALSE(shipped.empty());
+    std::ofstream("Hall1/urllist.ini", std::ios::binary | std::ios::trunc) << "[0]\r\nCount=0\r\n";
+    e2e::HallSession hall({"player1", "123456"});
+    std::string advertUrl, advertText;
+    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree)
+        .When(
+            "the advert page shown",
+            [](CDlgMain &dlg) {
+                CWndHallAD *ad = dlg.GetHallAD();
+                return ad && !ad->GetView().GetBusy() && std::string(ad->GetView().GetLocationName()) == "广告";
+            },
+            [&](CDlgMain &dlg) {
+                CHtmlViews &view = dlg.GetHallAD()->GetView();
+                advertUrl = view.GetLocationURL().Str();
+                CString body;
+                if (view.RunScript("document.body.innerText", &body))
+                    advertText = body.Str();
+            })
+        .When(
+            "the welcome lines fetched", [&](CDlgMain &) { return ReadFile("Hall1/urllist.ini") == shipped; },
+            e2e::HallSession::Close);
+    hall.Run(kBoundMs);
+    EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
+    const std::string web = "https://127.0.0.1:" + std::to_string(m_server.websPort) + "/";
+    EXPECT_EQ(advertUrl, web + "page.htm?site=1&page=4&uid=0&key=");
+    EXPECT_NE(advertText.find("五子棋新区开放"), std::string::npos) << advertText;
+    EXPECT_TRUE(platform::test::ShownMessageBoxes().empty()) << Diagnosis(hall);
+}
 
 TEST_F(ClassicMainRoad, TheHostProgramLogsInReachesTheGameTreeAndExits)
 {

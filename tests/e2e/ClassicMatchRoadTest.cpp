@@ -199,7 +199,8 @@ protected:
                                                              ThreeSeatConfig(tables, startCount));
         ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
         platform::test::ClearShown();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
+                                                               m_server->websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         ASSERT_TRUE(WriteThreeSeatGame(m_folder->Path()));
     }

@@ -366,9 +366,9 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
 
 class ClassicTableRoad : public ::testing::Test {
 protected:
-    void MakeFolder(int mainPort, int webPort)
+    void MakeFolder(int mainPort, int webPort, int websPort)
     {
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort, websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
     }
     void TearDown() override
@@ -412,7 +412,7 @@ TEST_F(ClassicTableRoad, TwoHallsSitAtOneTablePlayTalkAndOneLeavesTheRunningGame
     // folder it would inherit.
     e2e::SecondHall second(kSecondHallTest, kSecond.account, *m_server, m_server->dir("second-hall.err"));
     ASSERT_TRUE(second.Started());
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
     e2e::HallSession hall({kFirst.account, "123456"});
     Seen seen;
     TableRoad(hall, kFirst, seen, *m_folder, &second);
@@ -433,7 +433,7 @@ TEST_F(ClassicTableRoad, SecondHallOfTheRoad)
         GTEST_SKIP() << "started by the table road only";
     ASSERT_EQ(role.account, kSecond.account);
     platform::test::ClearShown();
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(role.mainPort, role.webPort));
+    ASSERT_NO_FATAL_FAILURE(MakeFolder(role.mainPort, role.webPort, role.websPort));
     e2e::HallSession hall({role.account, "123456"});
     Seen seen;
     TableRoad(hall, kSecond, seen, *m_folder, nullptr);

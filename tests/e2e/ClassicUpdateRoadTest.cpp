@@ -186,7 +186,8 @@ protected:
             args.push_back("--new-hall-pack");
         m_server = std::make_unique<halltest::ServerProcess>(args, kFastHashes);
         ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort);
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
+                                                               m_server->websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
         platform::test::ClearShown();
     }

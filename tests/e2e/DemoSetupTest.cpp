@@ -76,7 +76,7 @@ protected:
         return child.Started() ? child.Wait(20000) : -3;
     }
 
-    e2e::PrivateProgramFolder m_folder{7100, 8080};
+    e2e::PrivateProgramFolder m_folder{7100, 8080, 8443};
 };
 
 TEST_F(DemoSetup, EachInstallerLeavesItsMarkerAndTellsTheHallWhatItInstalled)

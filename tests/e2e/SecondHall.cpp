@@ -15,6 +15,7 @@ namespace {
 constexpr char kAccountVariable[] = "HALL_E2E_SECOND_HALL_ACCOUNT";
 constexpr char kMainPortVariable[] = "HALL_E2E_SECOND_HALL_MAIN_PORT";
 constexpr char kWebPortVariable[] = "HALL_E2E_SECOND_HALL_WEB_PORT";
+constexpr char kWebsPortVariable[] = "HALL_E2E_SECOND_HALL_WEBS_PORT";
 
 }  // namespace
 
@@ -23,11 +24,13 @@ bool GetSecondHallRole(SecondHallRole &role)
     const char *account = std::getenv(kAccountVariable);
     const char *mainPort = std::getenv(kMainPortVariable);
     const char *webPort = std::getenv(kWebPortVariable);
-    if (!account || !mainPort || !webPort)
+    const char *websPort = std::getenv(kWebsPortVariable);
+    if (!account || !mainPort || !webPort || !websPort)
         return false;
     role.account = account;
     role.mainPort = std::atoi(mainPort);
     role.webPort = std::atoi(webPort);
+    role.websPort = std::atoi(websPort);
     return true;
 }
 
@@ -45,11 +48,13 @@ SecondHall::SecondHall(const std::string &test, const std::string &account, cons
     setenv(kAccountVariable, account.c_str(), 1);
     setenv(kMainPortVariable, std::to_string(server.mainPort).c_str(), 1);
     setenv(kWebPortVariable, std::to_string(server.webPort).c_str(), 1);
+    setenv(kWebsPortVariable, std::to_string(server.websPort).c_str(), 1);
     m_child = std::make_unique<halltest::ChildProcess>(
         std::vector<std::string>{"/proc/self/exe", "--gtest_filter=" + test}, std::string(), m_stderrPath);
     unsetenv(kAccountVariable);
     unsetenv(kMainPortVariable);
     unsetenv(kWebPortVariable);
+    unsetenv(kWebsPortVariable);
 }
 
 bool SecondHall::Told(const std::string &line)

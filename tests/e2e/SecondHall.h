@@ -21,6 +21,7 @@ struct SecondHallRole {
     std::string account;
     int mainPort = 0;
     int webPort = 0;
+    int websPort = 0;
 };
 
 // In the child: true and the role when the first hall started this process;

@@ -51,7 +51,7 @@ bool HoldsLibraryOrPage(const fs::path &folder)
 
 }  // namespace
 
-PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort)
+PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort, int websPort)
 {
     m_build = platform::ProgramFolder();
     if (const char *old = std::getenv("HALL_PROGRAM_DIR")) {
@@ -65,7 +65,7 @@ PrivateProgramFolder::PrivateProgramFolder(int mainPort, int webPort)
         return;
     }
     m_path = m_folder.path;
-    if (!Populate(mainPort, webPort))
+    if (!Populate(mainPort, webPort, websPort))
         return;
     if (::setenv("HALL_PROGRAM_DIR", m_path.c_str(), 1) != 0 || ::chdir(m_path.c_str()) != 0) {
         Fail("cannot enter " + m_path);
@@ -158,7 +158,7 @@ bool PrivateProgramFolder::Link(const fs::path &source, const fs::path &target, 
     return true;
 }
 
-bool PrivateProgramFolder::Populate(int mainPort, int webPort)
+bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
 {
     std::error_code ec;
     for (const fs::directory_entry &entry : fs::directory_iterator(m_build, ec)) {
@@ -186,6 +186,7 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort)
     if (!in)
         return Fail("no ResList.ini in " + m_build);
     const std::string web = "127.0.0.1:" + std::to_string(webPort);
+    const std::string webs = "127.0.0.1:" + std::to_string(websPort);
     std::ostringstream out;
     std::string line;
     while (std::getline(in, line)) {
@@ -198,6 +199,8 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort)
             line = "ServerEName=127.0.0.1";
         ReplaceAll(line, "127.0.0.1:8080", web);
         ReplaceAll(line, "localhost:8080", web);
+        ReplaceAll(line, "127.0.0.1:8443", webs);
+        ReplaceAll(line, "localhost:8443", webs);
         out << line << (cr ? "\r\n" : "\n");
     }
     std::ofstream ini(m_path + "/ResList.ini", std::ios::binary);

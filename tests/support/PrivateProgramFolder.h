@@ -16,9 +16,11 @@ namespace e2e {
 
 class PrivateProgramFolder {
 public:
-    // `mainPort` and `webPort` replace the site's main-server port (7100) and
-    // web port (8080) in ResList.ini; every main server is named 127.0.0.1.
-    PrivateProgramFolder(int mainPort, int webPort);
+    // `mainPort`, `webPort` and `websPort` replace the site's main-server
+    // port (7100), web port (8080: the download servers) and HTTPS web port
+    // (8443: the pages, the messenger service and the portal) in
+    // ResList.ini; every main server is named 127.0.0.1.
+    PrivateProgramFolder(int mainPort, int webPort, int websPort);
     ~PrivateProgramFolder();
     PrivateProgramFolder(const PrivateProgramFolder &) = delete;
     PrivateProgramFolder &operator=(const PrivateProgramFolder &) = delete;
@@ -41,7 +43,7 @@ public:
 
 private:
     bool Fail(const std::string &what);
-    bool Populate(int mainPort, int webPort);
+    bool Populate(int mainPort, int webPort, int websPort);
     // Links `source` of the build's program folder as `target` here
     // (`inModuleFolder`: into a folder that holds a library).
     bool Link(const std::filesystem::path &source, const std::filesystem::path &target, bool inModuleFolder);

@@ -56,6 +56,8 @@ ServerProcess::ServerProcess(std::vector<std::string> extra, std::string configT
                                      "0",
                                      "--web-port",
                                      "0",
+                                     "--webs-port",
+                                     "0",
                                      "--web-root",
                                      dir.path + "/web",
                                      "--trust-out",

@@ -39,10 +39,10 @@ public:
     // Starts platform-server --demo with a store in a temporary folder plus
     // `extra` arguments (and `configText` as its configuration file, when
     // given) and waits (20 s at most) until it reports its ports. Its game
-    // servers take ephemeral ports; the server also accepts plain TCP unless
-    // kTlsOnly is given. The clients of this process verify its certificate
-    // through WIREFOLD2_TRUST_FILE, a bundle of every server the process
-    // started.
+    // servers and both web ports (plain and HTTPS) take ephemeral ports;
+    // the server also accepts plain TCP unless kTlsOnly is given. The
+    // clients of this process verify its certificate through
+    // WIREFOLD2_TRUST_FILE, a bundle of every server the process started.
     explicit ServerProcess(std::vector<std::string> extra = {}, std::string configText = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess &) = delete;

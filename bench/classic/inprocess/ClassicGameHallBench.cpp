@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "platform-server did not start:\n%s\n", server.Stderr().c_str());
         return 1;
     }
-    e2e::PrivateProgramFolder folder(server.mainPort, server.webPort);
+    e2e::PrivateProgramFolder folder(server.mainPort, server.webPort, server.websPort);
     if (!folder.Ok()) {
         std::fprintf(stderr, "program folder: %s\n", folder.Error().c_str());
         return 1;
