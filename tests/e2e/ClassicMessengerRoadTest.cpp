@@ -99,12 +99,10 @@ protected:
     {
         ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
         ASSERT_GT(m_server.websPort, 0) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort);
+        // The messenger service answers on the server's HTTPS port, which
+        // the folder's ResList.ini names.
+        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
         ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
-        // The messenger service answers on the server's HTTPS port.
-        const std::string host = "127.0.0.1:" + std::to_string(m_server.websPort);
-        ASSERT_TRUE(::WritePrivateProfileString("Kellix", "ServiceHost", host.c_str(),
-                                                (m_folder->Path() + "/ResList.ini").c_str()));
         // The messenger the hall starts logs here (it inherits the variable).
         ::setenv("HALL_KELLIX_LOG", m_hallLog.c_str(), 1);
         platform::test::ClearShown();
