@@ -140,7 +140,11 @@ TEST_F(ClassicControlsRoad, TheSkinMenuChangesTheSkinLiveAndRemembersIt)
     const auto popups = platform::test::ShownPopups();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].chosen, kSkinFive);
-    EXPECT_FALSE(ReadFile(after).empty());
+    const std::string skinOne = ReadFile(before), skinFive = ReadFile(after);
+    EXPECT_FALSE(skinOne.empty());
+    EXPECT_FALSE(skinFive.empty());
+    // The window drawn in skin 5's own pictures.
+    EXPECT_NE(skinOne, skinFive);
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty()) << Diagnosis(hall);
 }
 
