@@ -248,9 +248,20 @@ protected:
         m_oldCwd = fs::current_path();
         fs::current_path(m_dir);
         ::setenv("HALL_PROGRAM_DIR", m_dir.c_str(), 1);
+        // Other tests' halls may write their message list into the build's
+        // Hall1 meanwhile: a file that goes while it is copied is left out.
+        const fs::path skin = fs::path(m_oldProgramDir) / "Hall1";
         std::error_code ec;
-        fs::copy(fs::path(m_oldProgramDir) / "Hall1", fs::path(m_dir) / "Hall1",
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        for (auto it = fs::recursive_directory_iterator(skin, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const fs::path target = fs::path(m_dir) / "Hall1" / fs::relative(it->path(), skin);
+            std::error_code one;
+            if (it->is_directory(one))
+                fs::create_directories(target, one);
+            else
+                fs::copy(it->path(), target, fs::copy_options::copy_symlinks, one);
+            ASSERT_TRUE(!one || one == std::errc::no_such_file_or_directory) << one.message();
+        }
         ASSERT_FALSE(ec) << ec.message();
         platform::SetDataProtectionFolder(m_dir + "/keys");
         platform::test::ClearShown();
