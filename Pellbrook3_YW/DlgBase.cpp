@@ -119,6 +119,13 @@ void CDlgBase::OnClose()
     CZDialog::OnClose();
 }
 
+void CDlgBase::RedrawClient()
+{
+    RECT client{0, 0, 0, 0};
+    GetClientRect(&client);
+    Draw(&client);
+}
+
 void CDlgBase::OnOK()
 {
     if (m_bExiting)

@@ -61,6 +61,8 @@ public:
 protected:
     void OnOK() override;
     void OnCancel() override;
+    // Draw over the whole client area (what a redraw timer calls).
+    void RedrawClient();
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnDestroy();

@@ -135,11 +135,8 @@ void CDlgClose::OnSize(UINT nType, int cx, int cy)
 
 void CDlgClose::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == 1) {
-        RECT client{0, 0, 0, 0};
-        GetClientRect(&client);
-        Draw(&client);
-    }
+    if (nIDEvent == 1)
+        RedrawClient();
 }
 
 void CDlgClose::Draw(RECT *rect)

@@ -152,11 +152,8 @@ LRESULT CDlgService::OnBtnNotify(WPARAM wParam, LPARAM)
 
 void CDlgService::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == 1) {
-        RECT client{0, 0, 0, 0};
-        GetClientRect(&client);
-        Draw(&client);
-    }
+    if (nIDEvent == 1)
+        RedrawClient();
 }
 
 void CDlgService::Draw(RECT *rect)

@@ -159,11 +159,8 @@ void CDlgWebFrame::OnClose()
 
 void CDlgWebFrame::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == 1) {
-        RECT client{0, 0, 0, 0};
-        GetClientRect(&client);
-        Draw(&client);
-    }
+    if (nIDEvent == 1)
+        RedrawClient();
 }
 
 void CDlgWebFrame::Draw(RECT *rect)

@@ -136,8 +136,9 @@ protected:
         m_games = e2e::TreeOutline(dlg.GetGameTree());
         m_services = e2e::TreeOutline(dlg.GetServiceTree());
         if (Wirefold2::MainServerClient *client = dlg.GetMSClient()) {
-            m_account = client->GetMyBaseData()->szName;
-            m_nickName = client->GetMyBaseData()->szNickName;
+            const Wirefold2::BaseUserData me = client->GetMyBaseDataCopy();
+            m_account = me.szName;
+            m_nickName = me.szNickName;
         }
         LogInElsewhere("player1", "123456");
     }
@@ -176,7 +177,7 @@ TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountL
     e2e::HallSession hall;
     hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
     bool grabbed = false;
-    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree, [&](CDlgMain &dlg) {
+    hall.When("logged in with the game tree and the account's record", e2e::LoggedInWithItsRecord, [&](CDlgMain &dlg) {
         // The picture with the web pane's page when it comes in time.
         platform::test::PumpUntil([&] { return !dlg.GetWeb().GetBusy(); }, 5000);
         platform::test::PumpFor(300);
@@ -256,7 +257,7 @@ TEST_P(ClassicArgumentListRoad, LogsInWithoutDialogsUntilTheAccountLogsInElsewhe
         ASSERT_TRUE(LoginFiles::SaveSiteInfo(site));
     }
     e2e::HallSession hall({"player1", "123456"});
-    hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
+    hall.When("logged in with the game tree and the account's record", e2e::LoggedInWithItsRecord,
               [&](CDlgMain &dlg) { ExpectTreesThenLogInElsewhere(dlg); });
     hall.Run(kBoundMs);
     ExpectEndedByTheSecondLogin(hall);
@@ -279,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(Routes, ClassicArgumentListRoad, ::testing::Values(Rout
 // (URL_AD) in the browser and the welcome lines (URL_MSG) fetched at the
 // start in place of the folder's own, the bytes the server's program folder
 // holds.
-TEST_F(ClassicMainRoad, TheSitesPagesComeFromTheHttpsWebPort)
+TEST_F(ClassicMainRoad, TheSitesPagesAndTheOwnHeadPictureComeFromTheHttpsWebPort)
 {
     // The welcome lines this folder has (its own copy) until the site's come.
     const std::string shipped = ReadFile(m_folder->BuildProgramFolder() + "/Hall1/urllist.ini");
     ASSERT_FALSE(shipped.empty());
     std::ofstream("Hall1/urllist.ini", std::ios::binary | std::ios::trunc) << "[0]\r\nCount=0\r\n";
     e2e::HallSession hall({"player1", "123456"});
-    std::string advertUrl, advertText;
+    std::string advertUrl, advertText, head, served;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree)
         .When(
             "the advert page shown",
@@ -301,14 +302,27 @@ TEST_F(ClassicMainRoad, TheSitesPagesComeFromTheHttpsWebPort)
                 if (view.RunScript("document.body.innerText", &body))
                     advertText = body.Str();
             })
+        .When("the welcome lines fetched", [&](CDlgMain &) { return ReadFile("Hall1/urllist.ini") == shipped; })
+        // The user box's own avatar: the account's head picture, page 18
+        // of the same template, lands in this folder's own "Avatar".
         .When(
-            "the welcome lines fetched", [&](CDlgMain &) { return ReadFile("Hall1/urllist.ini") == shipped; },
+            "the own head picture downloaded",
+            [&](CDlgMain &dlg) {
+                if (!dlg.GetMSClient())
+                    return false;
+                const DWORD id = dlg.GetMSClient()->GetMyBaseDataCopy().dwUserID;
+                head = ReadFile("Avatar/" + std::to_string(id) + ".png");
+                served = ReadFile(m_folder->BuildProgramFolder() + "/demo-web/head/" + std::to_string(id) + ".png");
+                return !served.empty() && head == served;
+            },
             e2e::HallSession::Close);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     const std::string web = "https://127.0.0.1:" + std::to_string(m_server.websPort) + "/";
     EXPECT_EQ(advertUrl, web + "page.htm?site=1&page=4&uid=0&key=");
     EXPECT_NE(advertText.find("五子棋新区开放"), std::string::npos) << advertText;
+    EXPECT_FALSE(served.empty());
+    EXPECT_EQ(head.size(), served.size());
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty()) << Diagnosis(hall);
 }
 

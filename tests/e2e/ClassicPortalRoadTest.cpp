@@ -74,14 +74,6 @@ bool FillForm(HWND dialog, const std::string &name, const std::string &password)
     return dlg && dlg->m_web.RunScript(script.c_str(), &answer, 2000) && std::string(answer) == "sent";
 }
 
-// The server's record of the account comes with its own notification,
-// which may follow the game tree.
-bool LoggedInWithItsRecord(CDlgMain &dlg)
-{
-    Wirefold2::MainServerClient *client = dlg.GetMSClient();
-    return e2e::LoggedInWithGameTree(dlg) && client && client->GetMyBaseData()->szName[0] != '\0';
-}
-
 class ClassicPortalRoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -145,7 +137,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
                 grabbed = platform::test::GrabWindow(relogin, shot.c_str());
                 filled = FillForm(relogin, "player1", "123456");
             })
-        .When("logged in with the game tree and the account's record", LoggedInWithItsRecord, [&](CDlgMain &dlg) {
+        .When("logged in with the game tree and the account's record", e2e::LoggedInWithItsRecord, [&](CDlgMain &dlg) {
             caught = g_pHallConfig ? g_pHallConfig->gameloginUrl : "";
             if (QVLoginRequest *request = DlgMainTestAccess::QVLogin(dlg)) {
                 askedWithCaught = request->GetPath();
@@ -156,7 +148,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
             name = dlg.GetUserData().name.Str();
             type = dlg.GetUserData().type;
             if (Wirefold2::MainServerClient *client = dlg.GetMSClient())
-                account = client->GetMyBaseData()->szName;
+                account = client->GetMyBaseDataCopy().szName;
             e2e::HallSession::Close(dlg);
         });
     hall.Run(kBoundMs);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Linkhaven25/MainServerClient.h"
 #include "platform/TestHooks.h"
 #include "win32/Time.h"
 #include "win32/WinUser.h"
@@ -26,6 +27,12 @@ void Outline(CTreeCtrl &tree, HTREEITEM item, int depth, std::string &out)
 bool LoggedInWithGameTree(CDlgMain &dlg)
 {
     return dlg.IsLoggedIn() && dlg.IsListsReady() && dlg.GetGameTree().GetCount() > 2;
+}
+
+bool LoggedInWithItsRecord(CDlgMain &dlg)
+{
+    Wirefold2::MainServerClient *client = dlg.GetMSClient();
+    return LoggedInWithGameTree(dlg) && client && client->GetMyBaseDataCopy().szName[0] != '\0';
 }
 
 std::string TreeOutline(CTreeCtrl &tree)

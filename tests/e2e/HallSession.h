@@ -74,6 +74,9 @@ private:
 // Logged in, the server lists in and the game tree built from them (more
 // than the off-line tree of the root and its "单机版").
 bool LoggedInWithGameTree(CDlgMain &dlg);
+// That, and the server's record of the account, which comes with its own
+// notification and may follow the game tree.
+bool LoggedInWithItsRecord(CDlgMain &dlg);
 
 // The items of a tree, one per line, indented by two blanks per level (GBK).
 std::string TreeOutline(CTreeCtrl &tree);

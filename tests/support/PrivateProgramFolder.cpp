@@ -22,6 +22,18 @@ const std::set<std::string> kWritten = {"ResList.ini", "user", "lastsite.dat", "
 // copies, so that an unpacked pack changes this folder alone and the old
 // files stay to compare with.
 const std::set<std::string> kCopied = {"hallpack.txt", "Hall1"};
+// Where the head pictures are downloaded to ("Avatar\<user id>.png"): a
+// folder of its own with the default pictures, so that a run starts without
+// any head and fetches what it shows.
+const char kHeads[] = "Avatar";
+
+// A downloaded head picture's name: the user id, ".png".
+bool IsDownloadedHead(const std::string &name)
+{
+    const std::size_t dot = name.find('.');
+    return dot != 0 && dot != std::string::npos && name.substr(dot) == ".png" &&
+           name.find_first_not_of("0123456789") == dot;
+}
 
 // Replaces every `from` in `line` by `to` (the texts are ASCII: no GBK
 // trail byte is below 0x40, so they never match inside a character).
@@ -158,6 +170,24 @@ bool PrivateProgramFolder::Link(const fs::path &source, const fs::path &target, 
     return true;
 }
 
+bool PrivateProgramFolder::CopyDefaultHeads(const fs::path &source, const fs::path &target)
+{
+    std::error_code ec;
+    if (!fs::create_directory(target, ec))
+        return Fail("cannot make " + target.string() + ": " + ec.message());
+    for (const fs::directory_entry &entry : fs::directory_iterator(source, ec)) {
+        if (IsDownloadedHead(entry.path().filename().string()))
+            continue;
+        std::error_code copied;
+        fs::copy(entry.path(), target / entry.path().filename(), fs::copy_options::recursive, copied);
+        if (copied)
+            return Fail("cannot copy " + entry.path().string() + ": " + copied.message());
+    }
+    if (ec)
+        return Fail("cannot list " + source.string() + ": " + ec.message());
+    return true;
+}
+
 bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
 {
     std::error_code ec;
@@ -170,6 +200,11 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
             fs::copy(entry.path(), fs::path(m_path) / name, fs::copy_options::recursive, copied);
             if (copied)
                 return Fail("cannot copy " + entry.path().string() + ": " + copied.message());
+            continue;
+        }
+        if (name == kHeads) {
+            if (!CopyDefaultHeads(entry.path(), fs::path(m_path) / name))
+                return false;
             continue;
         }
         if (!Link(entry.path(), fs::path(m_path) / name, false))
