@@ -197,7 +197,7 @@ TEST_F(DlgWebFrameOnServer, ItShowsTheDemoServersPropPage)
     ASSERT_TRUE(s_server->Ok());
     Skin1Config skin;
     g_deleted = 0;
-    const std::string templ = "http://127.0.0.1:" + std::to_string(s_server->webPort) +
+    const std::string templ = "https://127.0.0.1:" + std::to_string(s_server->websPort) +
                               "/page.htm?site=%d&page=%d&uid=%d&key=%s";
     const CString url = HallConfig::FillPageTemplate(templ.c_str(), 1, skin.Config().URL_PROP, 0, "");
     CountedFrame *frame = Open(url, "道具商店");

@@ -97,7 +97,7 @@ TEST_F(HallAdvertOnServer, ItShowsTheDemoServersAdvertPage)
     CWndHallAD ad(&main);
     ASSERT_TRUE(::IsWindow(ad.GetSafeHwnd()));
     const CString url = HallConfig::FillPageTemplate(
-        ("http://127.0.0.1:" + std::to_string(s_server->webPort) + "/page.htm?site=%d&page=%d&uid=%d&key=%s").c_str(),
+        ("https://127.0.0.1:" + std::to_string(s_server->websPort) + "/page.htm?site=%d&page=%d&uid=%d&key=%s").c_str(),
         1, 4, 0, "");
     ad.Navigate(url);
     ad.MoveWindow(0, 0, 268, 52);
@@ -130,7 +130,7 @@ std::string PageText(CWndHallAD &ad, const std::string &url, const char *title)
 TEST_F(HallAdvertOnServer, TheServersAdvertServiceAcceptsTheHallsSignedLine)
 {
     ASSERT_TRUE(s_server->Ok());
-    const std::string base = "http://127.0.0.1:" + std::to_string(s_server->webPort) + "/ad_hall.asp?";
+    const std::string base = "https://127.0.0.1:" + std::to_string(s_server->websPort) + "/ad_hall.asp?";
     OwnAdvertFiles own("hall/urllist.ini",
                        "[count]\nCount=1\n[setting0]\nspacetime=300\nsortid=30000\ntext=" + base + "%s\n");
     TestCreator &c = Hall(static_cast<WORD>(s_server->GamePort(12)), "player1", "123456", "五子棋一区");
