@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "FrameDispatch.h"
+#include "Listener.h"
 #include "Linkhaven25/GameMessages.h"
 #include "Log.h"
 #include "Passwords.h"
@@ -15,18 +16,6 @@ using asio::use_awaitable;
 using asio::ip::tcp;
 namespace wire = Wirefold2::wire;
 using Wirefold2::GS_UserData;
-
-namespace {
-
-std::string FillN(const char *tmpl, long long n)
-{
-    std::string s = tmpl;
-    if (const auto p = s.find("{n}"); p != std::string::npos)
-        s.replace(p, 3, std::to_string(n));
-    return s;
-}
-
-}  // namespace
 
 GameService::GameService(asio::io_context &io, Config &cfg, Store &store, Wirefold2::ServerData &node,
                          const GameSettings &game, asio::ssl::context *tls, asio::thread_pool &hashPool, Report report)
@@ -49,12 +38,7 @@ GameService::~GameService() = default;
 bool GameService::Listen(bool ephemeral, std::string &error)
 {
     try {
-        const tcp::endpoint ep(asio::ip::make_address(m_cfg.listen), ephemeral ? 0 : m_node.wPort);
-        m_acceptor.open(ep.protocol());
-        m_acceptor.set_option(tcp::acceptor::reuse_address(true));
-        m_acceptor.bind(ep);
-        m_acceptor.listen(4096);
-        m_port = m_acceptor.local_endpoint().port();
+        m_port = OpenListener(m_acceptor, m_cfg.listen, ephemeral ? 0 : m_node.wPort);
     } catch (const std::exception &e) {
         error = "game server " + std::to_string(m_node.wNodeID) + ": " + e.what();
         return false;
@@ -85,21 +69,11 @@ void GameService::Stop()
 
 awaitable<void> GameService::AcceptLoop()
 {
-    while (!m_stopping) {
-        asio::error_code ec;
-        tcp::socket s = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
-        if (ec) {
-            if (m_stopping || ec == asio::error::operation_aborted)
-                break;
-            asio::steady_timer t(m_io, std::chrono::milliseconds(50));
-            co_await t.async_wait(asio::redirect_error(use_awaitable, ec));
-            continue;
-        }
-        s.set_option(tcp::no_delay(true), ec);
+    return AcceptConnections(m_acceptor, m_stopping, false, [this](tcp::socket s) {
         auto p = std::make_shared<Connection>(*this, std::move(s), m_tls, m_nextId++, m_cfg.allowPlain);
         m_peers.insert(p);
         p->Start();
-    }
+    });
 }
 
 awaitable<void> GameService::Tick()
@@ -136,13 +110,7 @@ void GameService::OnClosed(Peer &peer)
             m_tables.Drop(*u, p.bye || m_stopping);
         }
     }
-    for (auto pi = m_peers.begin(); pi != m_peers.end(); ++pi)
-        if (pi->get() == &p) {
-            auto keep = *pi;
-            m_peers.erase(pi);
-            asio::post(m_io, [keep] {});
-            break;
-        }
+    ForgetConnection(m_peers, p, m_io);
 }
 
 std::shared_ptr<GameService::Connection> GameService::LinkOf(std::uint32_t id) const
@@ -189,21 +157,11 @@ void GameService::On(Connection &p, Tag<wire::kGsLogin>, const wire::GsLogin &m)
 
 void GameService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
 {
-    auto refuse = [&](const std::string &reason) {
-        wire::HelloRefused r;
-        r.reason = reason;
-        p.Send(wire::kHelloRefused, r.Encode());
-        p.CloseAfterFlush();
-    };
-    if (m.version != wire::kProtocolVersion)
-        return refuse("protocol version " + std::to_string(m.version) + " is not spoken here");
+    if (!p.SpeaksOurVersion(m))
+        return;
     if (m.role != wire::kRoleGameClient)
-        return refuse("this port serves a game server only");
-    p.role = m.role;
-    wire::HelloOk ok;
-    ok.heartbeatSeconds = static_cast<std::uint16_t>(m_cfg.heartbeat);
-    ok.services = 2;
-    p.Send(wire::kHelloOk, ok.Encode());
+        return p.RefuseHello("this port serves a game server only");
+    p.AcceptHello(m.role, 2);
 }
 
 void GameService::Login(Connection &p, wire::GsLogin m)
@@ -523,7 +481,7 @@ void GameService::On(User &u, Tag<wire::kGsPrivateChat>, const wire::GsChat &m)
         return SystemLine(u, 0, text::kGsMutedLine);
     // The hall refuses long lines itself; the server holds every client to it.
     if (m.text.size() > Game().maxPrivateBytes)
-        return SystemLine(u, 0, FillN(text::kGsPrivateTooLong, Game().maxPrivateBytes).c_str());
+        return SystemLine(u, 0, text::Fill(text::kGsPrivateTooLong, Game().maxPrivateBytes).c_str());
     User *to = Find(m.to);
     if (!to || !to->online || to == &u)
         return;
@@ -551,7 +509,7 @@ void GameService::On(User &u, Tag<wire::kGsKick>, const GsNumber &m)
     if (!table)
         return;
     LogLine(1, "game server %u: user %u kicks user %u from table %d", m_node.wNodeID, u.rec.dwUserID, m.a, table);
-    Remind(*t, u.rec.dwUserID, FillN(text::kGsKickedRemind, table));
+    Remind(*t, u.rec.dwUserID, text::Fill(text::kGsKickedRemind, table));
 }
 
 void GameService::On(User &u, Tag<wire::kGsCut>, const GsNumber &m)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FrameDispatch.h"
+#include "Listener.h"
 #include "Log.h"
 #include "Passwords.h"
 #include "Texts.h"
@@ -18,15 +19,6 @@ namespace wire = Wirefold2::wire;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string Fill(const char *tmpl, long long n)
-{
-    // Templates are filled by substitution, never used as a format.
-    std::string s = tmpl;
-    if (const auto p = s.find("{n}"); p != std::string::npos)
-        s.replace(p, 3, std::to_string(n));
-    return s;
-}
 
 bool IsHallKey(std::uint32_t key) { return key == 5 || ((key >> 16) && (key & 0xffff) == 3); }
 bool IsHallPackKey(std::uint32_t key) { return (key >> 16) && (key & 0xffff) == 2; }
@@ -51,12 +43,7 @@ bool MainService::Listen(std::string &error)
         m_tls = MakeServerTls(m_cfg, error);
         if (!error.empty())
             return false;
-        const tcp::endpoint ep(asio::ip::make_address(m_cfg.listen), static_cast<unsigned short>(m_cfg.mainPort));
-        m_acceptor.open(ep.protocol());
-        m_acceptor.set_option(tcp::acceptor::reuse_address(true));
-        m_acceptor.bind(ep);
-        m_acceptor.listen(4096);
-        m_port = m_acceptor.local_endpoint().port();
+        m_port = OpenListener(m_acceptor, m_cfg.listen, static_cast<unsigned short>(m_cfg.mainPort));
     } catch (const std::exception &e) {
         error = std::string("main server: ") + e.what();
         return false;
@@ -68,24 +55,12 @@ bool MainService::Listen(std::string &error)
 
 awaitable<void> MainService::AcceptLoop()
 {
-    while (!m_stopping) {
-        asio::error_code ec;
-        tcp::socket s = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
-        if (ec) {
-            if (m_stopping || ec == asio::error::operation_aborted)
-                break;
-            LogLine(0, "accept: %s", ec.message().c_str());
-            // Out of descriptors and the like: wait a little instead of spinning.
-            asio::steady_timer t(m_io, std::chrono::milliseconds(50));
-            co_await t.async_wait(asio::redirect_error(use_awaitable, ec));
-            continue;
-        }
-        s.set_option(tcp::no_delay(true), ec);
+    return AcceptConnections(m_acceptor, m_stopping, true, [this](tcp::socket s) {
         auto p = std::make_shared<Connection>(*this, std::move(s), m_tls.get(), m_nextId++, m_cfg.allowPlain);
         m_peers.insert(p);
         LogLine(2, "connection %u accepted", p->id);
         p->Start();
-    }
+    });
 }
 
 void MainService::Stop()
@@ -108,14 +83,7 @@ void MainService::OnClosed(Peer &peer)
             m_store.ClientKeys().Close(p.userId);
         }
     }
-    for (auto it = m_peers.begin(); it != m_peers.end(); ++it)
-        if (it->get() == &p) {
-            // Keep the object alive until its coroutines have unwound.
-            auto keep = *it;
-            m_peers.erase(it);
-            asio::post(m_io, [keep] {});
-            break;
-        }
+    ForgetConnection(m_peers, p, m_io);
 }
 
 void MainService::Malformed(Connection &p, const char *what, const char *why)
@@ -176,27 +144,17 @@ void MainService::ApplyCounts(const std::vector<wire::UserCount> &counts)
 
 void MainService::On(Connection &p, Tag<wire::kHello>, const wire::Hello &m)
 {
-    auto refuse = [&](const std::string &reason) {
-        wire::HelloRefused r;
-        r.reason = reason;
-        p.Send(wire::kHelloRefused, r.Encode());
-        p.CloseAfterFlush();
-    };
-    if (m.version != wire::kProtocolVersion)
-        return refuse("protocol version " + std::to_string(m.version) + " is not spoken here");
+    if (!p.SpeaksOurVersion(m))
+        return;
     if (m.role == wire::kRoleGameServerReport) {
         const std::string &key = m_cfg.reportKey;
         if (key.empty() || key.size() != m.credential.size() ||
             CRYPTO_memcmp(key.data(), m.credential.data(), key.size()) != 0)
-            return refuse("report link refused");
+            return p.RefuseHello("report link refused");
     } else if (m.role != wire::kRoleMainClient) {
-        return refuse("this port serves the main server only");
+        return p.RefuseHello("this port serves the main server only");
     }
-    p.role = m.role;
-    wire::HelloOk ok;
-    ok.heartbeatSeconds = static_cast<std::uint16_t>(m_cfg.heartbeat);
-    ok.services = 1;
-    p.Send(wire::kHelloOk, ok.Encode());
+    p.AcceptHello(m.role, 1);
 }
 
 wire::Payload MainService::CountsPayload() const
@@ -318,7 +276,7 @@ void MainService::On(Connection &p, Tag<wire::kBankInOut>, const wire::BankInOut
         return;
     switch (m_store.Move(p.userId, m.kind, m.amount)) {
     case Store::BankResult::kOk:
-        Text(p, wire::kTextBankInOut, Fill(m.kind == 2 ? text::kBankDeposited : text::kBankWithdrawn, m.amount));
+        Text(p, wire::kTextBankInOut, text::Fill(m.kind == 2 ? text::kBankDeposited : text::kBankWithdrawn, m.amount));
         return PushRecord(p, false);
     case Store::BankResult::kBadAmount:
     case Store::BankResult::kFailed: return Text(p, wire::kTextBankInOut, text::kBankAmount);
@@ -363,7 +321,7 @@ void MainService::On(Connection &p, Tag<wire::kBankFill>, const wire::BankFill &
             if (locked) {
                 Text(*sp, wire::kTextBankFill, text::kCardLocked);
             } else if (r == Store::CardResult::kOk) {
-                Text(*sp, wire::kTextBankFill, Fill(text::kCardFilled, value));
+                Text(*sp, wire::kTextBankFill, text::Fill(text::kCardFilled, value));
                 PushRecord(*sp, false);
             } else {
                 Text(*sp, wire::kTextBankFill, r == Store::CardResult::kUsed ? text::kCardUsed : text::kCardBad);

@@ -43,6 +43,31 @@ void Peer::Send(std::uint16_t type, const wire::Payload &payload)
     Channel::Send(type, payload);
 }
 
+void Peer::RefuseHello(const std::string &reason)
+{
+    wire::HelloRefused r;
+    r.reason = reason;
+    Send(wire::kHelloRefused, r.Encode());
+    CloseAfterFlush();
+}
+
+void Peer::AcceptHello(std::uint16_t helloRole, std::uint32_t services)
+{
+    role = helloRole;
+    wire::HelloOk ok;
+    ok.heartbeatSeconds = static_cast<std::uint16_t>(m_svc.Cfg().heartbeat);
+    ok.services = services;
+    Send(wire::kHelloOk, ok.Encode());
+}
+
+bool Peer::SpeaksOurVersion(const wire::Hello &hello)
+{
+    if (hello.version == wire::kProtocolVersion)
+        return true;
+    RefuseHello("protocol version " + std::to_string(hello.version) + " is not spoken here");
+    return false;
+}
+
 awaitable<void> Peer::Run()
 {
     auto self = shared_from_this();

@@ -14,6 +14,10 @@
 #include "Config.h"
 #include "Linkhaven25/Channel.h"
 
+namespace Wirefold2::wire {
+struct Hello;
+}
+
 namespace platform_server {
 
 class Peer;
@@ -38,6 +42,16 @@ public:
     // Dropped once the connection closes or is closing.
     void Send(std::uint16_t type, const Wirefold2::wire::Payload &payload);
     void CloseAfterFlush() { Channel::CloseAfterFlush("ended"); }
+
+    // The answers to the client's Hello. A refusal tells the client why and
+    // closes once that is sent; an acceptance takes the client's role and
+    // states the heartbeat and this port's services (bit 0 main server,
+    // bit 1 game server).
+    void RefuseHello(const std::string &reason);
+    void AcceptHello(std::uint16_t helloRole, std::uint32_t services);
+    // False, after refusing the handshake, when the client speaks another
+    // protocol version.
+    bool SpeaksOurVersion(const Wirefold2::wire::Hello &hello);
 
     const unsigned id;
     std::uint16_t role = 0;     // from the handshake

@@ -45,6 +45,14 @@ const char *const kGsUnmutedRemind = "您的禁言已解除。";
 const char *const kGsGameEnded = "管理员结束了本桌的游戏。";
 const char *const kGsNoCoins = "您的E币不足，不能购买道具。";
 const char *const kGsNoGoods = "您没有这个道具。";
+
+std::string Fill(const char *tmpl, long long n)
+{
+    std::string s = tmpl;
+    if (const auto p = s.find("{n}"); p != std::string::npos)
+        s.replace(p, 3, std::to_string(n));
+    return s;
+}
 }  // namespace text
 
 namespace demo {

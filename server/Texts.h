@@ -2,6 +2,8 @@
 // the GBK execution character set) and the demo data.
 #pragma once
 
+#include <string>
+
 namespace platform_server {
 
 struct Config;
@@ -46,6 +48,10 @@ extern const char *const kGsUnmutedRemind;
 extern const char *const kGsGameEnded;
 extern const char *const kGsNoCoins;
 extern const char *const kGsNoGoods;
+
+// The text `tmpl` with its first "{n}" replaced by `n`: templates are
+// filled by substitution, never used as a format.
+std::string Fill(const char *tmpl, long long n);
 }  // namespace text
 
 namespace demo {

@@ -1,5 +1,6 @@
 #include "Ostrel/CZDialog.h"
 
+#include "MouseRoute.h"
 #include "Ostrel/Debug.h"
 
 IMPLEMENT_DYNAMIC(CZDialog, CDialog)
@@ -63,13 +64,7 @@ void CZDialog::Render(const RECT *rect)
         m_pGraph->Render(rect, m_area.IsEmpty() ? nullptr : &m_area);
 }
 
-void CZDialog::Redraw(const RECT &dirty)
-{
-    if (dirty.left < dirty.right && dirty.top < dirty.bottom) {
-        RECT r = dirty;
-        Draw(&r);
-    }
-}
+void CZDialog::Redraw(const RECT &dirty) { ostrel::RedrawDirty(*this, dirty); }
 
 void CZDialog::OnPaint()
 {
@@ -89,11 +84,7 @@ void CZDialog::OnSize(UINT nType, int cx, int cy)
 
 void CZDialog::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bTrackingMouse) {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        m_bTrackingMouse = ::TrackMouseEvent(&track) != FALSE;
-    }
-    Redraw(m_zWnd.MouseMove(point.x, point.y));
+    Redraw(ostrel::RouteMouseMove(m_hWnd, m_bTrackingMouse, m_zWnd, point.x, point.y));
     CDialog::OnMouseMove(nFlags, point);
 }
 
@@ -111,8 +102,7 @@ void CZDialog::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CZDialog::OnMouseLeave()
 {
-    m_bTrackingMouse = false;
-    Redraw(m_zWnd.MouseLeave());
+    Redraw(ostrel::RouteMouseLeave(m_bTrackingMouse, m_zWnd));
     CDialog::OnMouseLeave();
 }
 

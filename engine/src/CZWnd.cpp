@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MouseRoute.h"
+
 IMPLEMENT_DYNAMIC(CZWnd, CWnd)
 IMPLEMENT_DYNAMIC(CZSplitterWnd, CZWnd)
 
@@ -79,13 +81,7 @@ void CZWnd::Render(const RECT *rect)
                        m_area.IsEmpty() ? nullptr : &m_area);
 }
 
-void CZWnd::Redraw(const RECT &dirty)
-{
-    if (dirty.left < dirty.right && dirty.top < dirty.bottom) {
-        RECT r = dirty;
-        Draw(&r);
-    }
-}
+void CZWnd::Redraw(const RECT &dirty) { ostrel::RedrawDirty(*this, dirty); }
 
 void CZWnd::OnPaint()
 {
@@ -106,11 +102,8 @@ void CZWnd::OnSize(UINT nType, int cx, int cy)
 
 void CZWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bTrackingMouse) {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        m_bTrackingMouse = ::TrackMouseEvent(&track) != FALSE;
-    }
-    Redraw(m_zWnd.MouseMove(point.x + m_rcEngine.left, point.y + m_rcEngine.top));
+    Redraw(
+        ostrel::RouteMouseMove(m_hWnd, m_bTrackingMouse, m_zWnd, point.x + m_rcEngine.left, point.y + m_rcEngine.top));
     CWnd::OnMouseMove(nFlags, point);
 }
 
@@ -128,8 +121,7 @@ void CZWnd::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CZWnd::OnMouseLeave()
 {
-    m_bTrackingMouse = false;
-    Redraw(m_zWnd.MouseLeave());
+    Redraw(ostrel::RouteMouseLeave(m_bTrackingMouse, m_zWnd));
     CWnd::OnMouseLeave();
 }
 

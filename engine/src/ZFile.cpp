@@ -11,6 +11,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Reads or writes (`io`) until `size` bytes have gone, the file ends or it
+// fails; a signal does not cut it short. Answers the bytes done.
+template <class Byte, class Io>
+DWORD Transfer(Byte *buffer, DWORD size, Io io)
+{
+    DWORD done = 0;
+    while (done < size) {
+        const ssize_t n = io(buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
 ZFile::~ZFile() { Close(); }
 
 long ZFile::Open(const char *path, int mode)
@@ -53,32 +74,15 @@ DWORD ZFile::Read(void *buffer, DWORD size)
 {
     if (m_fd < 0 || !buffer)
         return 0;
-    DWORD done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(m_fd, static_cast<char *>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<DWORD>(n);
-    }
-    return done;
+    return Transfer(static_cast<char *>(buffer), size, [this](char *at, DWORD left) { return ::read(m_fd, at, left); });
 }
 
 DWORD ZFile::Write(const void *buffer, DWORD size)
 {
     if (m_fd < 0 || !buffer)
         return 0;
-    DWORD done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, static_cast<const char *>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<DWORD>(n);
-    }
-    return done;
+    return Transfer(static_cast<const char *>(buffer), size,
+                    [this](const char *at, DWORD left) { return ::write(m_fd, at, left); });
 }
 
 long ZFile::Seek(long offset, int origin)

@@ -36,6 +36,22 @@ void DrawFrame(ZSprite *picture, int frame, ZSprite *target, const RECT &rect, c
     picture->SetSrcRect(nullptr);
 }
 
+// What LoadButton and LoadButtonEx do once the pictures are in: the size
+// (unless the picture gives it), the tip, the owner and the visibility.
+void PlaceLoadedButton(ZWndButton *button, bool autoSize, const char *tip, DWORD style, const RECT &rect, CWnd *owner)
+{
+    if (!autoSize && rect.right > rect.left && rect.bottom > rect.top)
+        button->SetRect(rect);
+    if (tip && *tip) {
+        button->SetText(tip);
+        button->SetToolTip(tip);
+        button->AddState(OWS_TOOLTIP);
+    }
+    if (owner)
+        button->SetOwner(owner->GetSafeHwnd());
+    button->Show((style & WS_VISIBLE) != 0);
+}
+
 }  // namespace
 
 ZWndButton::~ZWndButton() { Release(); }
@@ -145,16 +161,7 @@ bool LoadButton(ZWndButton *button, const char *picture, ZGraph *graph, DWORD lo
         return false;
     if (button->LoadEx(graph, picture, rect.left, rect.top, id, parent, message, loadFlags) != S_OK)
         return false;
-    if (!autoSize && rect.right > rect.left && rect.bottom > rect.top)
-        button->SetRect(rect);
-    if (tip && *tip) {
-        button->SetText(tip);
-        button->SetToolTip(tip);
-        button->AddState(OWS_TOOLTIP);
-    }
-    if (owner)
-        button->SetOwner(owner->GetSafeHwnd());
-    button->Show((style & WS_VISIBLE) != 0);
+    PlaceLoadedButton(button, autoSize, tip, style, rect, owner);
     return true;
 }
 
@@ -211,16 +218,7 @@ bool LoadButtonEx(ZWndBtnEx *button, const char *normal, const char *checked, ZG
 {
     if (!button || button->LoadEx(graph, normal, checked, rect.left, rect.top, id, parent, message, loadFlags) != S_OK)
         return false;
-    if (!autoSize && rect.right > rect.left && rect.bottom > rect.top)
-        button->SetRect(rect);
-    if (tip && *tip) {
-        button->SetText(tip);
-        button->SetToolTip(tip);
-        button->AddState(OWS_TOOLTIP);
-    }
-    if (owner)
-        button->SetOwner(owner->GetSafeHwnd());
-    button->Show((style & WS_VISIBLE) != 0);
+    PlaceLoadedButton(button, autoSize, tip, style, rect, owner);
     return true;
 }
 

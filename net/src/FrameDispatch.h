@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Linkhaven25/Frames.h"
+#include "Transport.h"
 
 namespace Wirefold2::detail {
 
@@ -29,6 +30,15 @@ void DispatchFrame(Client &client, const wire::Frame &f)
             client.On(typename R::Tag{}, m);
         }
     });
+}
+
+// Once `link` is open: its frames go to `client`'s handlers, and
+// client->OnClosed(why) runs when it ends.
+template <class Client>
+void StartDispatch(Link &link, Client *client)
+{
+    link.Start([client](wire::Frame &f) { DispatchFrame(*client, f); },
+               [client](const std::string &why) { client->OnClosed(why); });
 }
 
 }  // namespace Wirefold2::detail

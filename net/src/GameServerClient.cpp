@@ -766,22 +766,19 @@ long GameServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
 {
     Release();
     Wait_Release();
-    if (!server)
-        return E_FAIL;
     detail::ProxyRoute route;
-    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, route))
+    if (!detail::RouteFromInit(server, proxyType, proxy, proxyUser, proxyPassword, route))
         return E_FAIL;
     // No loop runs now: the connection's state starts afresh.
     m_impl->released = m_impl->closedPosted = m_impl->refused = m_impl->ended = false;
     m_impl->offline = false;
     m_impl->loggedIn = false;
     Impl *impl = m_impl.get();
-    const std::string why = m_impl->loop.Open(
-        wire::kRoleGameClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
-            impl->connected = true;
-            link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
-                        [impl](const std::string &w) { impl->OnClosed(w); });
-        });
+    const std::string why = m_impl->loop.Open(wire::kRoleGameClient, *server, route,
+                                              [impl](const std::shared_ptr<detail::Link> &link) {
+                                                  impl->connected = true;
+                                                  detail::StartDispatch(*link, impl);
+                                              });
     if (!why.empty()) {
         detail::Log("GameServerClient::Init: %s", why.c_str());
         // A connection that never opened ends without notifications.

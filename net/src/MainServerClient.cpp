@@ -173,10 +173,8 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
 {
     Release();
     Wait_Release();
-    if (!server)
-        return E_FAIL;
     detail::ProxyRoute route;
-    if (!detail::ProxyFromInit(proxyType, proxy, proxyUser, proxyPassword, route))
+    if (!detail::RouteFromInit(server, proxyType, proxy, proxyUser, proxyPassword, route))
         return E_FAIL;
 
     // No loop runs now: the connection's state starts afresh.
@@ -191,13 +189,12 @@ long MainServerClient::Init(ZThreadSystem * /*threads: the connection runs on th
         m_verSha.clear();
     }
     Impl *impl = m_impl.get();
-    const std::string why = m_impl->loop.Open(
-        wire::kRoleMainClient, *server, route, [impl](const std::shared_ptr<detail::Link> &link) {
-            impl->connected = true;
-            link->Start([impl](wire::Frame &f) { detail::DispatchFrame(*impl, f); },
-                        [impl](const std::string &w) { impl->OnClosed(w); });
-            impl->Notify(MSC_CONNECTED, 0);
-        });
+    const std::string why = m_impl->loop.Open(wire::kRoleMainClient, *server, route,
+                                              [impl](const std::shared_ptr<detail::Link> &link) {
+                                                  impl->connected = true;
+                                                  detail::StartDispatch(*link, impl);
+                                                  impl->Notify(MSC_CONNECTED, 0);
+                                              });
     if (!why.empty()) {
         detail::Log("MainServerClient::Init: %s", why.c_str());
         Release();

@@ -122,6 +122,12 @@ bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, co
     return true;
 }
 
+bool RouteFromInit(const sockaddr_in *server, unsigned proxyType, const sockaddr_in *proxy, const char *user,
+                   const char *password, ProxyRoute &route)
+{
+    return server && ProxyFromInit(proxyType, proxy, user, password, route);
+}
+
 Link::Link(asio::io_context &io, std::uint16_t role)
     : Channel(io, tcp::socket(io), wire::kMaxPayload, SIZE_MAX, 16384),
       m_role(role),

@@ -38,6 +38,10 @@ asio::ip::tcp::endpoint EndpointOf(const sockaddr_in &address);
 // `proxy` with the given credentials, 4 the system's. False when the type is
 // unknown or its endpoint is missing.
 bool ProxyFromInit(unsigned type, const sockaddr_in *proxy, const char *user, const char *password, ProxyRoute &route);
+// The route of a client's Init arguments: false when `server` is missing or
+// the proxy cannot be used (as ProxyFromInit).
+bool RouteFromInit(const sockaddr_in *server, unsigned proxyType, const sockaddr_in *proxy, const char *user,
+                   const char *password, ProxyRoute &route);
 
 class Link : public wire::Channel {
 public:

@@ -121,4 +121,42 @@ TEST_F(ZWnd, OwnGraphChildDrawsFromItsOrigin)
     pane.DestroyWindow();
 }
 
+// The first move into an engine window asks for its leave message: when the
+// mouse goes, the widget under it loses its hover, and the next move into
+// the child window asks again. The child's widgets lie in back-screen
+// coordinates.
+TEST_F(ZWnd, WidgetsLoseTheirHoverWhenTheMouseLeavesTheWindow)
+{
+    Pane pane(host.GetGraph());
+    ASSERT_TRUE(pane.Create(nullptr, "Pane", WS_CHILD | WS_VISIBLE, RECT{100, 60, 260, 180}, &host, 12));
+    OstrelWnd onHost, onPane;
+    onHost.MoveWindow(20, 20, 30, 30);
+    host.GetzWnd()->AddChild(&onHost);
+    onPane.MoveWindow(110, 70, 30, 30);
+    pane.GetzWnd()->AddChild(&onPane);
+    struct Case {
+        const char *name;
+        HWND window;
+        VirtualOstrelWnd *root;
+        OstrelWnd *widget;
+        POINT at;  // client coordinates of the window
+        int rounds;
+    };
+    const Case cases[] = {
+        {"dialog", host.m_hWnd, host.GetzWnd(), &onHost, {25, 25}, 1},
+        {"child", pane.m_hWnd, pane.GetzWnd(), &onPane, {15, 15}, 2},
+    };
+    for (const Case &c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << " round " << round);
+            ASSERT_TRUE(platform::test::MoveMouse(c.window, c.at.x, c.at.y));
+            EXPECT_EQ(c.root->GetHover(), c.widget);
+            // Offscreen the mouse is not inside the window: the leave comes at once.
+            EXPECT_TRUE(platform::test::PumpUntil([&] { return c.root->GetHover() == nullptr; }, 2000));
+            EXPECT_FALSE(c.widget->HasState(OWS_HOVER));
+        }
+    }
+    pane.DestroyWindow();
+}
+
 }  // namespace
