@@ -453,6 +453,28 @@ std::string FolderForAsking(std::string *ownName)
     return WindowChannelFolder();
 }
 
+BOOL WindowGone()
+{
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
+// Sends a message request to the program behind a foreign window: TRUE when
+// it took the message; FALSE with ERROR_ACCESS_DENIED when it refused it, with
+// ERROR_INVALID_WINDOW_HANDLE when the window or its program is gone.
+BOOL Deliver(const std::string &folder, const ForeignKey &key, const FrameWriter &request)
+{
+    std::string answer;
+    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer))
+        return WindowGone();
+    FrameReader in(answer);
+    const std::uint8_t status = in.U8();
+    if (in.Complete() && status == kOk)
+        return TRUE;
+    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
 }  // namespace
 
 std::string WindowChannelFolder(std::string *why)
@@ -564,10 +586,8 @@ bool IsForeignHandle(HWND hWnd) { return reinterpret_cast<std::uintptr_t>(hWnd) 
 BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ForeignKey key;
-    if (!KeyOf(hWnd, &key)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!KeyOf(hWnd, &key))
+        return WindowGone();
     std::string own;
     const std::string folder = FolderForAsking(&own);
     FrameWriter request;
@@ -576,17 +596,7 @@ BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     request.U32(message);
     request.U64(static_cast<std::uint64_t>(wParam));
     request.U64(static_cast<std::uint64_t>(lParam));
-    std::string answer;
-    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    FrameReader in(answer);
-    const std::uint8_t status = in.U8();
-    if (in.Complete() && status == kOk)
-        return TRUE;
-    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return Deliver(folder, key, request);
 }
 
 LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -601,10 +611,8 @@ LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         return FALSE;
     }
     ForeignKey key;
-    if (!KeyOf(hWnd, &key)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!KeyOf(hWnd, &key))
+        return WindowGone();
     std::string own;
     const std::string folder = FolderForAsking(&own);
     FrameWriter request;
@@ -616,17 +624,7 @@ LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     request.Text(own);
     request.U64(static_cast<std::uint64_t>(data->dwData));
     request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
-    std::string answer;
-    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    FrameReader in(answer);
-    const std::uint8_t status = in.U8();
-    if (in.Complete() && status == kOk)
-        return TRUE;
-    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return Deliver(folder, key, request);
 }
 
 void PublishTopLevelWindows()
