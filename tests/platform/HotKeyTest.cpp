@@ -227,3 +227,29 @@ TEST(HotKeyTest, AWorkerThreadCanRegister)
     EXPECT_TRUE(platform::test::PumpUntil([&] { return owner.raw.size() == 1; }, 2000));
     owner.DestroyWindow();
 }
+
+TEST(HotKeyTest, AWorkerThreadSeesWhyItsCallFailed)
+{
+    CHotKeyOwner owner;
+    ASSERT_TRUE(owner.Make());
+    const HWND hwnd = owner.m_hWnd;
+    std::atomic<int> done{0};
+    std::atomic<BOOL> registered{TRUE}, unregistered{TRUE};
+    std::atomic<DWORD> registerError{0}, unregisterError{0};
+    std::thread worker([&] {
+        SetLastError(ERROR_SUCCESS);
+        registered = RegisterHotKey(hwnd, 4, MOD_CONTROL, 0);
+        registerError = GetLastError();
+        SetLastError(ERROR_SUCCESS);
+        unregistered = UnregisterHotKey(hwnd, 4);
+        unregisterError = GetLastError();
+        done = 1;
+    });
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return done.load() == 1; }, 5000));
+    worker.join();
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(registerError, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(unregistered);
+    EXPECT_EQ(unregisterError, static_cast<DWORD>(ERROR_HOTKEY_NOT_REGISTERED));
+    owner.DestroyWindow();
+}
