@@ -459,11 +459,23 @@ BOOL WindowGone()
     return FALSE;
 }
 
-// Sends a message request to the program behind a foreign window: TRUE when
-// it took the message; FALSE with ERROR_ACCESS_DENIED when it refused it, with
-// ERROR_INVALID_WINDOW_HANDLE when the window or its program is gone.
-BOOL Deliver(const std::string &folder, const ForeignKey &key, const FrameWriter &request)
+// Sends a message request of `kind` to the program behind a foreign window;
+// `body(request, own)` writes what follows the window (own: this program's
+// socket name). TRUE when it took the message; FALSE with ERROR_ACCESS_DENIED
+// when it refused it, with ERROR_INVALID_WINDOW_HANDLE when the window or its
+// program is gone.
+template <typename Body>
+BOOL Deliver(HWND hWnd, std::uint8_t kind, Body body)
 {
+    ForeignKey key;
+    if (!KeyOf(hWnd, &key))
+        return WindowGone();
+    std::string own;
+    const std::string folder = FolderForAsking(&own);
+    FrameWriter request;
+    request.U8(kind);
+    request.U64(key.remote);
+    body(request, own);
     std::string answer;
     if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer))
         return WindowGone();
@@ -585,18 +597,11 @@ bool IsForeignHandle(HWND hWnd) { return reinterpret_cast<std::uintptr_t>(hWnd) 
 
 BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ForeignKey key;
-    if (!KeyOf(hWnd, &key))
-        return WindowGone();
-    std::string own;
-    const std::string folder = FolderForAsking(&own);
-    FrameWriter request;
-    request.U8(kPost);
-    request.U64(key.remote);
-    request.U32(message);
-    request.U64(static_cast<std::uint64_t>(wParam));
-    request.U64(static_cast<std::uint64_t>(lParam));
-    return Deliver(folder, key, request);
+    return Deliver(hWnd, kPost, [&](FrameWriter &request, const std::string &) {
+        request.U32(message);
+        request.U64(static_cast<std::uint64_t>(wParam));
+        request.U64(static_cast<std::uint64_t>(lParam));
+    });
 }
 
 LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -610,21 +615,14 @@ LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    ForeignKey key;
-    if (!KeyOf(hWnd, &key))
-        return WindowGone();
-    std::string own;
-    const std::string folder = FolderForAsking(&own);
-    FrameWriter request;
-    request.U8(kCopyData);
-    request.U64(key.remote);
-    // The sending window, which the other program sees as one of its
-    // foreign handles.
-    request.U64(own.empty() ? 0 : static_cast<std::uint64_t>(wParam));
-    request.Text(own);
-    request.U64(static_cast<std::uint64_t>(data->dwData));
-    request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
-    return Deliver(folder, key, request);
+    return Deliver(hWnd, kCopyData, [&](FrameWriter &request, const std::string &own) {
+        // The sending window, which the other program sees as one of its
+        // foreign handles.
+        request.U64(own.empty() ? 0 : static_cast<std::uint64_t>(wParam));
+        request.Text(own);
+        request.U64(static_cast<std::uint64_t>(data->dwData));
+        request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
+    });
 }
 
 void PublishTopLevelWindows()
