@@ -840,12 +840,16 @@ BOOL CreateDirectory(LPCSTR pathName, LPSECURITY_ATTRIBUTES /*security*/)
     return TRUE;
 }
 
-BOOL RemoveDirectory(LPCSTR pathName)
+namespace {
+
+// Runs `call` (rmdir, chdir) on the folder `pathName` names; a name that is
+// not a folder fails with ERROR_DIRECTORY.
+BOOL OnFolder(LPCSTR pathName, int (*call)(const char *))
 {
     const std::string path = Mapped(pathName);
     if (path.empty())
         return FALSE;
-    if (::rmdir(path.c_str()) != 0) {
+    if (call(path.c_str()) != 0) {
         if (errno == ENOTDIR)
             SetLastError(ERROR_DIRECTORY);
         else
@@ -854,6 +858,10 @@ BOOL RemoveDirectory(LPCSTR pathName)
     }
     return TRUE;
 }
+
+}  // namespace
+
+BOOL RemoveDirectory(LPCSTR pathName) { return OnFolder(pathName, ::rmdir); }
 
 DWORD GetFileAttributes(LPCSTR fileName)
 {
@@ -984,20 +992,7 @@ DWORD GetCurrentDirectory(DWORD bufferLength, LPSTR buffer)
     return CopyOutPath(gbk, bufferLength, buffer);
 }
 
-BOOL SetCurrentDirectory(LPCSTR pathName)
-{
-    const std::string path = Mapped(pathName);
-    if (path.empty())
-        return FALSE;
-    if (::chdir(path.c_str()) != 0) {
-        if (errno == ENOTDIR)
-            SetLastError(ERROR_DIRECTORY);
-        else
-            SetPathError(errno, path);
-        return FALSE;
-    }
-    return TRUE;
-}
+BOOL SetCurrentDirectory(LPCSTR pathName) { return OnFolder(pathName, ::chdir); }
 
 DWORD GetTempPath(DWORD bufferLength, LPSTR buffer)
 {
