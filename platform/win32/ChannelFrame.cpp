@@ -5,35 +5,20 @@
 
 #include <cerrno>
 
+#include "win32/TransferAll.h"
+
 namespace platform::channel {
 namespace {
 
 bool ReadAll(int fd, char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::recv(fd, buffer + done, size - done, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return TransferAll(size, [&](std::size_t at, std::size_t left) { return ::recv(fd, buffer + at, left, 0); });
 }
 
 bool WriteAll(int fd, const char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::send(fd, buffer + done, size - done, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return TransferAll(size,
+                       [&](std::size_t at, std::size_t left) { return ::send(fd, buffer + at, left, MSG_NOSIGNAL); });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "win32/Error.h"
 #include "win32/FolderSync.h"
+#include "win32/TransferAll.h"
 
 namespace {
 
@@ -91,30 +92,13 @@ bool EnsureFolder(const std::string &folder)
 
 bool ReadAll(int fd, unsigned char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return platform::TransferAll(size, [&](std::size_t at, std::size_t left) { return ::read(fd, buffer + at, left); });
 }
 
 bool WriteAll(int fd, const unsigned char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, buffer + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return platform::TransferAll(size,
+                                 [&](std::size_t at, std::size_t left) { return ::write(fd, buffer + at, left); });
 }
 
 // 1: read; 0: no key file; -1: a key file that must not be used.
