@@ -2,7 +2,10 @@
 // with its parameters, unregistering, and hot keys freed with their window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -232,24 +235,24 @@ TEST(HotKeyTest, AWorkerThreadSeesWhyItsCallFailed)
 {
     CHotKeyOwner owner;
     ASSERT_TRUE(owner.Make());
-    const HWND hwnd = owner.m_hWnd;
-    std::atomic<int> done{0};
-    std::atomic<BOOL> registered{TRUE}, unregistered{TRUE};
-    std::atomic<DWORD> registerError{0}, unregisterError{0};
-    std::thread worker([&] {
+    // Each call's result and the last error the worker sees after it.
+    auto outcome = std::async(std::launch::async, [hwnd = owner.m_hWnd] {
+        std::array<DWORD, 4> seen{};
         SetLastError(ERROR_SUCCESS);
-        registered = RegisterHotKey(hwnd, 4, MOD_CONTROL, 0);
-        registerError = GetLastError();
+        seen[0] = static_cast<DWORD>(RegisterHotKey(hwnd, 4, MOD_CONTROL, 0));
+        seen[1] = GetLastError();
         SetLastError(ERROR_SUCCESS);
-        unregistered = UnregisterHotKey(hwnd, 4);
-        unregisterError = GetLastError();
-        done = 1;
+        seen[2] = static_cast<DWORD>(UnregisterHotKey(hwnd, 4));
+        seen[3] = GetLastError();
+        return seen;
     });
-    EXPECT_TRUE(platform::test::PumpUntil([&] { return done.load() == 1; }, 5000));
-    worker.join();
-    EXPECT_FALSE(registered);
-    EXPECT_EQ(registerError, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_FALSE(unregistered);
-    EXPECT_EQ(unregisterError, static_cast<DWORD>(ERROR_HOTKEY_NOT_REGISTERED));
+    // The calls wait for the UI thread: keep it turning.
+    EXPECT_TRUE(platform::test::PumpUntil(
+        [&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+    const std::array<DWORD, 4> seen = outcome.get();
+    EXPECT_EQ(seen[0], static_cast<DWORD>(FALSE));
+    EXPECT_EQ(seen[1], static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(seen[2], static_cast<DWORD>(FALSE));
+    EXPECT_EQ(seen[3], static_cast<DWORD>(ERROR_HOTKEY_NOT_REGISTERED));
     owner.DestroyWindow();
 }
