@@ -333,14 +333,7 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
 {
-    auto p = platform::FindHandle<ProcessObject>(process);
-    if (!p || !exitCode) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard lock(platform::WaitLock());
-    *exitCode = p->state->exitCode;
-    return TRUE;
+    return platform::ReadExitCode<ProcessObject>(process, exitCode);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode)
