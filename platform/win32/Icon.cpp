@@ -40,6 +40,15 @@ Registry &TheRegistry()
     return *r;
 }
 
+// Makes `icon` live: its handle from now until it is destroyed.
+HICON Track(IconObject *icon)
+{
+    Registry &r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.live.insert(icon);
+    return reinterpret_cast<HICON>(icon);
+}
+
 WORD Word(const unsigned char *p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD Dword(const unsigned char *p)
 {
@@ -143,10 +152,7 @@ HICON NewShape(int shape)
     icon->cursor = true;
     icon->shared = true;
     icon->shape = shape;
-    Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(icon);
-    return reinterpret_cast<HICON>(icon);
+    return Track(icon);
 }
 
 QImage Fit(QImage image, int cx, int cy)
@@ -195,10 +201,7 @@ HICON NewIcon(const QImage &image, bool cursor, QPoint hotspot, bool shared)
     icon->cursor = cursor;
     icon->hotspot = hotspot;
     icon->shared = shared;
-    Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(icon);
-    return reinterpret_cast<HICON>(icon);
+    return Track(icon);
 }
 
 bool DecodeIconBytes(const unsigned char *data, std::size_t size, int cx, int cy, QImage &image, QPoint *hotspot,

@@ -257,6 +257,18 @@ BOOL Fail(DWORD error = ERROR_INVALID_HANDLE)
     SetLastError(error);
     return FALSE;
 }
+
+// The live menu `menu` names and, in `item`, the new item the flags
+// describe; null, with ERROR_INVALID_HANDLE, when either is wrong.
+MenuObject *MenuForNewItem(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text, MenuItem &item)
+{
+    MenuObject *m = FindMenu(menu);
+    if (!m || !platform::MakeItem(flags, idOrSubMenu, text, item)) {
+        Fail();
+        return nullptr;
+    }
+    return m;
+}
 }  // namespace
 
 HMENU CreateMenu() { return platform::NewMenu(false); }
@@ -295,24 +307,20 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR menuName)
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text)
 {
-    MenuObject *m = FindMenu(menu);
     MenuItem item;
+    MenuObject *m = MenuForNewItem(menu, flags, idOrSubMenu, text, item);
     if (!m)
-        return Fail();
-    if (!platform::MakeItem(flags, idOrSubMenu, text, item))
-        return Fail();
+        return FALSE;
     m->items.push_back(std::move(item));
     return TRUE;
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text)
 {
-    MenuObject *m = FindMenu(menu);
     MenuItem item;
+    MenuObject *m = MenuForNewItem(menu, flags, idOrSubMenu, text, item);
     if (!m)
-        return Fail();
-    if (!platform::MakeItem(flags, idOrSubMenu, text, item))
-        return Fail();
+        return FALSE;
     if (flags & MF_BYPOSITION) {
         // A position past the end (0xFFFFFFFF included) appends.
         const std::size_t at = std::min<std::size_t>(position, m->items.size());
