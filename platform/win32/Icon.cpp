@@ -20,6 +20,7 @@
 #include "platform/Resources.h"
 #include "win32/Error.h"
 #include "win32/IconObject.h"
+#include "win32/LiveObjects.h"
 #include "win32/Module.h"
 #include "win32/Resource.h"
 #include "win32/WinUser.h"
@@ -188,10 +189,8 @@ QByteArray ReadHallFile(LPCSTR fileName)
 
 IconObject *FindIcon(HICON icon)
 {
-    auto *o = reinterpret_cast<IconObject *>(icon);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(o) ? o : nullptr;
+    return FindLive(reinterpret_cast<IconObject *>(icon), r.mutex, r.live);
 }
 
 HICON NewIcon(const QImage &image, bool cursor, QPoint hotspot, bool shared)

@@ -11,6 +11,7 @@
 #include "win32/Icon.h"
 #include "win32/IconObject.h"
 #include "win32/ImageListObject.h"
+#include "win32/LiveObjects.h"
 #include "win32/Resource.h"
 
 namespace platform {
@@ -81,10 +82,8 @@ int AddImage(ImageListObject &l, const QImage &picture)
 
 ImageListObject *FindImageList(HIMAGELIST list)
 {
-    auto *o = reinterpret_cast<ImageListObject *>(list);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(o) ? o : nullptr;
+    return FindLive(reinterpret_cast<ImageListObject *>(list), r.mutex, r.live);
 }
 
 QImage ImageListImage(HIMAGELIST list, int index)

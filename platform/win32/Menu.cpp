@@ -18,6 +18,7 @@
 #include "platform/TestHooks.h"
 #include "qt/QtText.h"
 #include "win32/Error.h"
+#include "win32/LiveObjects.h"
 #include "win32/MenuObject.h"
 #include "win32/Module.h"
 #include "win32/WinUser.h"
@@ -214,10 +215,8 @@ UINT RunPopup(MenuObject *m, HMENU menu, UINT flags, int x, int y, HWND owner)
 
 MenuObject *FindMenu(HMENU menu)
 {
-    auto *m = reinterpret_cast<MenuObject *>(menu);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(m) ? m : nullptr;
+    return FindLive(reinterpret_cast<MenuObject *>(menu), r.mutex, r.live);
 }
 
 namespace test {
