@@ -45,9 +45,7 @@ Registry &TheRegistry()
 HICON Track(IconObject *icon)
 {
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(icon);
-    return reinterpret_cast<HICON>(icon);
+    return AddLive<HICON>(icon, r.mutex, r.live);
 }
 
 WORD Word(const unsigned char *p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
@@ -445,11 +443,8 @@ BOOL DestroyIcon(HICON icon)
     }
     if (o->shared)
         return TRUE;
-    {
-        platform::Registry &r = platform::TheRegistry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(o);
-    }
+    platform::Registry &r = platform::TheRegistry();
+    platform::DropLive(o, r.mutex, r.live);
     delete o;
     return TRUE;
 }

@@ -113,9 +113,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow)
     if (initial > 0)
         l->images.reserve(static_cast<std::size_t>(initial));
     platform::Registry &r = platform::TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(l);
-    return reinterpret_cast<HIMAGELIST>(l);
+    return platform::AddLive<HIMAGELIST>(l, r.mutex, r.live);
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list)
@@ -123,11 +121,8 @@ BOOL ImageList_Destroy(HIMAGELIST list)
     ImageListObject *l = FindImageList(list);
     if (!l)
         return FALSE;
-    {
-        platform::Registry &r = platform::TheRegistry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(l);
-    }
+    platform::Registry &r = platform::TheRegistry();
+    platform::DropLive(l, r.mutex, r.live);
     delete l;
     return TRUE;
 }

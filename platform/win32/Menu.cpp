@@ -44,21 +44,16 @@ HMENU NewMenu(bool popup)
     auto *m = new MenuObject;
     m->popup = popup;
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(m);
-    return reinterpret_cast<HMENU>(m);
+    return AddLive<HMENU>(m, r.mutex, r.live);
 }
 
 void Destroy(MenuObject *m)
 {
     if (!m)
         return;
-    {
-        Registry &r = TheRegistry();
-        std::lock_guard lock(r.mutex);
-        if (!r.live.erase(m))
-            return;
-    }
+    Registry &r = TheRegistry();
+    if (!DropLive(m, r.mutex, r.live))
+        return;
     for (MenuItem &item : m->items)
         Destroy(item.sub);
     delete m;
