@@ -625,16 +625,29 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
     return static_cast<DWORD>(static_cast<unsigned long long>(result) & 0xFFFFFFFFu);
 }
 
-DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+namespace {
+
+// The status of the file a handle stands for; false, with the error set,
+// for a handle that is no open file or when it cannot be read.
+bool StatHandle(HANDLE file, struct stat &st)
 {
     const auto object = FileOf(file);
     if (!object)
-        return INVALID_FILE_SIZE;
-    struct stat st;
+        return false;
     if (::fstat(object->fd(), &st) != 0) {
         platform::SetLastErrorFromErrno(errno);
-        return INVALID_FILE_SIZE;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+{
+    struct stat st;
+    if (!StatHandle(file, st))
+        return INVALID_FILE_SIZE;
     const auto size = static_cast<unsigned long long>(st.st_size);
     if (fileSizeHigh != nullptr)
         *fileSizeHigh = static_cast<DWORD>(size >> 32);
@@ -669,14 +682,9 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite)
 {
-    const auto object = FileOf(file);
-    if (!object)
-        return FALSE;
     struct stat st;
-    if (::fstat(object->fd(), &st) != 0) {
-        platform::SetLastErrorFromErrno(errno);
+    if (!StatHandle(file, st))
         return FALSE;
-    }
     if (creation != nullptr)
         *creation = ToFileTime(st.st_ctim);
     if (lastAccess != nullptr)
