@@ -56,21 +56,8 @@ std::uint64_t FrameReader::Get(std::size_t n)
     return v;
 }
 
-std::string FrameReader::Text()
+std::string FrameReader::Take(std::size_t n, std::size_t limit)
 {
-    const std::size_t n = U16();
-    if (!m_good || n > kMaxText || m_bytes.size() - m_pos < n) {
-        m_good = false;
-        return {};
-    }
-    std::string text = m_bytes.substr(m_pos, n);
-    m_pos += n;
-    return text;
-}
-
-std::string FrameReader::Block(std::size_t limit)
-{
-    const std::size_t n = U32();
     if (!m_good || n > limit || m_bytes.size() - m_pos < n) {
         m_good = false;
         return {};
@@ -79,6 +66,10 @@ std::string FrameReader::Block(std::size_t limit)
     m_pos += n;
     return bytes;
 }
+
+std::string FrameReader::Text() { return Take(U16(), kMaxText); }
+
+std::string FrameReader::Block(std::size_t limit) { return Take(U32(), limit); }
 
 bool ReadFrame(int fd, std::size_t limit, std::string *payload)
 {
