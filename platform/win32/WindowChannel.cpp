@@ -453,6 +453,7 @@ std::string FolderForAsking(std::string *ownName)
     return WindowChannelFolder();
 }
 
+// The answer for a foreign window that is not, or no longer, there.
 BOOL WindowGone()
 {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
