@@ -70,6 +70,15 @@ bool FillSolid(DeviceContext &dc, const QRect &logical, COLORREF color)
     return FillWith(dc, logical, QBrush(ToColor(DrawColor(dc, color))));
 }
 
+// Readies a target image for writing its pixels as 32-bit words: ends any
+// painter still open on it and converts other depths.
+void TakeForPixels(QImage &img)
+{
+    EndExternalPainter(&img);
+    if (img.depth() != 32)
+        img = img.convertToFormat(QImage::Format_RGB32);
+}
+
 // Plots the pixels of a thin line from `a` to `b` (device units), without
 // the end point, with the DC's pen style, background and ROP2.
 void PlotLine(DeviceContext &dc, QImage &img, const QRegion &visible, QPoint a, QPoint b, int &styleStep)
@@ -163,9 +172,7 @@ bool DrawLines(DeviceContext &dc, const std::vector<QPoint> &points)
     QImage *img = Target(dc);
     if (!img || img->isNull())
         return false;
-    EndExternalPainter(img);
-    if (img->depth() != 32)
-        *img = img->convertToFormat(QImage::Format_RGB32);
+    TakeForPixels(*img);
     const QRegion visible = VisibleRegion(dc, *img);
     const QPoint o = Origin(dc);
     int step = 0;
@@ -179,9 +186,7 @@ QRgb Invert(QRgb p) { return p ^ 0x00FFFFFFu; }
 
 void InvertDevice(DeviceContext &dc, QImage &img, const QRegion &area)
 {
-    EndExternalPainter(&img);
-    if (img.depth() != 32)
-        img = img.convertToFormat(QImage::Format_RGB32);
+    TakeForPixels(img);
     const QRegion r = area & VisibleRegion(dc, img);
     for (const QRect &rect : r)
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -190,6 +195,31 @@ void InvertDevice(DeviceContext &dc, QImage &img, const QRegion &area)
                 line[x] = Invert(line[x]);
         }
     Changed(dc, r.boundingRect());
+}
+
+// Inverts a device area of the DC's target; false without a target image.
+BOOL InvertArea(DeviceContext &dc, const QRegion &area)
+{
+    QImage *img = Target(dc);
+    if (!img || img->isNull())
+        return FALSE;
+    InvertDevice(dc, *img, area);
+    return TRUE;
+}
+
+// Fills the rectangles of a logical region with a brush; marks `changed`
+// (logical) changed.
+BOOL FillRects(DeviceContext &dc, const QRegion &area, Brush *brush, const QRect &changed)
+{
+    QPainter p;
+    if (!BeginPainter(dc, p))
+        return FALSE;
+    const QBrush qb = MakeQBrush(dc, brush);
+    for (const QRect &rect : area)
+        p.fillRect(rect, qb);
+    p.end();
+    Changed(dc, ToDevice(dc, changed));
+    return TRUE;
 }
 
 }  // namespace
@@ -228,11 +258,7 @@ BOOL InvertRect(HDC hdc, const RECT *rect)
     DeviceContext *dc = FindDC(hdc);
     if (!dc || !rect)
         return FALSE;
-    QImage *img = Target(*dc);
-    if (!img || img->isNull())
-        return FALSE;
-    InvertDevice(*dc, *img, QRegion(ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom))));
-    return TRUE;
+    return InvertArea(*dc, QRegion(ToDevice(*dc, NormalRect(rect->left, rect->top, rect->right, rect->bottom))));
 }
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
@@ -242,15 +268,7 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
     Brush *b = ResolveBrush(brush);
     if (!dc || !r || !b)
         return FALSE;
-    QPainter p;
-    if (!BeginPainter(*dc, p))
-        return FALSE;
-    const QBrush qb = MakeQBrush(*dc, b);
-    for (const QRect &rect : r->region)
-        p.fillRect(rect, qb);
-    p.end();
-    Changed(*dc, ToDevice(*dc, r->region.boundingRect()));
-    return TRUE;
+    return FillRects(*dc, r->region, b, r->region.boundingRect());
 }
 
 BOOL PaintRgn(HDC hdc, HRGN region)
@@ -271,16 +289,7 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
     const QRegion &all = r->region;
     const QRegion inner = all & all.translated(width, 0) & all.translated(-width, 0) & all.translated(0, height) &
                           all.translated(0, -height);
-    const QRegion frame = all - inner;
-    QPainter p;
-    if (!BeginPainter(*dc, p))
-        return FALSE;
-    const QBrush qb = MakeQBrush(*dc, b);
-    for (const QRect &rect : frame)
-        p.fillRect(rect, qb);
-    p.end();
-    Changed(*dc, ToDevice(*dc, all.boundingRect()));
-    return TRUE;
+    return FillRects(*dc, all - inner, b, all.boundingRect());
 }
 
 BOOL InvertRgn(HDC hdc, HRGN region)
@@ -289,11 +298,7 @@ BOOL InvertRgn(HDC hdc, HRGN region)
     Region *r = FindRegion(region);
     if (!dc || !r)
         return FALSE;
-    QImage *img = Target(*dc);
-    if (!img || img->isNull())
-        return FALSE;
-    InvertDevice(*dc, *img, r->region.translated(Origin(*dc)));
-    return TRUE;
+    return InvertArea(*dc, r->region.translated(Origin(*dc)));
 }
 
 // ---- Shapes ------------------------------------------------------------------
@@ -312,41 +317,37 @@ QRect ShapeRect(const DeviceContext &dc, int left, int top, int right, int botto
     return QRect(r.left(), r.top(), r.width() - 1, r.height() - 1);
 }
 
+// Draws a GDI (l, t, r, b) shape with the DC's pen and brush: `draw` gets the
+// painter and the outline rectangle; an empty outline draws nothing.
+template <typename Draw>
+BOOL DrawShape(HDC hdc, int left, int top, int right, int bottom, Draw draw)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect r = ShapeRect(*dc, left, top, right, bottom);
+    if (r.width() < 0 || r.height() < 0)
+        return TRUE;
+    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) { draw(p, r); });
+}
+
 }  // namespace
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
-    DeviceContext *dc = FindDC(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect r = ShapeRect(*dc, left, top, right, bottom);
-    if (r.width() < 0 || r.height() < 0)
-        return TRUE;
-    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) { p.drawRect(r); });
+    return DrawShape(hdc, left, top, right, bottom, [](QPainter &p, const QRect &r) { p.drawRect(r); });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
-    DeviceContext *dc = FindDC(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect r = ShapeRect(*dc, left, top, right, bottom);
-    if (r.width() < 0 || r.height() < 0)
-        return TRUE;
-    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) { p.drawEllipse(r); });
+    return DrawShape(hdc, left, top, right, bottom, [](QPainter &p, const QRect &r) { p.drawEllipse(r); });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    DeviceContext *dc = FindDC(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect r = ShapeRect(*dc, left, top, right, bottom);
-    if (r.width() < 0 || r.height() < 0)
-        return TRUE;
-    const qreal rx = std::min(std::abs(ellipseWidth), r.width()) / 2.0;
-    const qreal ry = std::min(std::abs(ellipseHeight), r.height()) / 2.0;
-    return WithPainter(*dc, NormalRect(left, top, right, bottom), [&](QPainter &p) {
+    return DrawShape(hdc, left, top, right, bottom, [&](QPainter &p, const QRect &r) {
+        const qreal rx = std::min(std::abs(ellipseWidth), r.width()) / 2.0;
+        const qreal ry = std::min(std::abs(ellipseHeight), r.height()) / 2.0;
         if (rx < 1 || ry < 1)
             p.drawRect(r);
         else
@@ -486,9 +487,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT *rect)
     QRegion border(r);
     if (r.width() > 2 && r.height() > 2)
         border -= QRegion(r.adjusted(1, 1, -1, -1));
-    EndExternalPainter(img);
-    if (img->depth() != 32)
-        *img = img->convertToFormat(QImage::Format_RGB32);
+    TakeForPixels(*img);
     const QRegion area = border & VisibleRegion(*dc, *img);
     for (const QRect &br : area)
         for (int y = br.top(); y <= br.bottom(); ++y) {

@@ -5,35 +5,20 @@
 
 #include <cerrno>
 
+#include "win32/TransferAll.h"
+
 namespace platform::channel {
 namespace {
 
 bool ReadAll(int fd, char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::recv(fd, buffer + done, size - done, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return TransferAll(size, [&](std::size_t at, std::size_t left) { return ::recv(fd, buffer + at, left, 0); });
 }
 
 bool WriteAll(int fd, const char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::send(fd, buffer + done, size - done, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return TransferAll(size,
+                       [&](std::size_t at, std::size_t left) { return ::send(fd, buffer + at, left, MSG_NOSIGNAL); });
 }
 
 }  // namespace
@@ -71,21 +56,8 @@ std::uint64_t FrameReader::Get(std::size_t n)
     return v;
 }
 
-std::string FrameReader::Text()
+std::string FrameReader::Take(std::size_t n, std::size_t limit)
 {
-    const std::size_t n = U16();
-    if (!m_good || n > kMaxText || m_bytes.size() - m_pos < n) {
-        m_good = false;
-        return {};
-    }
-    std::string text = m_bytes.substr(m_pos, n);
-    m_pos += n;
-    return text;
-}
-
-std::string FrameReader::Block(std::size_t limit)
-{
-    const std::size_t n = U32();
     if (!m_good || n > limit || m_bytes.size() - m_pos < n) {
         m_good = false;
         return {};
@@ -94,6 +66,10 @@ std::string FrameReader::Block(std::size_t limit)
     m_pos += n;
     return bytes;
 }
+
+std::string FrameReader::Text() { return Take(U16(), kMaxText); }
+
+std::string FrameReader::Block(std::size_t limit) { return Take(U32(), limit); }
 
 bool ReadFrame(int fd, std::size_t limit, std::string *payload)
 {

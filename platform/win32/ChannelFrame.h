@@ -61,6 +61,9 @@ public:
 
 private:
     std::uint64_t Get(std::size_t n);
+    // The next `n` bytes; more than `limit` or than are left makes the
+    // payload bad.
+    std::string Take(std::size_t n, std::size_t limit);
     const std::string &m_bytes;
     std::size_t m_pos = 0;
     bool m_good = true;

@@ -22,6 +22,7 @@
 
 #include "win32/Error.h"
 #include "win32/FolderSync.h"
+#include "win32/TransferAll.h"
 
 namespace {
 
@@ -91,30 +92,13 @@ bool EnsureFolder(const std::string &folder)
 
 bool ReadAll(int fd, unsigned char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return platform::TransferAll(size, [&](std::size_t at, std::size_t left) { return ::read(fd, buffer + at, left); });
 }
 
 bool WriteAll(int fd, const unsigned char *buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, buffer + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return platform::TransferAll(size,
+                                 [&](std::size_t at, std::size_t left) { return ::write(fd, buffer + at, left); });
 }
 
 // 1: read; 0: no key file; -1: a key file that must not be used.
@@ -207,6 +191,18 @@ void BoxKey(const Key &userKey, const DATA_BLOB *entropy, Key &boxKey)
     sodium_memzero(&state, sizeof(state));
 }
 
+// The key that seals data for this user and `entropy`; false when the
+// user's key cannot be had (`create`: made when there is none yet).
+bool SealingKey(bool create, const DATA_BLOB *entropy, Key &boxKey)
+{
+    Key userKey;
+    if (!UserKey(userKey, create))
+        return false;
+    BoxKey(userKey, entropy, boxKey);
+    sodium_memzero(userKey.data(), userKey.size());
+    return true;
+}
+
 struct Wiped {
     std::vector<unsigned char> bytes;
     explicit Wiped(std::size_t size) : bytes(size) {}
@@ -273,14 +269,11 @@ BOOL CryptProtectData(DATA_BLOB *dataIn, LPCWSTR dataDescription, DATA_BLOB *opt
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
-    Key userKey;
-    if (!UserKey(userKey, true)) {
+    Key boxKey;
+    if (!SealingKey(true, optionalEntropy, boxKey)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    Key boxKey;
-    BoxKey(userKey, optionalEntropy, boxKey);
-    sodium_memzero(userKey.data(), userKey.size());
 
     Wiped plain(plainSize);
     const auto size32 = static_cast<DWORD>(descBytes);
@@ -323,14 +316,11 @@ BOOL CryptUnprotectData(DATA_BLOB *dataIn, LPWSTR *dataDescription, DATA_BLOB *o
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
-    Key userKey;
-    if (!UserKey(userKey, false)) {
+    Key boxKey;
+    if (!SealingKey(false, optionalEntropy, boxKey)) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
-    Key boxKey;
-    BoxKey(userKey, optionalEntropy, boxKey);
-    sodium_memzero(userKey.data(), userKey.size());
 
     const unsigned char *nonce = dataIn->pbData + sizeof(kMagic);
     const std::size_t boxSize = dataIn->cbData - kHeader;

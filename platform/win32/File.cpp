@@ -79,15 +79,6 @@ bool StatMapped(LPCSTR name, std::string &path, struct stat &st, bool ofLink = f
     return true;
 }
 
-FILETIME ToFileTime(const timespec &ts)
-{
-    const long long value = static_cast<long long>(ts.tv_sec) * 10000000LL + ts.tv_nsec / 100 + kUnixEpochIn100ns;
-    FILETIME ft;
-    ft.dwLowDateTime = static_cast<DWORD>(static_cast<unsigned long long>(value) & 0xFFFFFFFFu);
-    ft.dwHighDateTime = static_cast<DWORD>(static_cast<unsigned long long>(value) >> 32);
-    return ft;
-}
-
 long long FileTimeValue(const FILETIME &ft)
 {
     return static_cast<long long>((static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
@@ -101,16 +92,30 @@ FILETIME FromValue(long long value)
     return ft;
 }
 
-timespec ToTimespec(const FILETIME &ft)
+FILETIME ToFileTime(const timespec &ts)
+{
+    return FromValue(static_cast<long long>(ts.tv_sec) * 10000000LL + ts.tv_nsec / 100 + kUnixEpochIn100ns);
+}
+
+// The whole seconds since 1970 of a FILETIME, rounded down (earlier times
+// too); *rest: the 100 ns units past them, 0 to 9999999.
+long long SecondsSince1970(const FILETIME &ft, long long *rest)
 {
     const long long since1970 = FileTimeValue(ft) - kUnixEpochIn100ns;
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(since1970 / 10000000LL);
-    long long rest = since1970 % 10000000LL;
-    if (rest < 0) {
-        rest += 10000000LL;
-        --ts.tv_sec;
+    long long seconds = since1970 / 10000000LL;
+    *rest = since1970 % 10000000LL;
+    if (*rest < 0) {
+        *rest += 10000000LL;
+        --seconds;
     }
+    return seconds;
+}
+
+timespec ToTimespec(const FILETIME &ft)
+{
+    long long rest = 0;
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(SecondsSince1970(ft, &rest));
     ts.tv_nsec = static_cast<long>(rest * 100);
     return ts;
 }
@@ -620,16 +625,29 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD move
     return static_cast<DWORD>(static_cast<unsigned long long>(result) & 0xFFFFFFFFu);
 }
 
-DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+namespace {
+
+// The status of the file a handle stands for; false, with the error set,
+// for a handle that is no open file or when it cannot be read.
+bool StatHandle(HANDLE file, struct stat &st)
 {
     const auto object = FileOf(file);
     if (!object)
-        return INVALID_FILE_SIZE;
-    struct stat st;
+        return false;
     if (::fstat(object->fd(), &st) != 0) {
         platform::SetLastErrorFromErrno(errno);
-        return INVALID_FILE_SIZE;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+{
+    struct stat st;
+    if (!StatHandle(file, st))
+        return INVALID_FILE_SIZE;
     const auto size = static_cast<unsigned long long>(st.st_size);
     if (fileSizeHigh != nullptr)
         *fileSizeHigh = static_cast<DWORD>(size >> 32);
@@ -664,14 +682,9 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite)
 {
-    const auto object = FileOf(file);
-    if (!object)
-        return FALSE;
     struct stat st;
-    if (::fstat(object->fd(), &st) != 0) {
-        platform::SetLastErrorFromErrno(errno);
+    if (!StatHandle(file, st))
         return FALSE;
-    }
     if (creation != nullptr)
         *creation = ToFileTime(st.st_ctim);
     if (lastAccess != nullptr)
@@ -835,12 +848,16 @@ BOOL CreateDirectory(LPCSTR pathName, LPSECURITY_ATTRIBUTES /*security*/)
     return TRUE;
 }
 
-BOOL RemoveDirectory(LPCSTR pathName)
+namespace {
+
+// Runs `call` (rmdir, chdir) on the folder `pathName` names; a name that is
+// not a folder fails with ERROR_DIRECTORY.
+BOOL OnFolder(LPCSTR pathName, int (*call)(const char *))
 {
     const std::string path = Mapped(pathName);
     if (path.empty())
         return FALSE;
-    if (::rmdir(path.c_str()) != 0) {
+    if (call(path.c_str()) != 0) {
         if (errno == ENOTDIR)
             SetLastError(ERROR_DIRECTORY);
         else
@@ -849,6 +866,10 @@ BOOL RemoveDirectory(LPCSTR pathName)
     }
     return TRUE;
 }
+
+}  // namespace
+
+BOOL RemoveDirectory(LPCSTR pathName) { return OnFolder(pathName, ::rmdir); }
 
 DWORD GetFileAttributes(LPCSTR fileName)
 {
@@ -979,20 +1000,7 @@ DWORD GetCurrentDirectory(DWORD bufferLength, LPSTR buffer)
     return CopyOutPath(gbk, bufferLength, buffer);
 }
 
-BOOL SetCurrentDirectory(LPCSTR pathName)
-{
-    const std::string path = Mapped(pathName);
-    if (path.empty())
-        return FALSE;
-    if (::chdir(path.c_str()) != 0) {
-        if (errno == ENOTDIR)
-            SetLastError(ERROR_DIRECTORY);
-        else
-            SetPathError(errno, path);
-        return FALSE;
-    }
-    return TRUE;
-}
+BOOL SetCurrentDirectory(LPCSTR pathName) { return OnFolder(pathName, ::chdir); }
 
 DWORD GetTempPath(DWORD bufferLength, LPSTR buffer)
 {
@@ -1087,6 +1095,59 @@ DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size)
 
 // ---------------------------------------------------------------- times
 
+namespace {
+
+// The FILETIME of a checked calendar date and time of day.
+FILETIME FromCivil(int year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                   unsigned milliseconds)
+{
+    const long long seconds = static_cast<long long>(DaysFromCivil(year, month, day)) * 86400LL + hour * 3600LL +
+                              minute * 60LL + second;
+    return FromValue(seconds * 10000000LL + milliseconds * 10000LL + kUnixEpochIn100ns);
+}
+
+// Moves a FILETIME value from UTC to the local time zone; false when the C
+// library cannot place it.
+bool UtcToLocal(long long &value)
+{
+    const time_t seconds = static_cast<time_t>((value - kUnixEpochIn100ns) / 10000000LL);
+    struct tm local;
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return false;
+    value += static_cast<long long>(local.tm_gmtoff) * 10000000LL;
+    return true;
+}
+
+// Moves a FILETIME value from the local time zone to UTC; false when the C
+// library cannot place it.
+bool LocalToUtc(long long &value)
+{
+    const long long localSeconds = (value - kUnixEpochIn100ns) / 10000000LL;
+    const long long fraction = (value - kUnixEpochIn100ns) % 10000000LL;
+    const time_t asUtc = static_cast<time_t>(localSeconds);
+    struct tm broken;
+    if (::gmtime_r(&asUtc, &broken) == nullptr)
+        return false;
+    broken.tm_isdst = -1;
+    const time_t utc = ::mktime(&broken);
+    value = static_cast<long long>(utc) * 10000000LL + fraction + kUnixEpochIn100ns;
+    return true;
+}
+
+// *to = *from moved by `shift` between UTC and local time.
+BOOL ShiftFileTime(const FILETIME *from, LPFILETIME to, bool (*shift)(long long &value))
+{
+    long long value = from != nullptr ? FileTimeValue(*from) : 0;
+    if (from == nullptr || to == nullptr || !shift(value)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *to = FromValue(value);
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL DosDateTimeToFileTime(WORD fatDate, WORD fatTime, LPFILETIME fileTime)
 {
     const int year = 1980 + (fatDate >> 9);
@@ -1099,9 +1160,7 @@ BOOL DosDateTimeToFileTime(WORD fatDate, WORD fatTime, LPFILETIME fileTime)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const long long seconds = static_cast<long long>(DaysFromCivil(year, month, day)) * 86400LL + hour * 3600LL +
-                              minute * 60LL + second;
-    *fileTime = FromValue(seconds * 10000000LL + kUnixEpochIn100ns);
+    *fileTime = FromCivil(year, month, day, hour, minute, second, 0);
     return TRUE;
 }
 
@@ -1120,40 +1179,12 @@ BOOL FileTimeToDosDateTime(const FILETIME *fileTime, WORD *fatDate, WORD *fatTim
 
 BOOL FileTimeToLocalFileTime(const FILETIME *fileTime, LPFILETIME localFileTime)
 {
-    if (fileTime == nullptr || localFileTime == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const long long value = FileTimeValue(*fileTime);
-    const time_t seconds = static_cast<time_t>((value - kUnixEpochIn100ns) / 10000000LL);
-    struct tm local;
-    if (::localtime_r(&seconds, &local) == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *localFileTime = FromValue(value + static_cast<long long>(local.tm_gmtoff) * 10000000LL);
-    return TRUE;
+    return ShiftFileTime(fileTime, localFileTime, UtcToLocal);
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME *localFileTime, LPFILETIME fileTime)
 {
-    if (fileTime == nullptr || localFileTime == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const long long value = FileTimeValue(*localFileTime);
-    const long long localSeconds = (value - kUnixEpochIn100ns) / 10000000LL;
-    const long long fraction = (value - kUnixEpochIn100ns) % 10000000LL;
-    const time_t asUtc = static_cast<time_t>(localSeconds);
-    struct tm broken;
-    if (::gmtime_r(&asUtc, &broken) == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    broken.tm_isdst = -1;
-    const time_t utc = ::mktime(&broken);
-    *fileTime = FromValue(static_cast<long long>(utc) * 10000000LL + fraction + kUnixEpochIn100ns);
-    return TRUE;
+    return ShiftFileTime(localFileTime, fileTime, LocalToUtc);
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, LPFILETIME fileTime)
@@ -1164,10 +1195,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, LPFILETIME fileTime)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const long long seconds =
-        static_cast<long long>(DaysFromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay)) * 86400LL +
-        systemTime->wHour * 3600LL + systemTime->wMinute * 60LL + systemTime->wSecond;
-    *fileTime = FromValue(seconds * 10000000LL + systemTime->wMilliseconds * 10000LL + kUnixEpochIn100ns);
+    *fileTime = FromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay, systemTime->wHour,
+                          systemTime->wMinute, systemTime->wSecond, systemTime->wMilliseconds);
     return TRUE;
 }
 
@@ -1177,13 +1206,8 @@ BOOL FileTimeToSystemTime(const FILETIME *fileTime, LPSYSTEMTIME systemTime)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const long long since1970 = FileTimeValue(*fileTime) - kUnixEpochIn100ns;
-    long long seconds = since1970 / 10000000LL;
-    long long rest = since1970 % 10000000LL;
-    if (rest < 0) {
-        rest += 10000000LL;
-        --seconds;
-    }
+    long long rest = 0;
+    const long long seconds = SecondsSince1970(*fileTime, &rest);
     long long days = seconds / 86400LL;
     long long secOfDay = seconds % 86400LL;
     if (secOfDay < 0) {

@@ -2,10 +2,6 @@
 // on an X11 display each one is also grabbed on the root window.
 #include "win32/HotKey.h"
 
-#include <QCoreApplication>
-#include <QObject>
-#include <QThread>
-#include <QWidget>
 
 #include <algorithm>
 #include <mutex>
@@ -17,6 +13,8 @@
 #include "window/WindowRecord.h"
 #include "win32/Error.h"
 #include "win32/Sync.h"
+#include "win32/UiThreadCall.h"
+#include "win32/WidgetWatch.h"
 #include "win32/WinUser.h"
 
 namespace platform {
@@ -32,12 +30,6 @@ struct Registration {
 std::recursive_mutex g_lock;
 std::vector<Registration> g_keys;
 std::vector<HWND> g_watched;
-
-bool OnUiThread()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 bool SameCombination(const test::HotKeyState &s, UINT modifiers, UINT vk)
 {
@@ -63,17 +55,6 @@ void PurgeDead()
         }
     }
     std::erase_if(g_watched, [](HWND h) { return !IsLiveWindow(h); });
-}
-
-void WatchWindow(HWND hwnd)
-{
-    if (!hwnd || !OnUiThread() || std::find(g_watched.begin(), g_watched.end(), hwnd) != g_watched.end())
-        return;
-    WindowRecord *record = RecordOf(hwnd);
-    if (!record || !record->widget)
-        return;
-    g_watched.push_back(hwnd);
-    QObject::connect(record->widget.data(), &QObject::destroyed, [] { PurgeDead(); });
 }
 
 BOOL Register(HWND hWnd, int id, UINT modifiers, UINT vk, DWORD thread)
@@ -108,7 +89,7 @@ BOOL Register(HWND hWnd, int id, UINT modifiers, UINT vk, DWORD thread)
         return FALSE;
     }
     g_keys.push_back(r);
-    WatchWindow(hWnd);
+    WatchWidget(g_watched, hWnd, PurgeDead);
     return TRUE;
 }
 
@@ -174,33 +155,11 @@ std::vector<test::HotKeyState> HotKeyStates()
 BOOL RegisterHotKey(HWND hWnd, int id, UINT modifiers, UINT vk)
 {
     const DWORD thread = GetCurrentThreadId();
-    BOOL result = FALSE;
-    DWORD error = 0;
-    auto run = [&] {
-        result = platform::Register(hWnd, id, modifiers, vk, thread);
-        if (!result)
-            error = GetLastError();
-    };
-    if (!platform::RunOnUiThread(run))
-        run();
-    if (!result)
-        SetLastError(error);
-    return result;
+    return platform::CallOnUiThread([&] { return platform::Register(hWnd, id, modifiers, vk, thread); });
 }
 
 BOOL UnregisterHotKey(HWND hWnd, int id)
 {
     const DWORD thread = GetCurrentThreadId();
-    BOOL result = FALSE;
-    DWORD error = 0;
-    auto run = [&] {
-        result = platform::Unregister(hWnd, id, thread);
-        if (!result)
-            error = GetLastError();
-    };
-    if (!platform::RunOnUiThread(run))
-        run();
-    if (!result)
-        SetLastError(error);
-    return result;
+    return platform::CallOnUiThread([&] { return platform::Unregister(hWnd, id, thread); });
 }

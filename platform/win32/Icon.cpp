@@ -20,6 +20,7 @@
 #include "platform/Resources.h"
 #include "win32/Error.h"
 #include "win32/IconObject.h"
+#include "win32/LiveObjects.h"
 #include "win32/Module.h"
 #include "win32/Resource.h"
 #include "win32/WinUser.h"
@@ -38,6 +39,13 @@ Registry &TheRegistry()
 {
     static Registry *r = new Registry;  // never destroyed: icons may be released during exit
     return *r;
+}
+
+// Makes `icon` live: its handle from now until it is destroyed.
+HICON Track(IconObject *icon)
+{
+    Registry &r = TheRegistry();
+    return AddLive<HICON>(icon, r.mutex, r.live);
 }
 
 WORD Word(const unsigned char *p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
@@ -143,10 +151,7 @@ HICON NewShape(int shape)
     icon->cursor = true;
     icon->shared = true;
     icon->shape = shape;
-    Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(icon);
-    return reinterpret_cast<HICON>(icon);
+    return Track(icon);
 }
 
 QImage Fit(QImage image, int cx, int cy)
@@ -182,10 +187,8 @@ QByteArray ReadHallFile(LPCSTR fileName)
 
 IconObject *FindIcon(HICON icon)
 {
-    auto *o = reinterpret_cast<IconObject *>(icon);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(o) ? o : nullptr;
+    return FindLive(reinterpret_cast<IconObject *>(icon), r.mutex, r.live);
 }
 
 HICON NewIcon(const QImage &image, bool cursor, QPoint hotspot, bool shared)
@@ -195,10 +198,7 @@ HICON NewIcon(const QImage &image, bool cursor, QPoint hotspot, bool shared)
     icon->cursor = cursor;
     icon->hotspot = hotspot;
     icon->shared = shared;
-    Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(icon);
-    return reinterpret_cast<HICON>(icon);
+    return Track(icon);
 }
 
 bool DecodeIconBytes(const unsigned char *data, std::size_t size, int cx, int cy, QImage &image, QPoint *hotspot,
@@ -443,11 +443,8 @@ BOOL DestroyIcon(HICON icon)
     }
     if (o->shared)
         return TRUE;
-    {
-        platform::Registry &r = platform::TheRegistry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(o);
-    }
+    platform::Registry &r = platform::TheRegistry();
+    platform::DropLive(o, r.mutex, r.live);
     delete o;
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "win32/Icon.h"
 #include "win32/IconObject.h"
 #include "win32/ImageListObject.h"
+#include "win32/LiveObjects.h"
 #include "win32/Resource.h"
 
 namespace platform {
@@ -81,10 +82,8 @@ int AddImage(ImageListObject &l, const QImage &picture)
 
 ImageListObject *FindImageList(HIMAGELIST list)
 {
-    auto *o = reinterpret_cast<ImageListObject *>(list);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(o) ? o : nullptr;
+    return FindLive(reinterpret_cast<ImageListObject *>(list), r.mutex, r.live);
 }
 
 QImage ImageListImage(HIMAGELIST list, int index)
@@ -114,9 +113,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow)
     if (initial > 0)
         l->images.reserve(static_cast<std::size_t>(initial));
     platform::Registry &r = platform::TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(l);
-    return reinterpret_cast<HIMAGELIST>(l);
+    return platform::AddLive<HIMAGELIST>(l, r.mutex, r.live);
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list)
@@ -124,11 +121,8 @@ BOOL ImageList_Destroy(HIMAGELIST list)
     ImageListObject *l = FindImageList(list);
     if (!l)
         return FALSE;
-    {
-        platform::Registry &r = platform::TheRegistry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(l);
-    }
+    platform::Registry &r = platform::TheRegistry();
+    platform::DropLive(l, r.mutex, r.live);
     delete l;
     return TRUE;
 }

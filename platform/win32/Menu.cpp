@@ -18,6 +18,7 @@
 #include "platform/TestHooks.h"
 #include "qt/QtText.h"
 #include "win32/Error.h"
+#include "win32/LiveObjects.h"
 #include "win32/MenuObject.h"
 #include "win32/Module.h"
 #include "win32/WinUser.h"
@@ -43,21 +44,16 @@ HMENU NewMenu(bool popup)
     auto *m = new MenuObject;
     m->popup = popup;
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.live.insert(m);
-    return reinterpret_cast<HMENU>(m);
+    return AddLive<HMENU>(m, r.mutex, r.live);
 }
 
 void Destroy(MenuObject *m)
 {
     if (!m)
         return;
-    {
-        Registry &r = TheRegistry();
-        std::lock_guard lock(r.mutex);
-        if (!r.live.erase(m))
-            return;
-    }
+    Registry &r = TheRegistry();
+    if (!DropLive(m, r.mutex, r.live))
+        return;
     for (MenuItem &item : m->items)
         Destroy(item.sub);
     delete m;
@@ -214,10 +210,8 @@ UINT RunPopup(MenuObject *m, HMENU menu, UINT flags, int x, int y, HWND owner)
 
 MenuObject *FindMenu(HMENU menu)
 {
-    auto *m = reinterpret_cast<MenuObject *>(menu);
     Registry &r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(m) ? m : nullptr;
+    return FindLive(reinterpret_cast<MenuObject *>(menu), r.mutex, r.live);
 }
 
 namespace test {
@@ -257,6 +251,18 @@ BOOL Fail(DWORD error = ERROR_INVALID_HANDLE)
     SetLastError(error);
     return FALSE;
 }
+
+// The live menu `menu` names and, in `item`, the new item the flags
+// describe; null, with ERROR_INVALID_HANDLE, when either is wrong.
+MenuObject *MenuForNewItem(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text, MenuItem &item)
+{
+    MenuObject *m = FindMenu(menu);
+    if (!m || !platform::MakeItem(flags, idOrSubMenu, text, item)) {
+        Fail();
+        return nullptr;
+    }
+    return m;
+}
 }  // namespace
 
 HMENU CreateMenu() { return platform::NewMenu(false); }
@@ -295,24 +301,20 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR menuName)
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text)
 {
-    MenuObject *m = FindMenu(menu);
     MenuItem item;
+    MenuObject *m = MenuForNewItem(menu, flags, idOrSubMenu, text, item);
     if (!m)
-        return Fail();
-    if (!platform::MakeItem(flags, idOrSubMenu, text, item))
-        return Fail();
+        return FALSE;
     m->items.push_back(std::move(item));
     return TRUE;
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text)
 {
-    MenuObject *m = FindMenu(menu);
     MenuItem item;
+    MenuObject *m = MenuForNewItem(menu, flags, idOrSubMenu, text, item);
     if (!m)
-        return Fail();
-    if (!platform::MakeItem(flags, idOrSubMenu, text, item))
-        return Fail();
+        return FALSE;
     if (flags & MF_BYPOSITION) {
         // A position past the end (0xFFFFFFFF included) appends.
         const std::size_t at = std::min<std::size_t>(position, m->items.size());

@@ -16,6 +16,7 @@
 #include "platform/PathMap.h"
 #include "platform/ProgramFolder.h"
 #include "win32/Error.h"
+#include "win32/FolderSearch.h"
 
 namespace {
 
@@ -88,20 +89,6 @@ bool IsSystemLibrary(const std::string &name)
                        [&](const char *s) { return base == s; });
 }
 
-// `name` inside `folder`, ignoring ASCII case (an exact match first); "" when
-// nothing there has that name.
-std::string FindInFolder(const fs::path &folder, const std::string &name)
-{
-    std::error_code ec;
-    if (fs::exists(folder / name, ec))
-        return (folder / name).string();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (platform::SameNameIgnoringCase(it->path().filename().string(), name))
-            return it->path().string();
-    }
-    return {};
-}
-
 // An existing file for the mapped path, trying the ".so" of a ".dll".
 std::string ExistingLibrary(const std::string &posixPath)
 {
@@ -112,12 +99,12 @@ std::string ExistingLibrary(const std::string &posixPath)
     if (fs::is_regular_file(p, ec))
         return posixPath;
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    std::string found = FindInFolder(folder, p.filename().string());
+    std::string found = platform::FindInFolder(folder, p.filename().string());
     if (!found.empty() && fs::is_regular_file(found, ec))
         return found;
     if (EndsWithIgnoringCase(posixPath, ".dll")) {
         const std::string so = p.filename().string().substr(0, p.filename().string().size() - 4) + ".so";
-        found = FindInFolder(folder, so);
+        found = platform::FindInFolder(folder, so);
         if (!found.empty() && fs::is_regular_file(found, ec))
             return found;
     }

@@ -20,6 +20,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ShellTestHooks.h"
 #include "win32/Error.h"
+#include "win32/FolderSearch.h"
 #include "win32/Spawn.h"
 #include "win32/Waitable.h"
 
@@ -77,18 +78,6 @@ bool EndsWithExe(const std::string &s)
     return s.size() >= 4 && platform::CompareNoCase(std::string_view(s).substr(s.size() - 4), ".exe") == 0;
 }
 
-// `name` in `folder`, ignoring ASCII case; "" when absent.
-std::string FindInFolder(const fs::path &folder, const std::string &name)
-{
-    std::error_code ec;
-    if (fs::exists(folder / name, ec))
-        return (folder / name).string();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (platform::SameNameIgnoringCase(it->path().filename().string(), name))
-            return it->path().string();
-    return {};
-}
-
 std::string ExistingProgram(const std::string &posixPath)
 {
     std::error_code ec;
@@ -99,7 +88,7 @@ std::string ExistingProgram(const std::string &posixPath)
     if (EndsWithExe(posixPath)) {
         const fs::path p(posixPath);
         const std::string stem = p.filename().string().substr(0, p.filename().string().size() - 4);
-        const std::string found = FindInFolder(p.has_parent_path() ? p.parent_path() : fs::path("."), stem);
+        const std::string found = platform::FindInFolder(p.has_parent_path() ? p.parent_path() : fs::path("."), stem);
         if (!found.empty() && fs::is_regular_file(found, ec))
             return found;
     }
@@ -333,14 +322,7 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
 {
-    auto p = platform::FindHandle<ProcessObject>(process);
-    if (!p || !exitCode) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard lock(platform::WaitLock());
-    *exitCode = p->state->exitCode;
-    return TRUE;
+    return platform::ReadExitCode<ProcessObject>(process, exitCode);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode)

@@ -265,6 +265,25 @@ DWORD CopyList(const std::vector<std::string> &names, LPSTR out, DWORD size)
 
 std::string PathOf(LPCSTR fileName) { return fileName == nullptr ? std::string() : platform::MapPath(fileName); }
 
+// Reads the profile at `path` that a write changes: false, with the error
+// set, without a path or when the file cannot be read. A file that is not
+// there yet reads as an empty one, with `missing` set.
+bool LoadForChange(const std::string &path, IniFile &file, bool &missing)
+{
+    missing = false;
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (Load(path, file))
+        return true;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    missing = true;
+    file = IniFile();
+    return true;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, DWORD size,
@@ -359,19 +378,13 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     }
     const std::string path = PathOf(fileName);
-    if (path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
     std::lock_guard lock(g_profileMutex);
     IniFile file;
-    if (!Load(path, file)) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return FALSE;
-        if (key == nullptr || value == nullptr)
-            return TRUE;  // nothing to remove
-        file = IniFile();
-    }
+    bool missing = false;
+    if (!LoadForChange(path, file, missing))
+        return FALSE;
+    if (missing && (key == nullptr || value == nullptr))
+        return TRUE;  // nothing to remove
     const std::string_view sectionName = Trim(section);
     std::size_t end = 0;
     const std::size_t begin = FindSection(file, sectionName, end);
@@ -454,17 +467,11 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName)
     if (lines == nullptr)
         return WritePrivateProfileString(section, nullptr, nullptr, fileName);
     const std::string path = PathOf(fileName);
-    if (path.empty()) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
     std::lock_guard lock(g_profileMutex);
     IniFile file;
-    if (!Load(path, file)) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return FALSE;
-        file = IniFile();
-    }
+    bool missing = false;
+    if (!LoadForChange(path, file, missing))
+        return FALSE;
     std::vector<Line> body;
     for (const char *p = lines; *p != '\0'; p += std::strlen(p) + 1)
         body.push_back({std::string(p)});

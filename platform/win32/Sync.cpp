@@ -381,17 +381,7 @@ DWORD ResumeThread(HANDLE thread)
     return previous;
 }
 
-BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
-{
-    auto t = platform::FindHandle<Thread>(thread);
-    if (!t || !exitCode) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    std::lock_guard lock(platform::WaitLock());
-    *exitCode = t->state->exitCode;
-    return TRUE;
-}
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) { return platform::ReadExitCode<Thread>(thread, exitCode); }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }

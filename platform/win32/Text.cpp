@@ -278,22 +278,9 @@ int wsprintf(LPSTR dest, LPCSTR format, ...)
     return r < 0 ? 1024 : r;
 }
 
-int strcpy_s(char *dest, std::size_t destSize, const char *src)
-{
-    if (dest == nullptr || destSize == 0)
-        return EINVAL;
-    if (src == nullptr) {
-        dest[0] = '\0';
-        return EINVAL;
-    }
-    const std::size_t len = strnlen(src, destSize);
-    if (len >= destSize) {
-        dest[0] = '\0';
-        return ERANGE;
-    }
-    std::memmove(dest, src, len + 1);
-    return 0;
-}
+// strncpy_s counting up to the buffer's size: a string that does not fit
+// (with its terminator) is out of range.
+int strcpy_s(char *dest, std::size_t destSize, const char *src) { return strncpy_s(dest, destSize, src, destSize); }
 
 int strcat_s(char *dest, std::size_t destSize, const char *src)
 {

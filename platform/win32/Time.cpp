@@ -32,6 +32,18 @@ void FromTm(const std::tm &tm, long nanos, LPSYSTEMTIME out)
     out->wMilliseconds = static_cast<WORD>(nanos / 1000000L);
 }
 
+// The time now, broken down by `breakDown` (local time or UTC).
+void Now(LPSYSTEMTIME time, std::tm *(*breakDown)(const time_t *, std::tm *))
+{
+    if (!time)
+        return;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    breakDown(&ts.tv_sec, &tm);
+    FromTm(tm, ts.tv_nsec, time);
+}
+
 void FromUll(ULONGLONG v, LPFILETIME out)
 {
     out->dwLowDateTime = static_cast<DWORD>(v & 0xffffffffu);
@@ -46,27 +58,9 @@ DWORD timeGetTime() { return static_cast<DWORD>(BootMillis()); }
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
-void GetLocalTime(LPSYSTEMTIME time)
-{
-    if (!time)
-        return;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    localtime_r(&ts.tv_sec, &tm);
-    FromTm(tm, ts.tv_nsec, time);
-}
+void GetLocalTime(LPSYSTEMTIME time) { Now(time, localtime_r); }
 
-void GetSystemTime(LPSYSTEMTIME time)
-{
-    if (!time)
-        return;
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    gmtime_r(&ts.tv_sec, &tm);
-    FromTm(tm, ts.tv_nsec, time);
-}
+void GetSystemTime(LPSYSTEMTIME time) { Now(time, gmtime_r); }
 
 void GetSystemTimeAsFileTime(LPFILETIME time)
 {

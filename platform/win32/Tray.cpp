@@ -2,12 +2,8 @@
 // callback); where a system tray exists each one is also shown there.
 #include "win32/Tray.h"
 
-#include <QCoreApplication>
 #include <QIcon>
-#include <QObject>
 #include <QPixmap>
-#include <QThread>
-#include <QWidget>
 
 #include <cstring>
 #include <memory>
@@ -15,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Dbcs.h"
 #include "platform/TrayTestHooks.h"
 #include "qt/QtText.h"
@@ -23,6 +20,8 @@
 #include "window/WindowRecord.h"
 #include "win32/Error.h"
 #include "win32/IconObject.h"
+#include "win32/UiThreadCall.h"
+#include "win32/WidgetWatch.h"
 
 namespace platform {
 namespace {
@@ -37,12 +36,6 @@ std::recursive_mutex g_lock;
 std::vector<Icon> g_icons;
 // Windows whose widget we watch for destruction.
 std::vector<HWND> g_watched;
-
-bool OnUiThread()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 // A field of fixed size that may lack its terminator.
 std::string FieldText(const char *field, std::size_t size)
@@ -70,28 +63,13 @@ void PurgeDead()
     std::lock_guard lock(g_lock);
     for (auto it = g_icons.begin(); it != g_icons.end();) {
         // A shown icon is a Qt object of the UI thread: only that thread drops it.
-        if (!IsLiveWindow(it->state.hwnd) && (!it->shown || OnUiThread())) {
+        if (!IsLiveWindow(it->state.hwnd) && (!it->shown || IsUiThread())) {
             it = g_icons.erase(it);
         } else {
             ++it;
         }
     }
     std::erase_if(g_watched, [](HWND h) { return !IsLiveWindow(h); });
-}
-
-// The icons go with the window: when its widget is deleted.
-void WatchWindow(HWND hwnd)
-{
-    if (!OnUiThread())
-        return;
-    for (HWND h : g_watched)
-        if (h == hwnd)
-            return;
-    WindowRecord *record = RecordOf(hwnd);
-    if (!record || !record->widget)
-        return;
-    g_watched.push_back(hwnd);
-    QObject::connect(record->widget.data(), &QObject::destroyed, [] { PurgeDead(); });
 }
 
 Icon *Find(HWND hwnd, UINT id)
@@ -141,13 +119,14 @@ BOOL Apply(DWORD message, const NOTIFYICONDATA &data)
         Icon icon;
         icon.state.hwnd = data.hWnd;
         icon.state.id = data.uID;
-        if (OnUiThread() && SystemTrayAvailable()) {
+        if (IsUiThread() && SystemTrayAvailable()) {
             icon.shown = std::make_unique<TrayIcon>(data.hWnd, data.uID);
             icon.state.inSystemTray = true;
         }
         g_icons.push_back(std::move(icon));
         Take(g_icons.back(), data);
-        WatchWindow(data.hWnd);
+        // The icons go with the window: when its widget is deleted.
+        WatchWidget(g_watched, data.hWnd, PurgeDead);
         return TRUE;
     }
     case NIM_MODIFY: {
@@ -223,17 +202,6 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data)
         return FALSE;
     }
     // The tray lives on the UI thread; a call from a worker waits for it.
-    BOOL result = FALSE;
-    DWORD error = 0;
     const NOTIFYICONDATA copy = *data;
-    auto run = [&] {
-        result = platform::Apply(message, copy);
-        if (!result)
-            error = GetLastError();
-    };
-    if (!platform::RunOnUiThread(run))
-        run();
-    if (!result)
-        SetLastError(error);
-    return result;
+    return platform::CallOnUiThread([&] { return platform::Apply(message, copy); });
 }

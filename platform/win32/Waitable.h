@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/Handles.h"
+#include "win32/Error.h"
 
 namespace platform {
 
@@ -26,5 +27,21 @@ std::mutex &WaitLock();
 // Call after changing a waitable's state, with WaitLock() released or held.
 void WakeWaiters();
 std::condition_variable &WaitCondition();
+
+// The exit code behind a process or thread handle whose object is `Ended`
+// (its state->exitCode, read under WaitLock()); ERROR_INVALID_HANDLE for a
+// handle of another kind or no place to put the code.
+template <typename Ended>
+BOOL ReadExitCode(HANDLE handle, LPDWORD exitCode)
+{
+    auto ended = FindHandle<Ended>(handle);
+    if (!ended || !exitCode) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard lock(WaitLock());
+    *exitCode = ended->state->exitCode;
+    return TRUE;
+}
 
 }  // namespace platform

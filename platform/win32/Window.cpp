@@ -31,6 +31,58 @@ QPoint ClientOrigin(const WindowRecord *record) { return record->widget->mapToGl
 
 bool HasWidget(WindowRecord *record) { return record && record->widget; }
 
+// Answers a rectangle query: the desktop's rectangle from `ofScreen` given
+// the screen, a window's from `ofWindow` given its record (one with a widget).
+template <typename OfScreen, typename OfWindow>
+BOOL QueryRect(HWND hWnd, LPRECT rect, OfScreen ofScreen, OfWindow ofWindow)
+{
+    if (!rect)
+        return FALSE;
+    if (hWnd == DesktopHandle()) {
+        *rect = ofScreen(ScreenRect());
+        return TRUE;
+    }
+    WindowRecord *r = CheckedRecordOf(hWnd);
+    if (!HasWidget(r))
+        return FALSE;
+    *rect = ofWindow(r);
+    return TRUE;
+}
+
+// Moves *point by the screen position of the window's client area: `sign`
+// +1 from client to screen coordinates, -1 back. The desktop's client area
+// is the screen.
+BOOL MoveByClientOrigin(HWND hWnd, LPPOINT point, int sign)
+{
+    if (!point)
+        return FALSE;
+    if (hWnd == DesktopHandle())
+        return TRUE;
+    WindowRecord *r = CheckedRecordOf(hWnd);
+    if (!HasWidget(r))
+        return FALSE;
+    const QPoint origin = ClientOrigin(r);
+    point->x += sign * origin.x();
+    point->y += sign * origin.y();
+    return TRUE;
+}
+
+// Copies `text` into the caller's buffer, cut to fit; its length.
+int CopyText(LPSTR buffer, int maxCount, const std::string &text)
+{
+    return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), text.c_str()));
+}
+
+// Copies a text of another program's window (its title or class name);
+// 0 without room or when the window is gone.
+int CopyForeignText(HWND hWnd, LPSTR buffer, int maxCount, std::string ForeignWindow::*text)
+{
+    ForeignWindow foreign;
+    if (!buffer || maxCount <= 0 || !QueryForeignWindow(hWnd, &foreign))
+        return 0;
+    return CopyText(buffer, maxCount, foreign.*text);
+}
+
 }  // namespace
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -203,43 +255,35 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
 BOOL GetClientRect(HWND hWnd, LPRECT rect)
 {
-    if (!rect)
-        return FALSE;
-    if (hWnd == DesktopHandle()) {
-        const QRect s = ScreenRect();
-        *rect = RECT{0, 0, s.width(), s.height()};
-        return TRUE;
-    }
-    WindowRecord *r = CheckedRecordOf(hWnd);
-    if (!HasWidget(r))
-        return FALSE;
-    *rect = RECT{0, 0, r->widget->width() - VerticalBarWidth(r), r->widget->height()};
-    return TRUE;
+    return QueryRect(
+        hWnd, rect,
+        [](const QRect &s) {
+            return RECT{0, 0, s.width(), s.height()};
+        },
+        [](WindowRecord *r) {
+            return RECT{0, 0, r->widget->width() - VerticalBarWidth(r), r->widget->height()};
+        });
 }
 
 BOOL GetWindowRect(HWND hWnd, LPRECT rect)
 {
-    if (!rect)
-        return FALSE;
-    if (hWnd == DesktopHandle()) {
-        const QRect s = ScreenRect();
-        *rect = RECT{s.left(), s.top(), s.right() + 1, s.bottom() + 1};
-        return TRUE;
-    }
-    WindowRecord *r = CheckedRecordOf(hWnd);
-    if (!HasWidget(r))
-        return FALSE;
-    QWidget *w = r->widget;
-    QRect g;
-    if (w->isWindow()) {
-        g = w->frameGeometry();
-        if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_Created))
-            g = w->geometry();
-    } else {
-        g = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    }
-    *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    return TRUE;
+    return QueryRect(
+        hWnd, rect,
+        [](const QRect &s) {
+            return RECT{s.left(), s.top(), s.right() + 1, s.bottom() + 1};
+        },
+        [](WindowRecord *r) {
+            QWidget *w = r->widget;
+            QRect g;
+            if (w->isWindow()) {
+                g = w->frameGeometry();
+                if (!w->isVisible() && !w->testAttribute(Qt::WA_WState_Created))
+                    g = w->geometry();
+            } else {
+                g = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            }
+            return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        });
 }
 
 BOOL SetWindowText(HWND hWnd, LPCSTR text)
@@ -253,12 +297,8 @@ int GetWindowText(HWND hWnd, LPSTR buffer, int maxCount)
 {
     if (buffer && maxCount > 0)
         buffer[0] = '\0';
-    ForeignWindow foreign;
-    if (IsForeignHandle(hWnd)) {
-        if (!buffer || maxCount <= 0 || !QueryForeignWindow(hWnd, &foreign))
-            return 0;
-        return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), foreign.text.c_str()));
-    }
+    if (IsForeignHandle(hWnd))
+        return CopyForeignText(hWnd, buffer, maxCount, &ForeignWindow::text);
     if (!CheckedRecordOf(hWnd) || !buffer || maxCount <= 0)
         return 0;
     return static_cast<int>(
@@ -277,16 +317,12 @@ int GetWindowTextLength(HWND hWnd)
 
 int GetClassName(HWND hWnd, LPSTR buffer, int maxCount)
 {
-    ForeignWindow foreign;
-    if (IsForeignHandle(hWnd)) {
-        if (!buffer || maxCount <= 0 || !QueryForeignWindow(hWnd, &foreign))
-            return 0;
-        return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), foreign.className.c_str()));
-    }
+    if (IsForeignHandle(hWnd))
+        return CopyForeignText(hWnd, buffer, maxCount, &ForeignWindow::className);
     WindowRecord *r = CheckedRecordOf(hWnd);
     if (!r || !buffer || maxCount <= 0)
         return 0;
-    return static_cast<int>(CopyCut(buffer, static_cast<std::size_t>(maxCount), r->className.c_str()));
+    return CopyText(buffer, maxCount, r->className);
 }
 
 BOOL EnableWindow(HWND hWnd, BOOL enable)
@@ -706,35 +742,9 @@ int GetWindowRgn(HWND hWnd, HRGN region)
     return CombineRgn(region, r->region, nullptr, RGN_COPY);
 }
 
-BOOL ScreenToClient(HWND hWnd, LPPOINT point)
-{
-    if (!point)
-        return FALSE;
-    if (hWnd == DesktopHandle())
-        return TRUE;
-    WindowRecord *r = CheckedRecordOf(hWnd);
-    if (!HasWidget(r))
-        return FALSE;
-    const QPoint origin = ClientOrigin(r);
-    point->x -= origin.x();
-    point->y -= origin.y();
-    return TRUE;
-}
+BOOL ScreenToClient(HWND hWnd, LPPOINT point) { return MoveByClientOrigin(hWnd, point, -1); }
 
-BOOL ClientToScreen(HWND hWnd, LPPOINT point)
-{
-    if (!point)
-        return FALSE;
-    if (hWnd == DesktopHandle())
-        return TRUE;
-    WindowRecord *r = CheckedRecordOf(hWnd);
-    if (!HasWidget(r))
-        return FALSE;
-    const QPoint origin = ClientOrigin(r);
-    point->x += origin.x();
-    point->y += origin.y();
-    return TRUE;
-}
+BOOL ClientToScreen(HWND hWnd, LPPOINT point) { return MoveByClientOrigin(hWnd, point, +1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 {

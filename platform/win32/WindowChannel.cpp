@@ -453,6 +453,41 @@ std::string FolderForAsking(std::string *ownName)
     return WindowChannelFolder();
 }
 
+// The answer for a foreign window that is not, or no longer, there.
+BOOL WindowGone()
+{
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
+// Sends a message request of `kind` to the program behind a foreign window;
+// `body(request, own)` writes what follows the window (own: this program's
+// socket name). TRUE when it took the message; FALSE with ERROR_ACCESS_DENIED
+// when it refused it, with ERROR_INVALID_WINDOW_HANDLE when the window or its
+// program is gone.
+template <typename Body>
+BOOL Deliver(HWND hWnd, std::uint8_t kind, Body body)
+{
+    ForeignKey key;
+    if (!KeyOf(hWnd, &key))
+        return WindowGone();
+    std::string own;
+    const std::string folder = FolderForAsking(&own);
+    FrameWriter request;
+    request.U8(kind);
+    request.U64(key.remote);
+    body(request, own);
+    std::string answer;
+    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer))
+        return WindowGone();
+    FrameReader in(answer);
+    const std::uint8_t status = in.U8();
+    if (in.Complete() && status == kOk)
+        return TRUE;
+    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
 }  // namespace
 
 std::string WindowChannelFolder(std::string *why)
@@ -563,30 +598,11 @@ bool IsForeignHandle(HWND hWnd) { return reinterpret_cast<std::uintptr_t>(hWnd) 
 
 BOOL PostToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ForeignKey key;
-    if (!KeyOf(hWnd, &key)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    std::string own;
-    const std::string folder = FolderForAsking(&own);
-    FrameWriter request;
-    request.U8(kPost);
-    request.U64(key.remote);
-    request.U32(message);
-    request.U64(static_cast<std::uint64_t>(wParam));
-    request.U64(static_cast<std::uint64_t>(lParam));
-    std::string answer;
-    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    FrameReader in(answer);
-    const std::uint8_t status = in.U8();
-    if (in.Complete() && status == kOk)
-        return TRUE;
-    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return Deliver(hWnd, kPost, [&](FrameWriter &request, const std::string &) {
+        request.U32(message);
+        request.U64(static_cast<std::uint64_t>(wParam));
+        request.U64(static_cast<std::uint64_t>(lParam));
+    });
 }
 
 LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -600,33 +616,14 @@ LRESULT SendToForeignWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    ForeignKey key;
-    if (!KeyOf(hWnd, &key)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    std::string own;
-    const std::string folder = FolderForAsking(&own);
-    FrameWriter request;
-    request.U8(kCopyData);
-    request.U64(key.remote);
-    // The sending window, which the other program sees as one of its
-    // foreign handles.
-    request.U64(own.empty() ? 0 : static_cast<std::uint64_t>(wParam));
-    request.Text(own);
-    request.U64(static_cast<std::uint64_t>(data->dwData));
-    request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
-    std::string answer;
-    if (folder.empty() || !Ask(folder, key.socket, request.Payload(), &answer)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    FrameReader in(answer);
-    const std::uint8_t status = in.U8();
-    if (in.Complete() && status == kOk)
-        return TRUE;
-    SetLastError(in.Complete() && status == kRefused ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return Deliver(hWnd, kCopyData, [&](FrameWriter &request, const std::string &own) {
+        // The sending window, which the other program sees as one of its
+        // foreign handles.
+        request.U64(own.empty() ? 0 : static_cast<std::uint64_t>(wParam));
+        request.Text(own);
+        request.U64(static_cast<std::uint64_t>(data->dwData));
+        request.Block(std::string_view(static_cast<const char *>(data->lpData), data->cbData));
+    });
 }
 
 void PublishTopLevelWindows()

@@ -264,6 +264,21 @@ TEST_F(FileTest, Folders)
     EXPECT_EQ(temp[n - 1], '\\');
 }
 
+TEST_F(FileTest, FolderCallsTellAFileFromAMissingFolder)
+{
+    Put("plain.txt", "x");
+    for (auto call :
+         {+[](LPCSTR name) { return RemoveDirectory(name); }, +[](LPCSTR name) { return SetCurrentDirectory(name); }}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(call("PLAIN.TXT"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(call("nowhere\\deeper"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    }
+    EXPECT_TRUE(OnDisk("plain.txt"));
+}
+
 TEST_F(FileTest, ModuleFileName)
 {
     char path[MAX_PATH];

@@ -2,7 +2,10 @@
 // with its parameters, unregistering, and hot keys freed with their window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -225,5 +228,31 @@ TEST(HotKeyTest, AWorkerThreadCanRegister)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(platform::test::PressHotKey(MOD_CONTROL | MOD_ALT, 'Z'));
     EXPECT_TRUE(platform::test::PumpUntil([&] { return owner.raw.size() == 1; }, 2000));
+    owner.DestroyWindow();
+}
+
+TEST(HotKeyTest, AWorkerThreadSeesWhyItsCallFailed)
+{
+    CHotKeyOwner owner;
+    ASSERT_TRUE(owner.Make());
+    // Each call's result and the last error the worker sees after it.
+    auto outcome = std::async(std::launch::async, [hwnd = owner.m_hWnd] {
+        std::array<DWORD, 4> seen{};
+        SetLastError(ERROR_SUCCESS);
+        seen[0] = static_cast<DWORD>(RegisterHotKey(hwnd, 4, MOD_CONTROL, 0));
+        seen[1] = GetLastError();
+        SetLastError(ERROR_SUCCESS);
+        seen[2] = static_cast<DWORD>(UnregisterHotKey(hwnd, 4));
+        seen[3] = GetLastError();
+        return seen;
+    });
+    // The calls wait for the UI thread: keep it turning.
+    EXPECT_TRUE(platform::test::PumpUntil(
+        [&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+    const std::array<DWORD, 4> seen = outcome.get();
+    EXPECT_EQ(seen[0], static_cast<DWORD>(FALSE));
+    EXPECT_EQ(seen[1], static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(seen[2], static_cast<DWORD>(FALSE));
+    EXPECT_EQ(seen[3], static_cast<DWORD>(ERROR_HOTKEY_NOT_REGISTERED));
     owner.DestroyWindow();
 }

@@ -9,6 +9,7 @@
 #include "mfc/Wnd.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
+#include "win32/Error.h"
 #include "win32/Module.h"
 #include "win32/WinUser.h"
 
@@ -72,6 +73,29 @@ TEST(MenuTest, BuildInsertModifyAndRemove)
     EXPECT_FALSE(DestroyMenu(popup));
     EXPECT_EQ(GetMenuItemCount(popup), -1);
     EXPECT_FALSE(AppendMenu(popup, MF_STRING, 1, "x"));
+}
+
+TEST(MenuTest, AddingNeedsALiveMenuAndALiveSubMenu)
+{
+    HMENU popup = CreatePopupMenu();
+    HMENU gone = CreatePopupMenu();
+    ASSERT_TRUE(DestroyMenu(gone));
+    const auto gonePopup = reinterpret_cast<UINT_PTR>(gone);
+    struct Case {
+        HMENU menu;
+        UINT flags;
+        UINT_PTR idOrSubMenu;
+    };
+    for (const Case &c : {Case{gone, MF_STRING, 1}, Case{popup, MF_POPUP, gonePopup}}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(AppendMenu(c.menu, c.flags, c.idOrSubMenu, "x"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(InsertMenu(c.menu, 0, c.flags | MF_BYPOSITION, c.idOrSubMenu, "x"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    EXPECT_EQ(GetMenuItemCount(popup), 0);
+    DestroyMenu(popup);
 }
 
 TEST(MenuTest, DestroyTakesSubMenusAlong)

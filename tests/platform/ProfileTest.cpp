@@ -220,4 +220,17 @@ TEST_F(ProfileTest, WriteNewFileAndLfFiles)
     EXPECT_EQ(Read("lf.ini"), "[S]\na=1\nb=2\n; keep\n");
 }
 
+TEST_F(ProfileTest, WritesNeedAFileNameAndStartMissingFiles)
+{
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(WritePrivateProfileSection("A", "x=1\0", nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    ASSERT_TRUE(WritePrivateProfileSection("N", "a=1\0b=2\0", "fresh.ini"));
+    EXPECT_EQ(Read("fresh.ini"), "[N]\r\na=1\r\nb=2\r\n");
+}
+
 }  // namespace
