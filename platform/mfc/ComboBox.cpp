@@ -45,7 +45,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     cb::ComboBoxModel *combo = cb::ComboBoxOf(m_hWnd);
     if (!combo)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const cb::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return cb::ComboBoxProc(m_hWnd, combo, defaultProc).Dispatch(message, wParam, lParam);
 }
 

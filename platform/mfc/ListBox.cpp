@@ -41,7 +41,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     lb::ListBoxModel *list = lb::ListBoxOf(m_hWnd);
     if (!list)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const lb::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return lb::ListBoxProc(m_hWnd, list, defaultProc).Dispatch(message, wParam, lParam);
 }
 

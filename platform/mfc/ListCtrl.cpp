@@ -49,7 +49,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     lv::ListViewPane *pane = lv::PaneOf(m_hWnd);
     if (!pane)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const lv::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return lv::ListViewProc(m_hWnd, pane, defaultProc).Dispatch(message, wParam, lParam);
 }
 
