@@ -52,10 +52,8 @@ private:
     LRESULT OnCanUndo(WPARAM wParam, LPARAM lParam);
     LRESULT OnUndo(WPARAM wParam, LPARAM lParam);
     LRESULT OnEmptyUndoBuffer(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCut(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCopy(WPARAM wParam, LPARAM lParam);
-    LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
-    LRESULT OnClear(WPARAM wParam, LPARAM lParam);
+    // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR.
+    LRESULT OnClipboard(UINT message);
     LRESULT OnChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
 
