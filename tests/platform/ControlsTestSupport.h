@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mfc/Controls.h"
 #include "mfc/Wnd.h"
+#include "platform/DialogTemplate.h"
 #include "platform/TestHooks.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinUser.h"
@@ -178,6 +180,20 @@ inline std::string TextOf(HWND hwnd)
     return s;
 }
 
+// The texts of a list's items in order, each read with `text`
+// (CListBox::GetText, CComboBox::GetLBText).
+template <class Box>
+std::vector<std::string> ItemTexts(const Box &box, void (Box::*text)(int, CString &) const)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < box.GetCount(); ++i) {
+        CString s;
+        (box.*text)(i, s);
+        v.emplace_back(s.GetString());
+    }
+    return v;
+}
+
 // Types GBK text the way the keyboard delivers it: one WM_CHAR per byte.
 inline void TypeBytes(HWND hwnd, const std::string &gbk)
 {
@@ -186,5 +202,17 @@ inline void TypeBytes(HWND hwnd, const std::string &gbk)
 }
 
 inline LPARAM Pt(int x, int y) { return MAKELPARAM(x, y); }
+
+// A dialog template of `rect` holding `controls`, by default a visible popup.
+inline platform::DialogTemplate DialogOf(UINT id, RECT rect, std::vector<platform::ControlTemplate> controls,
+                                         DWORD style = WS_POPUP | WS_VISIBLE)
+{
+    platform::DialogTemplate t;
+    t.id = id;
+    t.rect = rect;
+    t.style = style;
+    t.controls = std::move(controls);
+    return t;
+}
 
 }  // namespace ctltest
