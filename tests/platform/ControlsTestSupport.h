@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -200,6 +201,17 @@ inline void TypeBytes(HWND hwnd, const std::string &gbk)
     for (unsigned char byte : gbk)
         ::SendMessage(hwnd, WM_CHAR, byte, 1);
 }
+
+// A table case's name as its test's name, each space written as '_'.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    }
+};
 
 inline LPARAM Pt(int x, int y) { return MAKELPARAM(x, y); }
 
