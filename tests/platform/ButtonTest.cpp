@@ -284,7 +284,7 @@ TEST(ButtonOwnerDrawTest, ParentWithOnDrawItemDrawsInstead)
 
 namespace {
 
-class CButtonDialog : public CDialog {
+class CButtonDialog : public CBindingDialog {
 public:
     COwnerButton m_owner;
     CButton m_check;
@@ -294,12 +294,6 @@ protected:
     {
         DDX_Control(pDX, 11, m_owner);
         DDX_Control(pDX, 12, m_check);
-    }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
     }
 };
 

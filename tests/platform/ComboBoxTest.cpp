@@ -205,24 +205,18 @@ BEGIN_MESSAGE_MAP(CReflectCombo, CComboBox)
     ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
-class CComboDialog : public CDialog {
+class CComboDialog : public CBindingDialog {
 public:
     CReflectCombo m_combo;
     int parentSelChanges = 0;
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override { DDX_Control(pDX, kCombo, m_combo); }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
-    }
     afx_msg void OnParentSel() { ++parentSelChanges; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CComboDialog, CDialog)
+BEGIN_MESSAGE_MAP(CComboDialog, CBindingDialog)
     ON_CBN_SELCHANGE(kCombo, OnParentSel)
 END_MESSAGE_MAP()
 

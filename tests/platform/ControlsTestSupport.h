@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mfc/Controls.h"
+#include "mfc/Dialog.h"
 #include "mfc/Wnd.h"
 #include "platform/DialogTemplate.h"
 #include "platform/TestHooks.h"
@@ -171,6 +172,18 @@ protected:
 };
 
 using CNoteParent = CRecordingParent<>;
+
+// A dialog that attaches its members to its template's controls as it
+// starts: OnInitDialog runs DoDataExchange through UpdateData(FALSE).
+class CBindingDialog : public CDialog {
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        UpdateData(FALSE);
+        return TRUE;
+    }
+};
 
 inline std::string TextOf(HWND hwnd)
 {

@@ -364,7 +364,7 @@ BEGIN_MESSAGE_MAP(CCountEdit, CEdit)
     ON_WM_CHAR()
 END_MESSAGE_MAP()
 
-class CEditDialog : public CDialog {
+class CEditDialog : public CBindingDialog {
 public:
     CCountEdit m_edit;
     std::vector<UINT> codes;
@@ -374,12 +374,6 @@ protected:
     {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, kEdit, m_edit);
-    }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {

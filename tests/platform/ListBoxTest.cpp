@@ -376,24 +376,18 @@ TEST(ListOwnerDrawTest, FixedOwnerDrawIsHandedBackToTheList)
 
 namespace {
 
-class CListDialog : public CDialog {
+class CListDialog : public CBindingDialog {
 public:
     CListBox m_list;
     int selChanges = 0;
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override { DDX_Control(pDX, kList, m_list); }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
-    }
     afx_msg void OnSel() { ++selChanges; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CListDialog, CDialog)
+BEGIN_MESSAGE_MAP(CListDialog, CBindingDialog)
     ON_LBN_SELCHANGE(kList, OnSel)
 END_MESSAGE_MAP()
 
