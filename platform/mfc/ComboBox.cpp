@@ -4,6 +4,7 @@
 #include "mfc/ComboBox.h"
 
 #include "controls/ComboBoxProc.h"
+#include "mfc/ListItemText.h"
 #include "platform/WindowClasses.h"
 #include "controls/widgets/CtlCommon.h"
 #include "controls/widgets/ComboBoxWidget.h"
@@ -85,14 +86,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 }
 void CComboBox::GetLBText(int nIndex, CString &rString) const
 {
-    const int len = GetLBTextLen(nIndex);
-    if (len == CB_ERR) {
-        rString.Empty();
-        return;
-    }
-    char *buf = rString.GetBuffer(len);
-    GetLBText(nIndex, buf);
-    rString.ReleaseBuffer(len);
+    ReadItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 int CComboBox::GetLBTextLen(int nIndex) const
 {

@@ -4,6 +4,7 @@
 #include "mfc/ListBox.h"
 
 #include "controls/ListBoxProc.h"
+#include "mfc/ListItemText.h"
 #include "platform/WindowClasses.h"
 #include "controls/widgets/CtlCommon.h"
 #include "controls/widgets/ListBoxWidget.h"
@@ -79,14 +80,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 }
 void CListBox::GetText(int nIndex, CString &rString) const
 {
-    const int len = GetTextLen(nIndex);
-    if (len == LB_ERR) {
-        rString.Empty();
-        return;
-    }
-    char *buf = rString.GetBuffer(len);
-    GetText(nIndex, buf);
-    rString.ReleaseBuffer(len);
+    ReadItemText(*this, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString);
 }
 int CListBox::GetTextLen(int nIndex) const
 {
