@@ -21,7 +21,6 @@ public:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    Item &ItemOf(int i) { return m_c->m_items[static_cast<size_t>(i)]; }
     LRESULT Find(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT EditField(UINT message);
     LRESULT FocusChanged(UINT message, WPARAM wParam, LPARAM lParam);
