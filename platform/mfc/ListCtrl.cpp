@@ -17,16 +17,19 @@ platform::ControlClassRegistrar s_listview(WC_LISTVIEW, []() -> CWnd * { return 
 // The item structure the MFC members' separate arguments stand for.
 LVITEM ItemOf(UINT mask, int item, int subItem, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam)
 {
-    LVITEM it{};
-    it.mask = mask;
-    it.iItem = item;
-    it.iSubItem = subItem;
-    it.pszText = const_cast<LPSTR>(text);
-    it.iImage = image;
-    it.state = state;
-    it.stateMask = stateMask;
-    it.lParam = lParam;
-    return it;
+    return LVITEM{.mask = mask,
+                  .iItem = item,
+                  .iSubItem = subItem,
+                  .state = state,
+                  .stateMask = stateMask,
+                  .pszText = const_cast<LPSTR>(text),
+                  .cchTextMax = 0,
+                  .iImage = image,
+                  .lParam = lParam,
+                  .iIndent = 0,
+                  .iGroupId = 0,
+                  .cColumns = 0,
+                  .puColumns = nullptr};
 }
 
 }  // namespace
