@@ -142,6 +142,17 @@ LRESULT SetItemDataAnswer(Model &box, int i, LPARAM data)
     return 0;
 }
 
+// The picture a button's BM_GETIMAGE or a static's STM_GETIMAGE asks for
+// by its type (IMAGE_BITMAP, IMAGE_ICON); 0 for another type.
+inline LRESULT PictureOfType(WPARAM type, HBITMAP bitmap, HICON icon)
+{
+    if (type == IMAGE_BITMAP)
+        return reinterpret_cast<LRESULT>(bitmap);
+    if (type == IMAGE_ICON)
+        return reinterpret_cast<LRESULT>(icon);
+    return 0;
+}
+
 // Colours the parent picks through WM_CTLCOLOR*: text colour, background
 // mode, and the brush (null or hollow: nothing is filled).
 struct CtlColors {
