@@ -1,5 +1,5 @@
 // The page's body: its text and its scroll values.
-#include "ComObject.h"
+#include "PageDispatch.h"
 #include "PageObjects.h"
 #include "mfc/WebPageScripts.h"
 
@@ -10,7 +10,7 @@ namespace {
 // type, the root element in a standards page.
 #define HALL_SCROLLER "(document.scrollingElement||document.body)"
 
-class PageBody final : public ComObject<IHTMLElement>, public IHTMLElement2 {
+class PageBody final : public PageDispatch<IHTMLElement, IHTMLElement2> {
 public:
     explicit PageBody(HWND browser) : m_browser(browser) {}
 
@@ -21,31 +21,6 @@ public:
         return Answer(
             riid, out,
             {{&IID_IUnknown, self}, {&IID_IDispatch, self}, {&IID_IHTMLElement, self}, {&IID_IHTMLElement2, second}});
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ComObject::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return ComObject::Release(); }
-
-    STDMETHODIMP GetTypeInfoCount(UINT *count) override
-    {
-        if (count)
-            *count = 0;
-        return count ? S_OK : E_POINTER;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo **info) override
-    {
-        if (info)
-            *info = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR *, UINT count, LCID, DISPID *ids) override
-    {
-        for (UINT i = 0; ids && i < count; ++i)
-            ids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
     }
 
     STDMETHODIMP get_innerText(BSTR *p) override { return Text(QStringLiteral("innerText"), p); }
@@ -69,35 +44,18 @@ public:
 private:
     HRESULT Text(const QString &property, BSTR *out)
     {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!OnPageThread())
-            return RPC_E_WRONG_THREAD;
-        QVariant value;
-        const HRESULT hr = ReadPage(
+        return ReadPageInto(
             m_browser,
             QStringLiteral("(function(b){return b?String(b[%1]):'';})(document.body)").arg(ScriptLiteral(property)),
-            value);
-        if (SUCCEEDED(hr))
-            *out = BstrOf(value.toString());
-        return hr;
+            out, BSTR(nullptr), [](const QVariant &value) { return BstrOf(value.toString()); });
     }
 
     HRESULT Number(const QString &expression, long *out)
     {
-        if (!out)
-            return E_POINTER;
-        *out = 0;
-        if (!OnPageThread())
-            return RPC_E_WRONG_THREAD;
-        QVariant value;
-        const HRESULT hr = ReadPage(
+        return ReadPageInto(
             m_browser,
-            QStringLiteral("(function(){try{return Math.round(%1)||0;}catch(e){return 0;}})()").arg(expression), value);
-        if (SUCCEEDED(hr))
-            *out = static_cast<long>(value.toLongLong());
-        return hr;
+            QStringLiteral("(function(){try{return Math.round(%1)||0;}catch(e){return 0;}})()").arg(expression), out,
+            0L, [](const QVariant &value) { return static_cast<long>(value.toLongLong()); });
     }
 
     HWND m_browser;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
-#include "ComObject.h"
+#include "PageDispatch.h"
 #include "PageObjects.h"
 #include "com/Stream.h"
 #include "mfc/WebPageScripts.h"
@@ -30,7 +30,7 @@ QString DocumentText(const QByteArray &bytes)
     return FromGbk(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-class PageDocument final : public ComObject<IHTMLDocument2>, public IPersistStreamInit {
+class PageDocument final : public PageDispatch<IHTMLDocument2, IPersistStreamInit> {
 public:
     explicit PageDocument(HWND browser) : m_browser(browser) {}
 
@@ -44,69 +44,13 @@ public:
                        {&IID_IHTMLDocument2, self},
                        {&IID_IPersistStreamInit, persist}});
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ComObject::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return ComObject::Release(); }
 
-    // The document's own members are reached through its interfaces.
-    STDMETHODIMP GetTypeInfoCount(UINT *count) override
-    {
-        if (count)
-            *count = 0;
-        return count ? S_OK : E_POINTER;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo **info) override
-    {
-        if (info)
-            *info = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR *, UINT count, LCID, DISPID *ids) override
-    {
-        for (UINT i = 0; ids && i < count; ++i)
-            ids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-
-    STDMETHODIMP get_Script(IDispatch **script) override
-    {
-        if (!script)
-            return E_POINTER;
-        *script = nullptr;
-        if (!OnPageThread())
-            return RPC_E_WRONG_THREAD;
-        if (!HasBrowserPage(m_browser))
-            return E_FAIL;
-        *script = NewPageScript(m_browser);
-        return S_OK;
-    }
-    STDMETHODIMP get_body(IHTMLElement **body) override
-    {
-        if (!body)
-            return E_POINTER;
-        *body = nullptr;
-        if (!OnPageThread())
-            return RPC_E_WRONG_THREAD;
-        if (!HasBrowserPage(m_browser))
-            return E_FAIL;
-        *body = NewPageBody(m_browser);
-        return S_OK;
-    }
+    STDMETHODIMP get_Script(IDispatch **script) override { return NewObject(script, NewPageScript); }
+    STDMETHODIMP get_body(IHTMLElement **body) override { return NewObject(body, NewPageBody); }
     STDMETHODIMP get_title(BSTR *title) override
     {
-        if (!title)
-            return E_POINTER;
-        *title = nullptr;
-        if (!OnPageThread())
-            return RPC_E_WRONG_THREAD;
-        QVariant value;
-        const HRESULT hr = ReadPage(m_browser, QStringLiteral("document.title"), value);
-        if (SUCCEEDED(hr))
-            *title = BstrOf(value.toString());
-        return hr;
+        return ReadPageInto(m_browser, QStringLiteral("document.title"), title, BSTR(nullptr),
+                            [](const QVariant &value) { return BstrOf(value.toString()); });
     }
 
     // IPersistStreamInit: the stream's bytes replace the page's content in
@@ -142,6 +86,21 @@ public:
     }
 
 private:
+    // A new object over the page, made by `make`; E_FAIL without a page.
+    template <typename Interface>
+    HRESULT NewObject(Interface **out, Interface *(*make)(HWND))
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!OnPageThread())
+            return RPC_E_WRONG_THREAD;
+        if (!HasBrowserPage(m_browser))
+            return E_FAIL;
+        *out = make(m_browser);
+        return S_OK;
+    }
+
     HRESULT Replace(const QString &html)
     {
         const QString script = QStringLiteral("(function(h){document.open();document.write(h);document.close();})(%1)")

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "ComObject.h"
 #include "com/HtmlDocument.h"
 
 namespace platform::com {
@@ -26,5 +27,23 @@ BSTR BstrOf(const QString &text);
 // Runs `expression` in the page after everything queued and gives its
 // value; E_FAIL without a page, E_PENDING when no answer came in time.
 HRESULT ReadPage(HWND browser, const QString &expression, QVariant &value);
+
+// A getter's read of the page: `*out` holds `empty` until the value of
+// `expression` arrives and `convert` turns it into `*out`. E_POINTER without
+// `out`, RPC_E_WRONG_THREAD off the page's thread, else as ReadPage.
+template <typename T, typename Convert>
+HRESULT ReadPageInto(HWND browser, const QString &expression, T *out, T empty, Convert convert)
+{
+    if (!out)
+        return E_POINTER;
+    *out = empty;
+    if (!OnPageThread())
+        return RPC_E_WRONG_THREAD;
+    QVariant value;
+    const HRESULT hr = ReadPage(browser, expression, value);
+    if (SUCCEEDED(hr))
+        *out = convert(value);
+    return hr;
+}
 
 }  // namespace platform::com

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ComObject.h"
+#include "PageDispatch.h"
 #include "PageObjects.h"
 #include "mfc/WebPageScripts.h"
 
@@ -148,7 +148,7 @@ const char kWaitedCall[] =
 const char kQueuedCall[] =
     "(function(c){try{var f=window[c[0]];if(typeof f==='function')f.apply(window,c[1]);}catch(e){}})(%1)";
 
-class PageScript final : public ComObject<IDispatch> {
+class PageScript final : public PageDispatch<IDispatch> {
 public:
     explicit PageScript(HWND browser) : m_browser(browser) {}
 
@@ -156,18 +156,6 @@ public:
     {
         IDispatch *self = this;
         return Answer(riid, out, {{&IID_IUnknown, self}, {&IID_IDispatch, self}});
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT *count) override
-    {
-        if (count)
-            *count = 0;
-        return count ? S_OK : E_POINTER;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo **info) override
-    {
-        if (info)
-            *info = nullptr;
-        return E_NOTIMPL;
     }
 
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR *names, UINT count, LCID, DISPID *ids) override

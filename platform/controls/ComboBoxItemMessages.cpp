@@ -57,35 +57,16 @@ LRESULT ComboBoxProc::OnSetCurSel(WPARAM wParam, LPARAM)
 
 LRESULT ComboBoxProc::OnGetLBText(WPARAM wParam, LPARAM lParam)
 {
-    const int idx = Index(wParam);
-    if (!m_c->Valid(idx))
-        return CB_ERR;
-    return ctl::CopyItemText(ItemOf(idx).text, ItemOf(idx).data, m_c->HasStrings(), reinterpret_cast<char *>(lParam));
+    return ctl::ItemTextAnswer(*m_c, Index(wParam), lParam);
 }
 
-LRESULT ComboBoxProc::OnGetLBTextLen(WPARAM wParam, LPARAM)
-{
-    const int idx = Index(wParam);
-    if (!m_c->Valid(idx))
-        return CB_ERR;
-    return ctl::ItemTextLength(ItemOf(idx).text, m_c->HasStrings());
-}
+LRESULT ComboBoxProc::OnGetLBTextLen(WPARAM wParam, LPARAM) { return ctl::ItemTextLengthAnswer(*m_c, Index(wParam)); }
 
-LRESULT ComboBoxProc::OnGetItemData(WPARAM wParam, LPARAM)
-{
-    const int idx = Index(wParam);
-    if (!m_c->Valid(idx))
-        return CB_ERR;
-    return static_cast<LRESULT>(ItemOf(idx).data);
-}
+LRESULT ComboBoxProc::OnGetItemData(WPARAM wParam, LPARAM) { return ctl::ItemDataAnswer(*m_c, Index(wParam)); }
 
 LRESULT ComboBoxProc::OnSetItemData(WPARAM wParam, LPARAM lParam)
 {
-    const int idx = Index(wParam);
-    if (!m_c->Valid(idx))
-        return CB_ERR;
-    ItemOf(idx).data = static_cast<DWORD_PTR>(lParam);
-    return CB_OKAY;
+    return ctl::SetItemDataAnswer(*m_c, Index(wParam), lParam);
 }
 
 LRESULT ComboBoxProc::Find(UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,29 +4,23 @@
 // passes in.
 #pragma once
 
-#include <functional>
-
+#include "controls/ControlProc.h"
 #include "controls/ComboBoxModel.h"
 #include "win32/Controls.h"
 #include "win32/WinTypes.h"
 
 namespace platform::cb {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class ComboBoxProc {
+class ComboBoxProc : ControlProc {
 public:
     ComboBoxProc(HWND hwnd, ComboBoxModel *combo, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_c(combo), m_default(defaultProc)
+        : ControlProc(hwnd, defaultProc), m_c(combo)
     {
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
-    static int Index(WPARAM wParam) { return static_cast<int>(static_cast<INT_PTR>(wParam)); }
-    Item &ItemOf(int i) { return m_c->m_items[static_cast<size_t>(i)]; }
     LRESULT Find(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT EditField(UINT message);
     LRESULT FocusChanged(UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,9 +68,7 @@ private:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     ComboBoxModel *m_c;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::cb

@@ -26,27 +26,14 @@ LRESULT EditProc::OnEmptyUndoBuffer(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT EditProc::OnCut(WPARAM, LPARAM)
+LRESULT EditProc::OnClipboard(UINT message)
 {
-    m_edit.Cut();
-    return 0;
-}
-
-LRESULT EditProc::OnCopy(WPARAM, LPARAM)
-{
-    m_edit.Copy();
-    return 0;
-}
-
-LRESULT EditProc::OnPaste(WPARAM, LPARAM)
-{
-    m_edit.Paste();
-    return 0;
-}
-
-LRESULT EditProc::OnClear(WPARAM, LPARAM)
-{
-    m_edit.Clear();
+    switch (message) {
+    case WM_CUT: m_edit.Cut(); break;
+    case WM_COPY: m_edit.Copy(); break;
+    case WM_PASTE: m_edit.Paste(); break;
+    case WM_CLEAR: m_edit.Clear(); break;
+    }
     return 0;
 }
 

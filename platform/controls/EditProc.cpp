@@ -41,10 +41,10 @@ LRESULT EditProc::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_UNDO:
     case WM_UNDO: return OnUndo(wParam, lParam);
     case EM_EMPTYUNDOBUFFER: return OnEmptyUndoBuffer(wParam, lParam);
-    case WM_CUT: return OnCut(wParam, lParam);
-    case WM_COPY: return OnCopy(wParam, lParam);
-    case WM_PASTE: return OnPaste(wParam, lParam);
-    case WM_CLEAR: return OnClear(wParam, lParam);
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR: return OnClipboard(message);
     case WM_CHAR: return OnChar(wParam, lParam);
     case WM_KEYDOWN: return OnKeyDown(wParam, lParam);
 

@@ -4,27 +4,22 @@
 // window's default procedure the caller passes in.
 #pragma once
 
-#include <functional>
-
+#include "controls/ControlProc.h"
 #include "controls/EditCore.h"
 #include "win32/Controls.h"
 #include "win32/WinTypes.h"
 
 namespace platform::ed {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class EditProc {
+class EditProc : ControlProc {
 public:
-    EditProc(HWND hwnd, EditCore &core, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_edit(core), m_default(defaultProc)
+    EditProc(HWND hwnd, EditCore &core, const DefaultProc &defaultProc) : ControlProc(hwnd, defaultProc), m_edit(core)
     {
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
     // The character index a byte position names, or the selection's start
     // for a negative one.
     int CharAtByteOrSelection(WPARAM wParam) const;
@@ -57,10 +52,8 @@ private:
     LRESULT OnCanUndo(WPARAM wParam, LPARAM lParam);
     LRESULT OnUndo(WPARAM wParam, LPARAM lParam);
     LRESULT OnEmptyUndoBuffer(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCut(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCopy(WPARAM wParam, LPARAM lParam);
-    LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
-    LRESULT OnClear(WPARAM wParam, LPARAM lParam);
+    // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR.
+    LRESULT OnClipboard(UINT message);
     LRESULT OnChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
 
@@ -70,9 +63,7 @@ private:
     LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     EditCore &m_edit;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::ed

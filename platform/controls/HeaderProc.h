@@ -5,28 +5,23 @@
 // default procedure the caller passes in.
 #pragma once
 
-#include <functional>
-
+#include "controls/ControlProc.h"
 #include "controls/HeaderState.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinTypes.h"
 
 namespace platform::hd {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class HeaderProc {
+class HeaderProc : ControlProc {
 public:
     HeaderProc(HWND hwnd, HeaderState &state, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_header(state), m_default(defaultProc)
+        : ControlProc(hwnd, defaultProc), m_header(state)
     {
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
-    static int Index(WPARAM wParam) { return static_cast<int>(static_cast<INT_PTR>(wParam)); }
     LRESULT Notify(UINT code, int item, HDITEM *pitem = nullptr);
     void Invalidate();
     // A divider drag's new width, which HDN_ITEMCHANGING may refuse.
@@ -57,9 +52,7 @@ private:
     LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     HeaderState &m_header;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::hd

@@ -46,35 +46,16 @@ LRESULT ListBoxProc::OnGetCount(WPARAM, LPARAM) { return m_l->Count(); }
 
 LRESULT ListBoxProc::OnGetText(WPARAM wParam, LPARAM lParam)
 {
-    const int idx = Index(wParam);
-    if (!m_l->Valid(idx))
-        return LB_ERR;
-    return ctl::CopyItemText(ItemOf(idx).text, ItemOf(idx).data, m_l->HasStrings(), reinterpret_cast<char *>(lParam));
+    return ctl::ItemTextAnswer(*m_l, Index(wParam), lParam);
 }
 
-LRESULT ListBoxProc::OnGetTextLen(WPARAM wParam, LPARAM)
-{
-    const int idx = Index(wParam);
-    if (!m_l->Valid(idx))
-        return LB_ERR;
-    return ctl::ItemTextLength(ItemOf(idx).text, m_l->HasStrings());
-}
+LRESULT ListBoxProc::OnGetTextLen(WPARAM wParam, LPARAM) { return ctl::ItemTextLengthAnswer(*m_l, Index(wParam)); }
 
-LRESULT ListBoxProc::OnGetItemData(WPARAM wParam, LPARAM)
-{
-    const int idx = Index(wParam);
-    if (!m_l->Valid(idx))
-        return LB_ERR;
-    return static_cast<LRESULT>(ItemOf(idx).data);
-}
+LRESULT ListBoxProc::OnGetItemData(WPARAM wParam, LPARAM) { return ctl::ItemDataAnswer(*m_l, Index(wParam)); }
 
 LRESULT ListBoxProc::OnSetItemData(WPARAM wParam, LPARAM lParam)
 {
-    const int idx = Index(wParam);
-    if (!m_l->Valid(idx))
-        return LB_ERR;
-    ItemOf(idx).data = static_cast<DWORD_PTR>(lParam);
-    return 0;
+    return ctl::SetItemDataAnswer(*m_l, Index(wParam), lParam);
 }
 
 LRESULT ListBoxProc::Find(UINT message, WPARAM wParam, LPARAM lParam)

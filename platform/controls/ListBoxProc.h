@@ -4,28 +4,23 @@
 // passes in.
 #pragma once
 
-#include <functional>
-
+#include "controls/ControlProc.h"
 #include "controls/ListBoxModel.h"
 #include "win32/Controls.h"
 #include "win32/WinTypes.h"
 
 namespace platform::lb {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class ListBoxProc {
+class ListBoxProc : ControlProc {
 public:
     ListBoxProc(HWND hwnd, ListBoxModel *list, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_l(list), m_default(defaultProc)
+        : ControlProc(hwnd, defaultProc), m_l(list)
     {
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
-    static int Index(WPARAM wParam) { return static_cast<int>(static_cast<INT_PTR>(wParam)); }
     DWORD Style() const;
     Item &ItemOf(int i) { return m_l->m_items[static_cast<size_t>(i)]; }
     LRESULT Find(UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,9 +74,7 @@ private:
     LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     ListBoxModel *m_l;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::lb

@@ -8,21 +8,19 @@
 // default procedure the caller passes in.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "controls/ControlProc.h"
 #include "controls/ListViewPane.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinTypes.h"
 
 namespace platform::lv {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class ListViewProc {
+class ListViewProc : ControlProc {
 public:
     ListViewProc(HWND hwnd, ListViewPane *pane, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_l(pane), m_default(defaultProc)
+        : ControlProc(hwnd, defaultProc), m_l(pane)
     {
     }
 
@@ -30,8 +28,6 @@ public:
 
 private:
     // ---- Steps the handlers share (each in the file of its concept below) ----
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
-    static int Index(WPARAM wParam) { return static_cast<int>(static_cast<INT_PTR>(wParam)); }
     // Copies `text` into a caller's buffer of `size` bytes, cut on a character boundary.
     static void CopyText(const std::string &text, LPSTR out, int size);
     DWORD Style() const;
@@ -138,9 +134,7 @@ private:
     LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     ListViewPane *m_l;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::lv

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
+#include "controls/ScrollRequest.h"
 #include "win32/WinUser.h"
 
 namespace platform::lv {
@@ -63,23 +65,14 @@ LRESULT ListViewProc::Scrolled(bool vertical, WPARAM wParam, LPARAM lParam)
         line = std::max(1, m_l->ItemRect(0).width());
         page = std::max(line, (area.width() / line) * line);
     }
-    int &offset = vertical ? m_l->scrollY : m_l->scrollX;
-    int target = offset;
-    switch (code) {
-    case SB_LINEUP: target -= line; break;
-    case SB_LINEDOWN: target += line; break;
-    case SB_PAGEUP: target -= page; break;
-    case SB_PAGEDOWN: target += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: target = pos * unit; break;
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = 1 << 28; break;
-    default: return 0;
-    }
+    const int offset = vertical ? m_l->scrollY : m_l->scrollX;
+    const std::optional<int> target = ScrollRequestTarget(code, offset, line, page, pos * unit);
+    if (!target)
+        return 0;
     if (vertical)
-        m_l->ScrollTo(m_l->scrollX, target);
+        m_l->ScrollTo(m_l->scrollX, *target);
     else
-        m_l->ScrollTo(target, m_l->scrollY);
+        m_l->ScrollTo(*target, m_l->scrollY);
     return 0;
 }
 

@@ -175,17 +175,24 @@ bool TreeState::Delete(Id id)
     if (drop && std::find(doomed.begin(), doomed.end(), drop) != doomed.end())
         drop = 0;
     Dirty();
+    if (!EraseNotifying(doomed))
+        return true;
+    Changed();
+    if (caretInside && successor)
+        SelectCaret(successor, TVC_UNKNOWN);
+    return true;
+}
+
+bool TreeState::EraseNotifying(const std::vector<Id> &doomed)
+{
     for (Id d : doomed) {
         NMTREEVIEW nm{};
         Describe(d, nm.itemOld);
         Notify(TVN_DELETEITEM, nm.hdr);
         if (!Alive())
-            return true;
+            return false;
         nodes.erase(d);
     }
-    Changed();
-    if (caretInside && successor)
-        SelectCaret(successor, TVC_UNKNOWN);
     return true;
 }
 
@@ -200,14 +207,8 @@ void TreeState::DeleteAll(bool notify)
             Collect(r, doomed);
         roots.clear();
         Dirty();
-        for (Id d : doomed) {
-            NMTREEVIEW nm{};
-            Describe(d, nm.itemOld);
-            Notify(TVN_DELETEITEM, nm.hdr);
-            if (!Alive())
-                return;
-            nodes.erase(d);
-        }
+        if (!EraseNotifying(doomed))
+            return;
     }
     nodes.clear();
     roots.clear();

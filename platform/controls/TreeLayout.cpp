@@ -4,35 +4,13 @@
 
 #include <algorithm>
 
+#include "controls/MeasureDC.h"
 #include "controls/widgets/CtlCommon.h"
 #include "win32/Gdi.h"
 #include "win32/ImageList.h"
 #include "win32/WinUser.h"
 
 namespace platform::tv {
-
-namespace {
-
-// A DC with the tree's font for measuring.
-struct MeasureDC {
-    explicit MeasureDC(HFONT font)
-    {
-        dc = ::CreateCompatibleDC(nullptr);
-        if (dc)
-            old = ::SelectObject(dc, font);
-    }
-    ~MeasureDC()
-    {
-        if (dc) {
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-        }
-    }
-    HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
-};
-
-}  // namespace
 
 DWORD TreeState::Style() const { return hwnd ? ctl::StyleOf(hwnd) : 0; }
 
@@ -46,7 +24,7 @@ int TreeState::TextHeight() const
 {
     if (textHeight > 0)
         return textHeight;
-    MeasureDC m(Font());
+    ctl::MeasureDC m(Font());
     TEXTMETRIC tm{};
     textHeight = m.dc && ::GetTextMetrics(m.dc, &tm) && tm.tmHeight > 0 ? tm.tmHeight : 12;
     return textHeight;
@@ -88,7 +66,7 @@ int TreeState::TextWidth(const std::string &gbk, bool bold) const
     }
     SIZE size{};
     {
-        MeasureDC m(boldFont ? boldFont : font);
+        ctl::MeasureDC m(boldFont ? boldFont : font);
         if (m.dc && !gbk.empty())
             ::GetTextExtentPoint32(m.dc, gbk.data(), static_cast<int>(gbk.size()), &size);
     }

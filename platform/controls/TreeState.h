@@ -91,6 +91,9 @@ struct TreeState {
     HTREEITEM Insert(const TVINSERTSTRUCT &ins);
     // The item and its subtree, children first.
     void Collect(Id id, std::vector<Id> &out);
+    // Tells the parent of each collected item (TVN_DELETEITEM) and drops it;
+    // false when a notification destroyed the tree.
+    bool EraseNotifying(const std::vector<Id> &doomed);
     bool Delete(Id id);
     void DeleteAll(bool notify);
     // The next or previous visible item (GetNextItem's visible codes).

@@ -7,8 +7,10 @@
 #include "controls/TreeViewProc.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "controls/ScrollRequest.h"
 #include "win32/WinUser.h"
 
 namespace platform::tv {
@@ -80,19 +82,10 @@ LRESULT TreeViewProc::Scrolled(bool vertical, WPARAM wParam, LPARAM lParam)
     const int line = vertical ? 1 : 8;
     const int page = vertical ? m_tree.Page() : std::max(1, m_tree.Area().width());
     int &offset = vertical ? m_tree.top : m_tree.scrollX;
-    int target = offset;
-    switch (code) {
-    case SB_LINEUP: target -= line; break;
-    case SB_LINEDOWN: target += line; break;
-    case SB_PAGEUP: target -= page; break;
-    case SB_PAGEDOWN: target += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: target = pos; break;
-    case SB_TOP: target = 0; break;
-    case SB_BOTTOM: target = 1 << 28; break;
-    default: return 0;
-    }
-    offset = std::max(0, target);
+    const std::optional<int> target = ScrollRequestTarget(code, offset, line, page, pos);
+    if (!target)
+        return 0;
+    offset = std::max(0, *target);
     m_tree.Relayout();  // clamps
     return 0;
 }

@@ -4,27 +4,23 @@
 // passes in.
 #pragma once
 
-#include <functional>
-
+#include "controls/ControlProc.h"
 #include "controls/TreeState.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinTypes.h"
 
 namespace platform::tv {
 
-using DefaultProc = std::function<LRESULT(UINT, WPARAM, LPARAM)>;
-
-class TreeViewProc {
+class TreeViewProc : ControlProc {
 public:
     TreeViewProc(HWND hwnd, TreeState &state, const DefaultProc &defaultProc)
-        : m_hwnd(hwnd), m_tree(state), m_default(defaultProc)
+        : ControlProc(hwnd, defaultProc), m_tree(state)
     {
     }
 
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) const { return m_default(message, wParam, lParam); }
     static HTREEITEM ItemOf(LPARAM lParam) { return reinterpret_cast<HTREEITEM>(lParam); }
     LRESULT SortChildren(HTREEITEM parent, bool recurse, PFNTVCOMPARE compare, LPARAM value);
     LRESULT SetColor(COLORREF &slot, LPARAM lParam);
@@ -84,9 +80,7 @@ private:
     LRESULT OnSetFocus(WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
 
-    HWND m_hwnd;
     TreeState &m_tree;
-    const DefaultProc &m_default;
 };
 
 }  // namespace platform::tv

@@ -362,12 +362,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         b->update();
         return old;
     }
-    case BM_GETIMAGE:
-        if (wParam == IMAGE_BITMAP)
-            return reinterpret_cast<LRESULT>(b->m_bitmap);
-        if (wParam == IMAGE_ICON)
-            return reinterpret_cast<LRESULT>(b->m_icon);
-        return 0;
+    case BM_GETIMAGE: return PictureOfType(wParam, b->m_bitmap, b->m_icon);
     default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

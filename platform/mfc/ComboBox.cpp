@@ -4,6 +4,7 @@
 #include "mfc/ComboBox.h"
 
 #include "controls/ComboBoxProc.h"
+#include "mfc/ListItemText.h"
 #include "platform/WindowClasses.h"
 #include "controls/widgets/CtlCommon.h"
 #include "controls/widgets/ComboBoxWidget.h"
@@ -45,7 +46,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     cb::ComboBoxModel *combo = cb::ComboBoxOf(m_hWnd);
     if (!combo)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const cb::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return cb::ComboBoxProc(m_hWnd, combo, defaultProc).Dispatch(message, wParam, lParam);
 }
 
@@ -85,14 +86,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 }
 void CComboBox::GetLBText(int nIndex, CString &rString) const
 {
-    const int len = GetLBTextLen(nIndex);
-    if (len == CB_ERR) {
-        rString.Empty();
-        return;
-    }
-    char *buf = rString.GetBuffer(len);
-    GetLBText(nIndex, buf);
-    rString.ReleaseBuffer(len);
+    ReadItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 int CComboBox::GetLBTextLen(int nIndex) const
 {

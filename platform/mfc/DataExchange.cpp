@@ -155,6 +155,17 @@ void ExchangeReal(CDataExchange *pDX, int nIDC, T &value, int digits)
     }
 }
 
+// A box's selected index, read or set with its own selection messages
+// (CB_GETCURSEL / CB_SETCURSEL, LB_GETCURSEL / LB_SETCURSEL).
+void ExchangeSelectedIndex(CDataExchange *pDX, int nIDC, int &index, UINT getMessage, UINT setMessage)
+{
+    HWND control = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(control, getMessage, 0, 0));
+    else
+        ::SendMessage(control, setMessage, static_cast<WPARAM>(index), 0);
+}
+
 }  // namespace
 
 void DDX_Control(CDataExchange *pDX, int nIDC, CWnd &rControl)
@@ -245,11 +256,7 @@ void DDX_Radio(CDataExchange *pDX, int nIDC, int &value)
 
 void DDX_CBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    HWND control = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(control, CB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ExchangeSelectedIndex(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_CBString(CDataExchange *pDX, int nIDC, CString &value)
@@ -280,11 +287,7 @@ void DDX_CBStringExact(CDataExchange *pDX, int nIDC, CString &value)
 
 void DDX_LBIndex(CDataExchange *pDX, int nIDC, int &index)
 {
-    HWND control = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(::SendMessage(control, LB_GETCURSEL, 0, 0));
-    else
-        ::SendMessage(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ExchangeSelectedIndex(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_LBString(CDataExchange *pDX, int nIDC, CString &value)

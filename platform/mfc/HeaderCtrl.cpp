@@ -37,7 +37,7 @@ LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ctl::ForwardsToClass(this) || !m_hWnd)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const hd::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return hd::HeaderProc(m_hWnd, Model(), defaultProc).Dispatch(message, wParam, lParam);
 }
 

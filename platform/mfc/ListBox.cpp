@@ -4,6 +4,7 @@
 #include "mfc/ListBox.h"
 
 #include "controls/ListBoxProc.h"
+#include "mfc/ListItemText.h"
 #include "platform/WindowClasses.h"
 #include "controls/widgets/CtlCommon.h"
 #include "controls/widgets/ListBoxWidget.h"
@@ -41,7 +42,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     lb::ListBoxModel *list = lb::ListBoxOf(m_hWnd);
     if (!list)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const lb::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return lb::ListBoxProc(m_hWnd, list, defaultProc).Dispatch(message, wParam, lParam);
 }
 
@@ -79,14 +80,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 }
 void CListBox::GetText(int nIndex, CString &rString) const
 {
-    const int len = GetTextLen(nIndex);
-    if (len == LB_ERR) {
-        rString.Empty();
-        return;
-    }
-    char *buf = rString.GetBuffer(len);
-    GetText(nIndex, buf);
-    rString.ReleaseBuffer(len);
+    ReadItemText(*this, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString);
 }
 int CListBox::GetTextLen(int nIndex) const
 {

@@ -14,6 +14,24 @@ namespace {
 
 platform::ControlClassRegistrar s_listview(WC_LISTVIEW, []() -> CWnd * { return new CListCtrl; });
 
+// The item structure the MFC members' separate arguments stand for.
+LVITEM ItemOf(UINT mask, int item, int subItem, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam)
+{
+    return LVITEM{.mask = mask,
+                  .iItem = item,
+                  .iSubItem = subItem,
+                  .state = state,
+                  .stateMask = stateMask,
+                  .pszText = const_cast<LPSTR>(text),
+                  .cchTextMax = 0,
+                  .iImage = image,
+                  .lParam = lParam,
+                  .iIndent = 0,
+                  .iGroupId = 0,
+                  .cColumns = 0,
+                  .puColumns = nullptr};
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -49,7 +67,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     lv::ListViewPane *pane = lv::PaneOf(m_hWnd);
     if (!pane)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const lv::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return lv::ListViewProc(m_hWnd, pane, defaultProc).Dispatch(message, wParam, lParam);
 }
 
@@ -98,15 +116,7 @@ BOOL CListCtrl::SetItem(const LVITEM *pItem)
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
                         LPARAM lParam)
 {
-    LVITEM it{};
-    it.mask = nMask;
-    it.iItem = nItem;
-    it.iSubItem = nSubItem;
-    it.pszText = const_cast<LPSTR>(lpszItem);
-    it.iImage = nImage;
-    it.state = nState;
-    it.stateMask = nStateMask;
-    it.lParam = lParam;
+    const LVITEM it = ItemOf(nMask, nItem, nSubItem, lpszItem, nImage, nState, nStateMask, lParam);
     return SetItem(&it);
 }
 int CListCtrl::InsertItem(const LVITEM *pItem)
@@ -121,14 +131,7 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
                           LPARAM lParam)
 {
-    LVITEM it{};
-    it.mask = nMask;
-    it.iItem = nItem;
-    it.pszText = const_cast<LPSTR>(lpszItem);
-    it.state = nState;
-    it.stateMask = nStateMask;
-    it.iImage = nImage;
-    it.lParam = lParam;
+    const LVITEM it = ItemOf(nMask, nItem, 0, lpszItem, nImage, nState, nStateMask, lParam);
     return InsertItem(&it);
 }
 BOOL CListCtrl::DeleteItem(int nItem)

@@ -83,6 +83,23 @@ bool Decode(DATE dt, Parts &p)
     return true;
 }
 
+// The parts as the C library's local time, daylight saving time left for
+// the library to find.
+struct tm TmOf(const Parts &p)
+{
+    struct tm parts {};
+    parts.tm_year = p.year - 1900;
+    parts.tm_mon = p.month - 1;
+    parts.tm_mday = p.day;
+    parts.tm_hour = p.hour;
+    parts.tm_min = p.minute;
+    parts.tm_sec = p.second;
+    parts.tm_wday = p.dayOfWeek - 1;
+    parts.tm_yday = p.dayOfYear - 1;
+    parts.tm_isdst = -1;
+    return parts;
+}
+
 // Reads 1 to `most` digits at `at`.
 bool Number(const std::string &s, size_t &at, int most, int &value)
 {
@@ -269,14 +286,8 @@ BOOL COleDateTime::GetAsTime(__time64_t &time) const
     Parts p{};
     if (m_status != valid || !Decode(m_dt, p))
         return FALSE;
-    struct tm parts {};
-    parts.tm_year = p.year - 1900;
-    parts.tm_mon = p.month - 1;
-    parts.tm_mday = p.day;
-    parts.tm_hour = p.hour;
-    parts.tm_min = p.minute;
-    parts.tm_sec = p.second;
-    parts.tm_isdst = -1;
+    // mktime passes over the day of the week and of the year.
+    struct tm parts = TmOf(p);
     const time_t t = mktime(&parts);
     if (t == static_cast<time_t>(-1) && !(p.year == 1969 && p.month == 12 && p.day == 31))
         return FALSE;
@@ -289,16 +300,7 @@ CString COleDateTime::Format(LPCTSTR pFormat) const
     Parts p{};
     if (!pFormat || !*pFormat || m_status != valid || !Decode(m_dt, p))
         return CString();
-    struct tm parts {};
-    parts.tm_year = p.year - 1900;
-    parts.tm_mon = p.month - 1;
-    parts.tm_mday = p.day;
-    parts.tm_hour = p.hour;
-    parts.tm_min = p.minute;
-    parts.tm_sec = p.second;
-    parts.tm_wday = p.dayOfWeek - 1;
-    parts.tm_yday = p.dayOfYear - 1;
-    parts.tm_isdst = -1;
+    const struct tm parts = TmOf(p);
     char out[512];
     const size_t n = strftime(out, sizeof out, pFormat, &parts);
     return CString(out, static_cast<int>(n));

@@ -65,7 +65,7 @@ LRESULT CRichEditCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     ed::EditCore *core = ed::EditOf(m_hWnd);
     if (!core)
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const ed::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return ed::EditProc(m_hWnd, *core, defaultProc).Dispatch(message, wParam, lParam);
 }
 

@@ -219,12 +219,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         s->update();
         return old;
     }
-    case STM_GETIMAGE:
-        if (wParam == IMAGE_BITMAP)
-            return reinterpret_cast<LRESULT>(s->m_bitmap);
-        if (wParam == IMAGE_ICON)
-            return reinterpret_cast<LRESULT>(s->m_icon);
-        return 0;
+    case STM_GETIMAGE: return PictureOfType(wParam, s->m_bitmap, s->m_icon);
     case STM_GETICON: return reinterpret_cast<LRESULT>(s->m_icon);
     case WM_GETDLGCODE: return DLGC_STATIC;
     default: return CWnd::DefWindowProc(message, wParam, lParam);

@@ -42,7 +42,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ctl::ForwardsToClass(this))
         return CWnd::DefWindowProc(message, wParam, lParam);
-    const tv::DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
+    const DefaultProc defaultProc = [this](UINT m, WPARAM w, LPARAM l) { return CWnd::DefWindowProc(m, w, l); };
     return tv::TreeViewProc(m_hWnd, *m_state, defaultProc).Dispatch(message, wParam, lParam);
 }
 

@@ -284,7 +284,7 @@ TEST(ButtonOwnerDrawTest, ParentWithOnDrawItemDrawsInstead)
 
 namespace {
 
-class CButtonDialog : public CDialog {
+class CButtonDialog : public CBindingDialog {
 public:
     COwnerButton m_owner;
     CButton m_check;
@@ -295,37 +295,17 @@ protected:
         DDX_Control(pDX, 11, m_owner);
         DDX_Control(pDX, 12, m_check);
     }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
-    }
 };
 
 }  // namespace
 
 TEST(ButtonTemplateTest, TemplateButtonsWorkAfterSubclassing)
 {
-    platform::DialogTemplate t;
-    t.id = 9200;
-    t.rect = RECT{0, 0, 300, 120};
-    t.style = WS_POPUP | WS_VISIBLE;
-    platform::ControlTemplate owner;
-    owner.className = "Button";
-    owner.id = 11;
-    owner.rect = RECT{10, 10, 110, 40};
-    owner.text = "取消下载";
-    owner.style = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
-    platform::ControlTemplate check = owner;
-    check.className = "button";
-    check.id = 12;
-    check.rect = RECT{10, 50, 110, 70};
-    check.style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX;
-    t.controls = {owner, check};
-
     CButtonDialog dlg;
-    ASSERT_TRUE(dlg.CreateIndirect(t));
+    ASSERT_TRUE(dlg.CreateIndirect(
+        DialogOf(9200, RECT{0, 0, 300, 120},
+                 {{"Button", 11, RECT{10, 10, 110, 40}, "取消下载", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0},
+                  {"button", 12, RECT{10, 50, 110, 70}, "取消下载", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0}})));
     ASSERT_NE(dlg.m_owner.GetSafeHwnd(), nullptr);
     dlg.m_owner.UpdateWindow();
     ASSERT_TRUE(Drawn(dlg.m_owner.draws, 1));

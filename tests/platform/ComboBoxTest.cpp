@@ -22,16 +22,7 @@ struct ComboFixture : ::testing::Test {
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, CRect(10, 10, 200, 200), &parent, kCombo));
         parent.heard.Clear();
     }
-    std::vector<std::string> Items()
-    {
-        std::vector<std::string> v;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString s;
-            combo.GetLBText(i, s);
-            v.emplace_back(s.GetString());
-        }
-        return v;
-    }
+    std::vector<std::string> Items() { return ItemTexts(combo, &CComboBox::GetLBText); }
 };
 
 struct FindCase {
@@ -214,24 +205,18 @@ BEGIN_MESSAGE_MAP(CReflectCombo, CComboBox)
     ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
-class CComboDialog : public CDialog {
+class CComboDialog : public CBindingDialog {
 public:
     CReflectCombo m_combo;
     int parentSelChanges = 0;
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override { DDX_Control(pDX, kCombo, m_combo); }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
-    }
     afx_msg void OnParentSel() { ++parentSelChanges; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CComboDialog, CDialog)
+BEGIN_MESSAGE_MAP(CComboDialog, CBindingDialog)
     ON_CBN_SELCHANGE(kCombo, OnParentSel)
 END_MESSAGE_MAP()
 
@@ -239,18 +224,11 @@ END_MESSAGE_MAP()
 
 TEST(ComboTemplateTest, TemplateComboReflectsToItsSubclass)
 {
-    platform::DialogTemplate t;
-    t.id = 19043;
-    t.rect = RECT{0, 0, 250, 150};
-    t.style = WS_POPUP | WS_VISIBLE;
-    platform::ControlTemplate c;
-    c.className = "ComboBox";
-    c.id = kCombo;
-    c.rect = RECT{70, 71, 177, 200};
-    c.style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
-    t.controls.push_back(c);
     CComboDialog dlg;
-    ASSERT_TRUE(dlg.CreateIndirect(t));
+    ASSERT_TRUE(
+        dlg.CreateIndirect(DialogOf(19043, RECT{0, 0, 250, 150},
+                                    {{"ComboBox", kCombo, RECT{70, 71, 177, 200}, "",
+                                      WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 0}})));
     ASSERT_NE(dlg.m_combo.GetSafeHwnd(), nullptr);
     for (const char *s : {"player1", "玩家二"})
         dlg.m_combo.AddString(s);

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mfc/Controls.h"
+#include "mfc/Dialog.h"
 #include "mfc/Wnd.h"
+#include "platform/DialogTemplate.h"
 #include "platform/TestHooks.h"
 #include "win32/CommCtrl.h"
 #include "win32/WinUser.h"
@@ -169,6 +173,18 @@ protected:
 
 using CNoteParent = CRecordingParent<>;
 
+// A dialog that attaches its members to its template's controls as it
+// starts: OnInitDialog runs DoDataExchange through UpdateData(FALSE).
+class CBindingDialog : public CDialog {
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        UpdateData(FALSE);
+        return TRUE;
+    }
+};
+
 inline std::string TextOf(HWND hwnd)
 {
     const int len = static_cast<int>(::SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
@@ -178,6 +194,20 @@ inline std::string TextOf(HWND hwnd)
     return s;
 }
 
+// The texts of a list's items in order, each read with `text`
+// (CListBox::GetText, CComboBox::GetLBText).
+template <class Box>
+std::vector<std::string> ItemTexts(const Box &box, void (Box::*text)(int, CString &) const)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < box.GetCount(); ++i) {
+        CString s;
+        (box.*text)(i, s);
+        v.emplace_back(s.GetString());
+    }
+    return v;
+}
+
 // Types GBK text the way the keyboard delivers it: one WM_CHAR per byte.
 inline void TypeBytes(HWND hwnd, const std::string &gbk)
 {
@@ -185,6 +215,29 @@ inline void TypeBytes(HWND hwnd, const std::string &gbk)
         ::SendMessage(hwnd, WM_CHAR, byte, 1);
 }
 
+// A table case's name as its test's name, each space written as '_'.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    }
+};
+
 inline LPARAM Pt(int x, int y) { return MAKELPARAM(x, y); }
+
+// A dialog template of `rect` holding `controls`, by default a visible popup.
+inline platform::DialogTemplate DialogOf(UINT id, RECT rect, std::vector<platform::ControlTemplate> controls,
+                                         DWORD style = WS_POPUP | WS_VISIBLE)
+{
+    platform::DialogTemplate t;
+    t.id = id;
+    t.rect = rect;
+    t.style = style;
+    t.controls = std::move(controls);
+    return t;
+}
 
 }  // namespace ctltest

@@ -364,7 +364,7 @@ BEGIN_MESSAGE_MAP(CCountEdit, CEdit)
     ON_WM_CHAR()
 END_MESSAGE_MAP()
 
-class CEditDialog : public CDialog {
+class CEditDialog : public CBindingDialog {
 public:
     CCountEdit m_edit;
     std::vector<UINT> codes;
@@ -374,12 +374,6 @@ protected:
     {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, kEdit, m_edit);
-    }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -391,18 +385,11 @@ protected:
 
 platform::DialogTemplate EditTemplate()
 {
-    platform::DialogTemplate t;
-    t.id = 9100;
-    t.rect = RECT{0, 0, 300, 120};
+    platform::DialogTemplate t = DialogOf(9100, RECT{0, 0, 300, 120},
+                                          {{"Edit", kEdit, RECT{10, 10, 200, 34}, "初始",
+                                            WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0}},
+                                          WS_POPUP | WS_CAPTION | WS_VISIBLE);
     t.caption = "编辑";
-    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
-    platform::ControlTemplate c;
-    c.className = "Edit";
-    c.id = kEdit;
-    c.rect = RECT{10, 10, 200, 34};
-    c.text = "初始";
-    c.style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
-    t.controls.push_back(c);
     return t;
 }
 

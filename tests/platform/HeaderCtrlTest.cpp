@@ -209,12 +209,7 @@ TEST_P(HeaderGestureTest, SendsItsNotificationsInOrder)
     EXPECT_TRUE(parent.heard.Matches(g.expected)) << g.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Header, HeaderGestureTest, ::testing::ValuesIn(kGestures),
-                         [](const ::testing::TestParamInfo<HeaderGesture> &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Header, HeaderGestureTest, ::testing::ValuesIn(kGestures), CaseName());
 
 namespace {
 class COwnerPaintedHeader : public CHeaderCtrl {

@@ -26,16 +26,7 @@ struct ListBoxFixture : ::testing::Test {
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | style, rc, &parent, kList));
         parent.heard.Clear();
     }
-    std::vector<std::string> Items()
-    {
-        std::vector<std::string> v;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString s;
-            list.GetText(i, s);
-            v.emplace_back(s.GetString());
-        }
-        return v;
-    }
+    std::vector<std::string> Items() { return ItemTexts(list, &CListBox::GetText); }
     // Client y of the middle of item i.
     int MidY(int i)
     {
@@ -385,24 +376,18 @@ TEST(ListOwnerDrawTest, FixedOwnerDrawIsHandedBackToTheList)
 
 namespace {
 
-class CListDialog : public CDialog {
+class CListDialog : public CBindingDialog {
 public:
     CListBox m_list;
     int selChanges = 0;
 
 protected:
     void DoDataExchange(CDataExchange *pDX) override { DDX_Control(pDX, kList, m_list); }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        UpdateData(FALSE);
-        return TRUE;
-    }
     afx_msg void OnSel() { ++selChanges; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CListDialog, CDialog)
+BEGIN_MESSAGE_MAP(CListDialog, CBindingDialog)
     ON_LBN_SELCHANGE(kList, OnSel)
 END_MESSAGE_MAP()
 
@@ -410,18 +395,10 @@ END_MESSAGE_MAP()
 
 TEST(ListTemplateTest, TemplateListThroughHandleAndMember)
 {
-    platform::DialogTemplate t;
-    t.id = 9400;
-    t.rect = RECT{0, 0, 200, 200};
-    t.style = WS_POPUP | WS_VISIBLE;
-    platform::ControlTemplate c;
-    c.className = "ListBox";
-    c.id = kList;
-    c.rect = RECT{10, 10, 190, 190};
-    c.style = WS_CHILD | WS_VISIBLE | LBS_STANDARD;
-    t.controls.push_back(c);
     CListDialog dlg;
-    ASSERT_TRUE(dlg.CreateIndirect(t));
+    ASSERT_TRUE(dlg.CreateIndirect(
+        DialogOf(9400, RECT{0, 0, 200, 200},
+                 {{"ListBox", kList, RECT{10, 10, 190, 190}, "", WS_CHILD | WS_VISIBLE | LBS_STANDARD, 0}})));
     HWND h = ::GetDlgItem(dlg, kList);
     ::SendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("乙"));
     ::SendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("甲"));

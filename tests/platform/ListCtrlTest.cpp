@@ -257,12 +257,7 @@ TEST_P(ListViewSortTest, SortKeepsEveryItemOnceWhateverTheComparison)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ListView, ListViewSortTest, ::testing::ValuesIn(kSortCases),
-                         [](const ::testing::TestParamInfo<ListViewSortCase> &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ListView, ListViewSortTest, ::testing::ValuesIn(kSortCases), CaseName());
 
 namespace {
 CListCtrl *g_sorting = nullptr;
@@ -459,12 +454,7 @@ TEST_P(ListViewActionTest, SendsItsNotificationsInOrder)
     EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ListView, ListViewActionTest, ::testing::ValuesIn(kListActions),
-                         [](const ::testing::TestParamInfo<ListActionCase> &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ListView, ListViewActionTest, ::testing::ValuesIn(kListActions), CaseName());
 
 TEST_F(ListViewFixture, SingleSelectionKeepsOneItem)
 {

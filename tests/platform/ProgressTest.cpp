@@ -105,18 +105,10 @@ TEST_F(ProgressFixture, EmptyRangeKeepsThePositionAtItsEnd)
 
 TEST(ProgressTemplateTest, MadeFromTemplateByClassName)
 {
-    platform::DialogTemplate t;
-    t.id = 19012;
-    t.rect = RECT{0, 0, 300, 100};
-    t.style = WS_POPUP | WS_VISIBLE;
-    platform::ControlTemplate c;
-    c.className = "msctls_progress32";
-    c.id = 19017;
-    c.rect = RECT{10, 10, 290, 30};
-    c.style = WS_CHILD | WS_VISIBLE | PBS_SMOOTH;
-    t.controls.push_back(c);
     CDialog dlg;
-    ASSERT_TRUE(dlg.CreateIndirect(t));
+    ASSERT_TRUE(dlg.CreateIndirect(
+        DialogOf(19012, RECT{0, 0, 300, 100},
+                 {{"msctls_progress32", 19017, RECT{10, 10, 290, 30}, "", WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 0}})));
     HWND h = ::GetDlgItem(dlg, 19017);
     ASSERT_NE(h, nullptr);
     ::SendMessage(h, PBM_SETPOS, 42, 0);

@@ -88,16 +88,10 @@ TEST_F(RichEditFixture, ScrollsByPagesAndToItsEnds)
 TEST(RichEditTemplate, ADialogTemplateMakesItByItsClassName)
 {
     CDialog dlg;
-    platform::DialogTemplate t;
-    t.style = WS_POPUP;
-    t.rect = {0, 0, 200, 120};
-    platform::ControlTemplate c;
-    c.className = "RichEdit20A";
-    c.id = kHistory;
-    c.rect = {10, 10, 190, 110};
-    c.style = WS_CHILD | WS_VISIBLE | ES_READONLY;
-    t.controls.push_back(c);
-    ASSERT_TRUE(dlg.CreateIndirect(t, nullptr));
+    ASSERT_TRUE(dlg.CreateIndirect(
+        DialogOf(0, {0, 0, 200, 120},
+                 {{"RichEdit20A", kHistory, {10, 10, 190, 110}, "", WS_CHILD | WS_VISIBLE | ES_READONLY, 0}}, WS_POPUP),
+        nullptr));
     auto *made = dynamic_cast<CRichEditCtrl *>(CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, kHistory)));
     ASSERT_NE(made, nullptr);
     made->SetWindowText("一\r\n二");

@@ -106,19 +106,10 @@ TEST(StaticTest, BitmapPictureTakesTheBitmapSize)
 
 TEST(StaticTest, TemplateStaticBecomesCStaticByClassName)
 {
-    platform::DialogTemplate t;
-    t.id = 9300;
-    t.rect = RECT{0, 0, 200, 100};
-    t.style = WS_POPUP | WS_VISIBLE;
-    platform::ControlTemplate c;
-    c.className = "STATIC";
-    c.id = 19084;
-    c.rect = RECT{10, 10, 150, 30};
-    c.text = "正在计算文件大小";
-    c.style = WS_CHILD | WS_VISIBLE | SS_NOTIFY;
-    t.controls.push_back(c);
     CDialog dlg;
-    ASSERT_TRUE(dlg.CreateIndirect(t));
+    ASSERT_TRUE(dlg.CreateIndirect(DialogOf(
+        9300, RECT{0, 0, 200, 100},
+        {{"STATIC", 19084, RECT{10, 10, 150, 30}, "正在计算文件大小", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0}})));
     CStatic member;
     ASSERT_TRUE(member.SubclassDlgItem(19084, &dlg));
     EXPECT_EQ(TextOf(member), "正在计算文件大小");

@@ -522,12 +522,7 @@ TEST_P(TreeKeyTest, SendsItsNotificationsInOrder)
     EXPECT_TRUE(parent.heard.Matches(c.expected)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tree, TreeKeyTest, ::testing::ValuesIn(kTreeKeys),
-                         [](const ::testing::TestParamInfo<TreeKeyCase> &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Tree, TreeKeyTest, ::testing::ValuesIn(kTreeKeys), CaseName());
 
 TEST_F(TreeFixture, ClicksSelectAndNotify)
 {

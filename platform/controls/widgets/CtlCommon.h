@@ -107,6 +107,52 @@ inline LRESULT ItemTextLength(const std::string &text, bool hasStrings)
     return hasStrings ? static_cast<LRESULT>(text.size()) : static_cast<LRESULT>(sizeof(DWORD_PTR));
 }
 
+// The answers a list box and a combo box give alike to the messages on item
+// `i`'s text and data value, over the box's model (its m_items, Valid and
+// HasStrings): -1 (LB_ERR, CB_ERR) for an index without an item, 0 (LB_OKAY,
+// CB_OKAY) for a data value set.
+template <typename Model>
+LRESULT ItemTextAnswer(Model &box, int i, LPARAM buf)
+{
+    if (!box.Valid(i))
+        return -1;
+    const auto &item = box.m_items[static_cast<size_t>(i)];
+    return CopyItemText(item.text, item.data, box.HasStrings(), reinterpret_cast<char *>(buf));
+}
+template <typename Model>
+LRESULT ItemTextLengthAnswer(Model &box, int i)
+{
+    if (!box.Valid(i))
+        return -1;
+    return ItemTextLength(box.m_items[static_cast<size_t>(i)].text, box.HasStrings());
+}
+template <typename Model>
+LRESULT ItemDataAnswer(Model &box, int i)
+{
+    if (!box.Valid(i))
+        return -1;
+    return static_cast<LRESULT>(box.m_items[static_cast<size_t>(i)].data);
+}
+template <typename Model>
+LRESULT SetItemDataAnswer(Model &box, int i, LPARAM data)
+{
+    if (!box.Valid(i))
+        return -1;
+    box.m_items[static_cast<size_t>(i)].data = static_cast<DWORD_PTR>(data);
+    return 0;
+}
+
+// The picture a button's BM_GETIMAGE or a static's STM_GETIMAGE asks for
+// by its type (IMAGE_BITMAP, IMAGE_ICON); 0 for another type.
+inline LRESULT PictureOfType(WPARAM type, HBITMAP bitmap, HICON icon)
+{
+    if (type == IMAGE_BITMAP)
+        return reinterpret_cast<LRESULT>(bitmap);
+    if (type == IMAGE_ICON)
+        return reinterpret_cast<LRESULT>(icon);
+    return 0;
+}
+
 // Colours the parent picks through WM_CTLCOLOR*: text colour, background
 // mode, and the brush (null or hollow: nothing is filled).
 struct CtlColors {

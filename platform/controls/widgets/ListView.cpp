@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "gdi/GdiObjects.h"
+#include "controls/MeasureDC.h"
 #include "controls/widgets/CtlCommon.h"
 #include "window/WindowRecord.h"
 #include "window/WindowSurface.h"
@@ -28,25 +29,6 @@ HFONT ListFont(HWND hwnd)
     HFONT font = hwnd ? ctl::FontHandleOf(hwnd) : nullptr;
     return font ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
-
-// A DC with the list's font for measuring.
-struct MeasureDC {
-    explicit MeasureDC(HWND hwnd)
-    {
-        dc = ::CreateCompatibleDC(nullptr);
-        if (dc)
-            old = ::SelectObject(dc, ListFont(hwnd));
-    }
-    ~MeasureDC()
-    {
-        if (dc) {
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-        }
-    }
-    HDC dc = nullptr;
-    HGDIOBJ old = nullptr;
-};
 
 QSize IconSize(HIMAGELIST list)
 {
@@ -112,7 +94,7 @@ void ListView::MetricsChanged()
 
 int ListView::TextWidth(const std::string &gbk) const
 {
-    MeasureDC m(Hwnd());
+    ctl::MeasureDC m(ListFont(Hwnd()));
     SIZE size{};
     if (m.dc && !gbk.empty())
         ::GetTextExtentPoint32(m.dc, gbk.data(), static_cast<int>(gbk.size()), &size);
@@ -124,7 +106,7 @@ int ListView::RowHeight() const
     if (m_rowHeight > 0)
         return m_rowHeight;
     if (m_textHeight <= 0) {
-        MeasureDC m(Hwnd());
+        ctl::MeasureDC m(ListFont(Hwnd()));
         TEXTMETRIC tm{};
         if (m.dc && ::GetTextMetrics(m.dc, &tm))
             m_textHeight = tm.tmHeight;
@@ -184,7 +166,7 @@ int ListView::CellWidth() const
     if (m_cellWidth >= 0)
         return m_cellWidth;
     int widest = 0;
-    MeasureDC m(Hwnd());
+    ctl::MeasureDC m(ListFont(Hwnd()));
     for (const Item &it : items) {
         if (it.subs.empty() || !m.dc)
             continue;
