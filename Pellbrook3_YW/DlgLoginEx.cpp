@@ -522,9 +522,8 @@ void CDlgLoginEx::DrawKeyboard()
 
 void CDlgLoginEx::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     DrawTabs();
     if (m_bKeyboardShown)
         DrawKeyboard();
