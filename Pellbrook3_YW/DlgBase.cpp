@@ -127,6 +127,12 @@ void CDlgBase::RedrawClient()
     Draw(&client);
 }
 
+void CDlgBase::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == 1)
+        RedrawClient();
+}
+
 bool CDlgBase::DrawDlgBack()
 {
     if (!GetGraph() || !IsReady())

@@ -91,6 +91,10 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    // Timer 1, the redraw timer a dialog sets in OnInitDialog, redraws the
+    // client area. Not in this class's map: a dialog whose map takes
+    // WM_TIMER without a handler of its own gets this one.
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
     bool m_bReady;

@@ -121,12 +121,6 @@ void CDlgClose::OnSize(UINT nType, int cx, int cy)
     Centre();
 }
 
-void CDlgClose::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgClose::Draw(RECT *rect)
 {
     if (!DrawDlgBack())

@@ -133,12 +133,6 @@ LRESULT CDlgService::OnBtnNotify(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CDlgService::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgService::Draw(RECT *rect)
 {
     if (!DrawDlgBack())

@@ -154,12 +154,6 @@ void CDlgWebFrame::OnClose()
         ::DestroyWindow(self);
 }
 
-void CDlgWebFrame::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgWebFrame::Draw(RECT *rect)
 {
     if (!DrawDlgBack())
