@@ -169,9 +169,6 @@ BOOL CWndChat2::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0) {
         switch (LOWORD(wParam)) {
-        case ID_FONT: ChooseFont(); return TRUE;
-        case ID_COLOR: ChooseColor(); return TRUE;
-        case ID_PHRASES: EditPhrases(); return TRUE;
         case ID_ACTION: PutAction(); return TRUE;
         case ID_CLEAR: ClearLog(); return TRUE;
         default: break;
@@ -180,13 +177,7 @@ BOOL CWndChat2::OnCommand(WPARAM wParam, LPARAM lParam)
     return CWndChatBase::OnCommand(wParam, lParam);
 }
 
-void CWndChat2::ChooseFont()
-{
-    LOGFONT font{};
-    if (!PickFont(font))
-        return;
-    m_nFontSize = std::min(std::abs(static_cast<int>(font.lfHeight)), kMaxFontSize);
-}
+int CWndChat2::FontSize(int height) const { return std::min(height, kMaxFontSize); }
 
 void CWndChat2::PutAction() { PutActionIntoInput(); }
 

@@ -68,7 +68,7 @@ protected:
     void SendText(const char *text, bool clearInput);
     void LoadBtn();
     void Layout(int cx, int cy) override;
-    void ChooseFont();
+    int FontSize(int height) const override;
     void PutAction();
     void ClearLog();
 

@@ -182,9 +182,6 @@ BOOL CWndChat3::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0) {
         switch (LOWORD(wParam)) {
-        case ID_FONT: ChooseFont(); return TRUE;
-        case ID_COLOR: ChooseColor(); return TRUE;
-        case ID_PHRASES: EditPhrases(); return TRUE;
         case ID_ACTION: RunAction(false); return TRUE;
         case ID_CLEAR: m_wndChat.ClearChatList(); return TRUE;
         case ID_AUTOSCROLL: m_wndChat.m_bAutoScroll = m_wndChat.m_bAutoScroll ? 0 : 1; return TRUE;
@@ -195,15 +192,12 @@ BOOL CWndChat3::OnCommand(WPARAM wParam, LPARAM lParam)
     return CWndChatBase::OnCommand(wParam, lParam);
 }
 
-void CWndChat3::ChooseFont()
+int CWndChat3::FontSize(int height) const
 {
-    LOGFONT font{};
-    if (!PickFont(font))
-        return;
-    int size = std::abs(static_cast<int>(font.lfHeight));
+    int size = height;
     if (size > 7)
         size -= 6;
-    m_nFontSize = size > 5 ? 5 : size;
+    return size > 5 ? 5 : size;
 }
 
 void CWndChat3::CopySelection()

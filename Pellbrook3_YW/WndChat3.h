@@ -73,7 +73,7 @@ protected:
 
     void LoadBtn();
     void Layout(int cx, int cy) override;
-    void ChooseFont();
+    int FontSize(int height) const override;
     void RunAction(bool send);
     void CopySelection();
 

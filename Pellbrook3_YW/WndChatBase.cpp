@@ -1,5 +1,7 @@
 #include "WndChatBase.h"
 
+#include <cstdlib>
+
 #include "ChatPhrases.h"
 #include "DlgChatFace.h"
 #include "DlgSetupChat.h"
@@ -137,16 +139,29 @@ const char *CWndChatBase::PickedFace(WPARAM wParam) const
     return m_faceTable.GetData(0, index - 1);
 }
 
-bool CWndChatBase::PickFont(LOGFONT &font)
+BOOL CWndChatBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam == 0) {
+        switch (LOWORD(wParam)) {
+        case ID_FONT: ChooseFont(); return TRUE;
+        case ID_COLOR: ChooseColor(); return TRUE;
+        case ID_PHRASES: EditPhrases(); return TRUE;
+        default: break;
+        }
+    }
+    return CZWnd::OnCommand(wParam, lParam);
+}
+
+void CWndChatBase::ChooseFont()
 {
     CFontDialog dlg(nullptr, CF_EFFECTS | CF_SCREENFONTS, nullptr, this);
     if (dlg.DoModal() != IDOK)
-        return false;
+        return;
     m_strFontFace = dlg.GetFaceName();
     m_crText = dlg.GetColor();
-    font = LOGFONT{};
+    LOGFONT font{};
     dlg.GetCurrentFont(&font);
-    return true;
+    m_nFontSize = FontSize(std::abs(static_cast<int>(font.lfHeight)));
 }
 
 void CWndChatBase::ChooseColor()

@@ -116,9 +116,12 @@ protected:
     // The face the picker answered (1-based), or null when it has none.
     const char *PickedFace(WPARAM index) const;
 
-    // The font dialog: on OK, the face and the colour are taken and `font`
-    // holds the chosen font; false when cancelled.
-    bool PickFont(LOGFONT &font);
+    // The font dialog: on OK, the face, the colour and the size FontSize
+    // makes of the font's height are taken.
+    void ChooseFont();
+    // The size a sent text's font wrapper gives for a font `height` pixels
+    // high.
+    virtual int FontSize(int height) const = 0;
     void ChooseColor();
     void EditPhrases();
     // A picked action's text put into the input; empty when none was picked.
@@ -126,6 +129,8 @@ protected:
 
     const char *m_pszName;
 
+    // The settings menu's font, colour and phrase commands.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
