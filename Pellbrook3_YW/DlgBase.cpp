@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "HallConfig.h"
 #include "Ostrel/Debug.h"
 #include "mfc/Afx.h"
 #include "win32/Gdi.h"
@@ -124,6 +125,50 @@ void CDlgBase::RedrawClient()
     RECT client{0, 0, 0, 0};
     GetClientRect(&client);
     Draw(&client);
+}
+
+void CDlgBase::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == 1)
+        RedrawClient();
+}
+
+bool CDlgBase::DrawDlgBack()
+{
+    if (!GetGraph() || !IsReady())
+        return false;
+    GetDlgBack()->Draw();
+    return true;
+}
+
+void CDlgBase::PaintWholeClient()
+{
+    RECT client{0, 0, 0, 0};
+    GetClientRect(&client);
+    GetArea().Clear();
+    GetArea().Add(client);
+}
+
+long CDlgBase::LoadSkinButton(const SkinButton &b, const char *owner)
+{
+    const long result = b.button->LoadEx(GetGraph(), HallConfig::CurrentSkinPath(b.picture), b.x, b.y, b.id, GetzWnd(),
+                                         WM_BTN_NOTIFY);
+    if (result != 0)
+        Debug("%s button %u picture missing", owner, b.id);
+    return result;
+}
+
+void CDlgBase::LoadSkinButtons(std::initializer_list<SkinButton> buttons, const char *owner)
+{
+    for (const SkinButton &b : buttons)
+        LoadSkinButton(b, owner);
+}
+
+void CDlgBase::FinishWithData()
+{
+    UpdateData(TRUE);
+    SetExiting(true);
+    EndDialog(IDOK);
 }
 
 void CDlgBase::OnOK()

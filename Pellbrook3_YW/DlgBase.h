@@ -17,8 +17,10 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 
 #include "DlgBack.h"
+#include "Ostrel/ZWndButton.h"
 #include "ZMax_Dlg.h"
 #include "Ostrel/CZDialog.h"
 
@@ -59,14 +61,40 @@ public:
     DlgBack *m_pDlgBack;
 
 protected:
+    // A button of the frame's skin: its picture ("hall%d\\..." for the
+    // skin in use), its place in the client and its id.
+    struct SkinButton {
+        ZWndButton *button;
+        const char *picture;
+        int x, y;
+        UINT id;
+    };
+
     void OnOK() override;
     void OnCancel() override;
     // Draw over the whole client area (what a redraw timer calls).
     void RedrawClient();
+    // Draws the frame into the back screen; false, with nothing drawn,
+    // without a graph or before OnInitDialog.
+    bool DrawDlgBack();
+    // The engine paints over the whole client area again; the dialog then
+    // cuts out its native controls.
+    void PaintWholeClient();
+    // Loads a button of the skin in use, posting WM_BTN_NOTIFY with its id;
+    // a missing picture is logged as `owner`'s. 0 when loaded.
+    long LoadSkinButton(const SkinButton &button, const char *owner);
+    void LoadSkinButtons(std::initializer_list<SkinButton> buttons, const char *owner);
+    // The frame's finish button: the controls' data taken, the dialog ends
+    // with IDOK.
+    void FinishWithData();
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    // Timer 1, the redraw timer a dialog sets in OnInitDialog, redraws the
+    // client area. Not in this class's map: a dialog whose map takes
+    // WM_TIMER without a handler of its own gets this one.
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
     bool m_bReady;

@@ -66,19 +66,11 @@ BOOL CDlgClose::OnInitDialog()
     const UINT ids[] = {BTN_CLOSEHALL, BTN_CLOSEROOM, BTN_RELOGIN, BTN_CANCEL};
     int x = kButtonGap;
     for (int i = 0; i < 4; ++i) {
-        ZWndButton &button = m_btn[i];
-        if (button.LoadEx(GetGraph(), HallConfig::CurrentSkinPath(pictures[i]), x, kButtonsY, ids[i], GetzWnd(),
-                          WM_BTN_NOTIFY) != 0) {
-            Debug("CDlgClose::OnInitDialog() button %u picture missing", ids[i]);
-            continue;
-        }
-        x = button.GetRect().right + kButtonGap;
+        if (LoadSkinButton({&m_btn[i], pictures[i], x, kButtonsY, ids[i]}, "CDlgClose::OnInitDialog()") == 0)
+            x = m_btn[i].GetRect().right + kButtonGap;
     }
 
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     SetRGN(m_nWidth, m_nHeight);
     SetTimer(1, 100, nullptr);
     return TRUE;
@@ -102,11 +94,7 @@ LRESULT CDlgClose::OnBtnNotify(WPARAM wParam, LPARAM)
     case DlgBack::BTN_CLOSE:
     case BTN_CANCEL:
     case BTN_QUIT: PostMessage(WM_CLOSE); break;
-    case BTN_FINISH:
-        UpdateData(TRUE);
-        SetExiting(true);
-        EndDialog(IDOK);
-        break;
+    case BTN_FINISH: FinishWithData(); break;
     default: break;
     }
     return 0;
@@ -133,17 +121,10 @@ void CDlgClose::OnSize(UINT nType, int cx, int cy)
     Centre();
 }
 
-void CDlgClose::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgClose::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     CDlgBase::Draw(rect);
 }
 

@@ -33,7 +33,6 @@ protected:
     void OnCancel() override;
 
     afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg LRESULT OnBtnNotify(WPARAM wParam, LPARAM lParam);

@@ -341,24 +341,22 @@ void CDlgLoginEx::OpenPage(int pageId)
 
 void CDlgLoginEx::OpenHelp() { OpenPage(g_pHallConfig ? g_pHallConfig->URL_FAQ : 0); }
 
-void CDlgLoginEx::ShowKeyboard()
+void CDlgLoginEx::SetKeyboardShown(bool shown, int height)
 {
-    m_bKeyboardShown = true;
+    m_bKeyboardShown = shown;
     m_bShift = false;
     RECT r{0, 0, 0, 0};
     GetWindowRect(&r);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, KEYBOARD_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CDlgLoginEx::ShowKeyboard()
+{
+    SetKeyboardShown(true, KEYBOARD_HEIGHT);
     Draw(nullptr);
 }
 
-void CDlgLoginEx::HideKeyboard()
-{
-    m_bKeyboardShown = false;
-    m_bShift = false;
-    RECT r{0, 0, 0, 0};
-    GetWindowRect(&r);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
-}
+void CDlgLoginEx::HideKeyboard() { SetKeyboardShown(false, HEIGHT); }
 
 void CDlgLoginEx::UpdateArea(int width, int height)
 {
@@ -522,9 +520,8 @@ void CDlgLoginEx::DrawKeyboard()
 
 void CDlgLoginEx::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     DrawTabs();
     if (m_bKeyboardShown)
         DrawKeyboard();

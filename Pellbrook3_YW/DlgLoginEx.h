@@ -88,6 +88,8 @@ private:
     void ShowControls(bool show);
     void DrawTabs();
     void DrawKeyboard();
+    // The keyboard shown or not, the window as high as it then is.
+    void SetKeyboardShown(bool shown, int height);
     void KeyboardClick(int x, int y);
     void OpenPage(int pageId);
     bool HasSecondTab() const { return m_nMode == LOGIN_MODE_KD || m_nMode == LOGIN_MODE_QV; }

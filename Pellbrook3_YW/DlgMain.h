@@ -556,7 +556,8 @@ private:
     bool GetServiceTreePage(HTREEITEM item, bool click, CString &url, bool &compare);
     // Navigates for a tree's selection change (see DlgMainTrees.cpp).
     void NavigateFromTree(const CString &url, bool compare, bool withoutOldItem);
-    void SelectItemUnderCursor(CTreeCtrl &tree);
+    // Selects the tree's item under the pointer; that item, or null.
+    HTREEITEM SelectItemUnderCursor(CTreeCtrl &tree);
     void OnLoginOk();
     // The main-server client bound to this window, made when there is none.
     void MakeClient();

@@ -630,10 +630,12 @@ bool CDlgMain::GetServiceTreePage(HTREEITEM item, bool click, CString &url, bool
 
 // ---- notifications and the tree menu ---------------------------------------------
 
-void CDlgMain::SelectItemUnderCursor(CTreeCtrl &tree)
+HTREEITEM CDlgMain::SelectItemUnderCursor(CTreeCtrl &tree)
 {
-    if (HTREEITEM item = ItemUnderCursor(tree))
+    HTREEITEM item = ItemUnderCursor(tree);
+    if (item)
         tree.SelectItem(item);
+    return item;
 }
 
 void CDlgMain::OnNMClickTreeGame(NMHDR *, LRESULT *pResult)
@@ -645,10 +647,9 @@ void CDlgMain::OnNMClickTreeGame(NMHDR *, LRESULT *pResult)
 void CDlgMain::OnNMRClickTreeGame(NMHDR *, LRESULT *pResult)
 {
     *pResult = 0;
-    HTREEITEM item = ItemUnderCursor(m_treeGame);
+    HTREEITEM item = SelectItemUnderCursor(m_treeGame);
     if (!item)
         return;
-    m_treeGame.SelectItem(item);
     CMenu menu;
     if (!menu.LoadMenu(kMenuTree))
         return;
@@ -691,10 +692,9 @@ void CDlgMain::OnTvnItemexpandedTreeGame(NMHDR *, LRESULT *pResult) { *pResult =
 void CDlgMain::OnNMClickTreeService(NMHDR *, LRESULT *pResult)
 {
     *pResult = 0;
-    HTREEITEM item = ItemUnderCursor(m_treeService);
+    HTREEITEM item = SelectItemUnderCursor(m_treeService);
     if (!item)
         return;
-    m_treeService.SelectItem(item);
     CString url;
     bool compare = true;
     if (GetServiceTreePage(item, true, url, compare))

@@ -192,10 +192,7 @@ BOOL CDlgPrivateChatEx::OnInitDialog()
                           kInputRect.bottom - kInputRect.top);
 
     // The engine paints everywhere but over the two native boxes.
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     GetArea().Sub(kHistoryRect.left, kHistoryRect.top, kHistoryRect.right, kHistoryRect.bottom);
     GetArea().Sub(kInputRect.left, kInputRect.top, kInputRect.right, kInputRect.bottom);
     SetRGN(WIDTH, HEIGHT);
@@ -293,10 +290,9 @@ void CDlgPrivateChatEx::OnMouseMove(UINT nFlags, CPoint point)
 
 void CDlgPrivateChatEx::Draw(RECT *rect)
 {
-    ZGraph *graph = GetGraph();
-    if (!graph || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
+    ZGraph *graph = GetGraph();
     ZSprite *screen = graph->GetBackScreen();
     if (m_pChatBack)
         m_pChatBack->Draw(screen, 13, 28);

@@ -60,11 +60,7 @@ long CDlgProxy::LoadButton(ZWndButton &button, const char *picture, int x, int y
 {
     // The picture's four frames give the normal, over, disabled and pressed
     // looks (SwappedFrameButton); the button posts WM_BTN_NOTIFY with its id.
-    const long result = button.LoadEx(GetGraph(), HallConfig::CurrentSkinPath(picture), x, y, id, GetzWnd(),
-                                      WM_BTN_NOTIFY);
-    if (result != 0)
-        Debug("CDlgProxy::OnInitDialog() button %u picture missing", id);
-    return result;
+    return LoadSkinButton({&button, picture, x, y, id}, "CDlgProxy::OnInitDialog()");
 }
 
 BOOL CDlgProxy::OnInitDialog()
@@ -87,10 +83,7 @@ BOOL CDlgProxy::OnInitDialog()
             box->MoveWindow(kBoxX, kBoxY + kBoxStep * k, kBoxW, kBoxH);
 
     // The engine paints everywhere but over the native controls.
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     GetArea().Sub(kSocks5X, kCheckY, kSocks5X + kCheckSize, kCheckY + kCheckSize);
     GetArea().Sub(kSocks4X, kCheckY, kSocks4X + kCheckSize, kCheckY + kCheckSize);
     for (int k = 0; k < 4; ++k)
@@ -184,9 +177,8 @@ void CDlgProxy::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgProxy::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     ZGraph *graph = GetGraph();
     ZPrint(graph, 12, 54, 37, kLabelColor, "使用Socket5代理");
     ZPrint(graph, 12, 174, 37, kLabelColor, "使用Socket4代理");

@@ -63,25 +63,12 @@ BOOL CDlgService::OnInitDialog()
     CheckRadioButton(IDC_RADIO_NOPLAY, IDC_RADIO_OTHER, IDC_RADIO_OTHER);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, m_nWidth, m_nHeight);
 
-    const struct {
-        ZWndButton *button;
-        const char *picture;
-        int x, y;
-        UINT id;
-    } buttons[] = {
-        {&m_btnSend, "hall%d\\service\\btn_send.orq", 75, 180, BTN_SEND},
-        {&m_btnCancel, "hall%d\\service\\btn_cancel.orq", 150, 180, BTN_CANCEL},
-    };
-    for (const auto &b : buttons)
-        if (b.button->LoadEx(GetGraph(), HallConfig::CurrentSkinPath(b.picture), b.x, b.y, b.id, GetzWnd(),
-                             WM_BTN_NOTIFY) != 0)
-            Debug("CDlgService::OnInitDialog() button %u picture missing", b.id);
+    LoadSkinButtons({{&m_btnSend, "hall%d\\service\\btn_send.orq", 75, 180, BTN_SEND},
+                     {&m_btnCancel, "hall%d\\service\\btn_cancel.orq", 150, 180, BTN_CANCEL}},
+                    "CDlgService::OnInitDialog()");
 
     // The engine paints everywhere but over the native controls.
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     for (int k = 0; k < 3; ++k)
         GetArea().Sub(kRadioX, kRadioY + kRadioStep * k, kRadioX + kRadioW, kRadioY + kRadioStep * k + kRadioH);
     GetArea().Sub(kTextRect.left, kTextRect.top, kTextRect.right, kTextRect.bottom);
@@ -140,27 +127,16 @@ LRESULT CDlgService::OnBtnNotify(WPARAM wParam, LPARAM)
     case DlgBack::BTN_CLOSE:
     case BTN_CANCEL:
     case BTN_QUIT: PostMessage(WM_CLOSE); break;
-    case BTN_FINISH:
-        UpdateData(TRUE);
-        SetExiting(true);
-        EndDialog(IDOK);
-        break;
+    case BTN_FINISH: FinishWithData(); break;
     default: break;
     }
     return 0;
 }
 
-void CDlgService::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgService::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     ZGraph *graph = GetGraph();
     ZPrint(graph, 12, 35, 30, kNoticeColor, "此项服务暂时未开通!请联系客服!");
     ZPrint(graph, 12, 65, 50, kLabelColor, kNoPlay);

@@ -34,7 +34,6 @@ public:
 
 protected:
     afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnBtnNotify(WPARAM wParam, LPARAM lParam);
     afx_msg void OnRadioFixed();
     afx_msg void OnRadioOther();

@@ -64,28 +64,15 @@ BOOL CDlgSite::OnInitDialog()
     m_web.MoveWindow(8, 29, 281, 227);
 
     m_listServer.MoveWindow(302, 71, 153, 142);
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     GetArea().Sub(302, 71, 455, 213);
     GetArea().Sub(10, 31, 287, 254);
     SetRGN(kWidth, kHeight);
 
-    const struct {
-        ZWndButton *button;
-        const char *picture;
-        int x, y;
-        UINT id;
-    } buttons[] = {
-        {&m_btnExit, "hall%d\\Site\\btn_Exit.orq", 416, 228, BTN_EXIT},
-        {&m_btnConnect, "hall%d\\Site\\btn_Connect.orq", 367, 228, BTN_CONNECT},
-        {&m_btnProxy, "hall%d\\Site\\btn_Proxy.orq", 292, 228, BTN_PROXY},
-    };
-    for (const auto &b : buttons)
-        if (b.button->LoadEx(GetGraph(), HallConfig::CurrentSkinPath(b.picture), b.x, b.y, b.id, GetzWnd(),
-                             WM_BTN_NOTIFY) != 0)
-            Debug("CDlgSite::OnInitDialog() button %u picture missing", b.id);
+    LoadSkinButtons({{&m_btnExit, "hall%d\\Site\\btn_Exit.orq", 416, 228, BTN_EXIT},
+                     {&m_btnConnect, "hall%d\\Site\\btn_Connect.orq", 367, 228, BTN_CONNECT},
+                     {&m_btnProxy, "hall%d\\Site\\btn_Proxy.orq", 292, 228, BTN_PROXY}},
+                    "CDlgSite::OnInitDialog()");
     SetTimer(1, 100, nullptr);
 
     if (m_imageList.Create(IDB_SERVER, 16, 1, RGB(255, 0, 255)))
@@ -165,9 +152,8 @@ void CDlgSite::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgSite::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     CDlgBase::Draw(rect);
 }
 

@@ -91,10 +91,7 @@ BOOL CDlgWebFrame::OnInitDialog()
     ::SetWindowPos(m_hWnd, nullptr, x, y, m_nWidth, m_nHeight, SWP_NOZORDER);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, m_nWidth, m_nHeight);
 
-    RECT client{0, 0, 0, 0};
-    GetClientRect(&client);
-    GetArea().Clear();
-    GetArea().Add(client);
+    PaintWholeClient();
     GetArea().Sub(kSide, TopBorder(), m_nWidth - kSide, m_nHeight - BottomBorder());
     SetRGN(m_nWidth, m_nHeight);
     SetTimer(1, 100, nullptr);
@@ -157,17 +154,10 @@ void CDlgWebFrame::OnClose()
         ::DestroyWindow(self);
 }
 
-void CDlgWebFrame::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent == 1)
-        RedrawClient();
-}
-
 void CDlgWebFrame::Draw(RECT *rect)
 {
-    if (!GetGraph() || !IsReady())
+    if (!DrawDlgBack())
         return;
-    GetDlgBack()->Draw();
     CDlgBase::Draw(rect);
 }
 

@@ -48,7 +48,6 @@ protected:
 
     afx_msg void OnClose();
     afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnBtnNotify(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

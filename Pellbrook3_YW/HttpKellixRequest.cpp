@@ -55,10 +55,7 @@ void HttpKellixRequest::Init(ZThreadSystem *threads, HWND window)
 
 bool HttpKellixRequest::StopWorker()
 {
-    if (!m_worker.IAmRunning())
-        return true;
-    m_fetch.Cancel();
-    if (m_worker.WaitForExitThread(kStopWaitMs))
+    if (m_fetch.CancelAndWait(m_worker, kStopWaitMs))
         return true;
     Debug("HttpKellixRequest::StopWorker() the running request does not end");
     return false;

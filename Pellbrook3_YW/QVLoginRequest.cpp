@@ -76,10 +76,7 @@ std::string QVLoginRequest::CaughtPath(const char *url, const char *host)
 
 void QVLoginRequest::Stop()
 {
-    if (!m_worker.IAmRunning())
-        return;
-    m_fetch.Cancel();
-    if (!m_worker.WaitForExitThread(kStopWaitMs))
+    if (!m_fetch.CancelAndWait(m_worker, kStopWaitMs))
         Debug("QVLoginRequest::Stop() the running request does not end");
 }
 
@@ -99,12 +96,9 @@ bool QVLoginRequest::Start(ZThreadSystem *threads, HWND mainWindow, const HallCo
     } else {
         path = std::string("/") + config->URL_QVLOGIN;
     }
-    if (m_worker.IAmRunning()) {
-        m_fetch.Cancel();
-        if (!m_worker.WaitForExitThread(kStopWaitMs)) {
-            Debug("QVLoginRequest::Start() the running request does not end");
-            return false;
-        }
+    if (!m_fetch.CancelAndWait(m_worker, kStopWaitMs)) {
+        Debug("QVLoginRequest::Start() the running request does not end");
+        return false;
     }
     m_fetch.Reset();
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Ostrel/ZThread.h"
 #include "mfc/HttpConnection.h"
 #include "mfc/HttpFile.h"
 #include "mfc/InternetSession.h"
@@ -31,6 +32,14 @@ void ReplyLineRequest::Cancel()
     if (m_pSession)
         m_pSession->Close();
     m_changed.notify_all();
+}
+
+bool ReplyLineRequest::CancelAndWait(ZThread &worker, DWORD waitMs)
+{
+    if (!worker.IAmRunning())
+        return true;
+    Cancel();
+    return worker.WaitForExitThread(waitMs);
 }
 
 void ReplyLineRequest::Reset()

@@ -17,6 +17,7 @@
 #include "win32/WinTypes.h"
 
 class CInternetSession;
+class ZThread;
 
 class ReplyLineRequest {
 public:
@@ -51,6 +52,9 @@ public:
     void Cancel();
     // Lets the next Fetch run.
     void Reset();
+    // Cancels the Fetch that `worker` runs and waits at most `waitMs` for
+    // the worker's end; true when it is not running (any more).
+    bool CancelAndWait(ZThread &worker, DWORD waitMs);
 
     // The agent text of the session.
     static const char kAgent[];

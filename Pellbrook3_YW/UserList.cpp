@@ -370,36 +370,29 @@ void CUserList::Sort() { SortItems(IsMoneyGame() ? CompareMoney : CompareNormal,
 
 void CUserList::OnCustomDrawRows(NMHDR *pNMHDR, LRESULT *pResult)
 {
-    auto *cd = reinterpret_cast<NMLVCUSTOMDRAW *>(pNMHDR);
-    *pResult = CDRF_DODEFAULT;
-    switch (cd->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-    case CDDS_ITEMPREPAINT: *pResult = CDRF_NOTIFYSUBITEMDRAW; break;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
-        const bool selected = GetItemState(row, LVIS_SELECTED) != 0;
-        const GS_UserData *u = RowUser(row);
-        const int relation = u && m_bHaveMe ? UserRelation(m_me, u->dwUserID) : USER_RELATION_NONE;
-        cd->clrText = RGB(255, 255, 255);
-        if (row == 0)
-            cd->clrTextBk = selected ? RGB(165, 211, 122) : RGB(165, 211, 182);
-        else if (selected)
-            cd->clrTextBk = RGB(49, 105, 198);
-        else if (u && (u->dwRights & Wirefold2::GSR_RED)) {
-            cd->clrText = RGB(255, 0, 0);
-            cd->clrTextBk = RGB(165, 211, 222);
-        } else if (relation == USER_RELATION_FRIEND) {
-            cd->clrText = RGB(0, 0, 0);
-            cd->clrTextBk = RGB(255, 255, 255);
-        } else if (relation == USER_RELATION_UNWELCOME) {
-            cd->clrText = RGB(0, 0, 0);
-            cd->clrTextBk = RGB(188, 159, 0);
-        } else
-            cd->clrTextBk = RGB(107, 142, 198);
-        break;
-    }
-    default: break;
-    }
+    NMLVCUSTOMDRAW *cd = CellToDraw(pNMHDR, pResult);
+    if (!cd)
+        return;
+    const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+    const bool selected = GetItemState(row, LVIS_SELECTED) != 0;
+    const GS_UserData *u = RowUser(row);
+    const int relation = u && m_bHaveMe ? UserRelation(m_me, u->dwUserID) : USER_RELATION_NONE;
+    cd->clrText = RGB(255, 255, 255);
+    if (row == 0)
+        cd->clrTextBk = selected ? RGB(165, 211, 122) : RGB(165, 211, 182);
+    else if (selected)
+        cd->clrTextBk = RGB(49, 105, 198);
+    else if (u && (u->dwRights & Wirefold2::GSR_RED)) {
+        cd->clrText = RGB(255, 0, 0);
+        cd->clrTextBk = RGB(165, 211, 222);
+    } else if (relation == USER_RELATION_FRIEND) {
+        cd->clrText = RGB(0, 0, 0);
+        cd->clrTextBk = RGB(255, 255, 255);
+    } else if (relation == USER_RELATION_UNWELCOME) {
+        cd->clrText = RGB(0, 0, 0);
+        cd->clrTextBk = RGB(188, 159, 0);
+    } else
+        cd->clrTextBk = RGB(107, 142, 198);
 }
 
 void CUserList::OnHeaderClick(NMHDR *pNMHDR, LRESULT *pResult)

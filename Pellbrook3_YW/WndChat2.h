@@ -12,33 +12,14 @@
 // wrapper grows past what the wire carries is refused with a red line.
 #pragma once
 
-#include "CyyComboBox.h"
-#include "Ostrel/CZWnd.h"
-#include "Ostrel/ZExcelTable.h"
 #include "SwappedFrameButton.h"
-#include "WebChat.h"
+#include "WndChatBase.h"
 #include "ZChatCore_Web.h"
-#include "mfc/CString.h"
-#include "mfc/Menu.h"
 
-class GameCreator;
-namespace Wirefold2 {
-class GameServerClient;
-}
-
-#ifndef WM_CHAT_BTN
-#define WM_CHAT_BTN (WM_USER + 10)
-#endif
-#ifndef WM_CHAT_FACE
-#define WM_CHAT_FACE (WM_USER + 11)
-#endif
-
-class CWndChat2 : public CZWnd {
+class CWndChat2 : public CWndChatBase {
     DECLARE_DYNAMIC(CWndChat2)
 public:
-    enum { IDC_VIEW = 20, IDC_INPUT = 21, IDM_CHAT = 19007 };
-    enum { BTN_SEND = 11, BTN_FACE = 12, BTN_CONFIG = 13, BTN_GM = 14 };
-    enum { ID_FONT = 32790, ID_COLOR = 32789, ID_PHRASES = 32788, ID_ACTION = 32827, ID_CLEAR = 32830 };
+    enum { BTN_GM = 14 };
     // Bytes read from the input, and the longest text sent.
     static constexpr int kInputBytes = 255;
     static constexpr int kMaxSend = 256;
@@ -69,28 +50,13 @@ public:
     void AddChatData(const char *text, BYTE r, BYTE g, BYTE b);
     // Reloads the view when lines came since the last call.
     void Refresh();
-    void SetDstUser(const char *name);
-    void GetInputChat(char *buffer, int size);
-    void DisableWebFocus();
     void GetChatWndRect(RECT *rect);
     void GetChatEdtRect(RECT *rect);
-    Wirefold2::GameServerClient *GetClient();
+    using CWndChatBase::GetClient;
     void Draw(RECT *rect) override;
-    // Reads the game's quick phrases into the input's list.
-    void LoadChatScript();
 
-    GameCreator *m_pCreator;
-    CyyComboBox m_edtChat;
-    CWebChat m_wndChat;
     ZChatCore_Web m_chatLog;
-    CString m_strFontFace;
-    COLORREF m_crText = 0xFFFFFFFF;
-    int m_nFontSize = 0;
-    int m_nFlood = 0;
     SwappedFrameButton m_btn[4];
-    CMenu m_menu;
-    ZExcelTable m_faceTable;
-    bool m_bTableMode;
     // Ticks until the view scrolls to its end; -1 (or 0) when none is due.
     int m_nScroll = -1;
     // Lines were added since the last Refresh.
@@ -101,15 +67,12 @@ protected:
     // leaves what the player is typing.
     void SendText(const char *text, bool clearInput);
     void LoadBtn();
-    void Layout(int cx, int cy);
-    void ChooseFont();
-    void ChooseColor();
-    void EditPhrases();
+    void Layout(int cx, int cy) override;
+    int FontSize(int height) const override;
     void PutAction();
     void ClearLog();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnChatBtn(WPARAM wParam, LPARAM lParam);

@@ -4,29 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ChatPhrases.h"
 #include "ChatRules.h"
 #include "ClipboardText.h"
-#include "DlgChatFace.h"
-#include "DlgSetupChat.h"
 #include "GameCreator.h"
-#include "Linkhaven25/GameServerClient.h"
-#include "Ostrel/Debug.h"
 #include "Ostrel/ZImage.h"
 #include "RectInParent.h"
-#include "mfc/CommonDialogs.h"
 #include "win32/File.h"
 #include "win32/Gdi.h"
 #include "win32/WinUser.h"
 
 using Wirefold2::_GS_Hall_UserChat;
-using Wirefold2::GameServerClient;
 
-IMPLEMENT_DYNAMIC(CWndChat3, CZWnd)
+IMPLEMENT_DYNAMIC(CWndChat3, CWndChatBase)
 
-BEGIN_MESSAGE_MAP(CWndChat3, CZWnd)
+BEGIN_MESSAGE_MAP(CWndChat3, CWndChatBase)
     ON_WM_CREATE()
-    ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_CHAT_BTN, OnChatBtn)
@@ -38,7 +30,6 @@ namespace {
 
 constexpr UINT_PTR kFloodTimer = 1;
 constexpr UINT_PTR kPhraseTimer = 2;
-constexpr int kSettingsSubMenu = 0;
 constexpr BYTE kRed[3] = {255, 0, 0};
 
 const char *const kButtonPictures[5] = {"Hall1\\chatBtn\\btn_send.orq", "Hall1\\chatBtn\\btn_face.orq",
@@ -48,7 +39,7 @@ const char *const kButtonPictures[5] = {"Hall1\\chatBtn\\btn_send.orq", "Hall1\\
 }  // namespace
 
 CWndChat3::CWndChat3(GameCreator *creator, ZGraph *graph, bool tableMode)
-    : CZWnd(graph), m_pCreator(creator), m_bTableMode(tableMode)
+    : CWndChatBase(creator, graph, tableMode, 0x00FFFFFF, "CWndChat3")
 {
 }
 
@@ -56,17 +47,12 @@ CWndChat3::~CWndChat3() = default;
 
 int CWndChat3::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CZWnd::OnCreate(lpCreateStruct) == -1)
+    if (CWndChatBase::OnCreate(lpCreateStruct) == -1)
         return -1;
     CRect client;
     GetClientRect(&client);
-    CRect view(0, 0, client.Width(), client.Height() - 28);
-    if (!m_wndChat.Create(nullptr, "Chat", WS_CHILD | WS_VISIBLE | WS_VSCROLL, view, this, IDC_VIEW))
-        Debug("CWndChat3: the chat view could not be made");
-    CRect input(0, client.Height() - 24, client.Width() - 22, client.Height());
-    if (!m_edtChat.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS, input, this,
-                          IDC_INPUT))
-        Debug("CWndChat3: the input could not be made");
+    CreateViewAndInput(CRect(0, 0, client.Width(), client.Height() - 28),
+                       CRect(0, client.Height() - 24, client.Width() - 22, client.Height()));
     m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
     if (m_edtChat.m_hWnd)
@@ -79,29 +65,11 @@ int CWndChat3::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (m_wndChat.m_hWnd)
         m_wndChat.Navigate(url, nullptr, nullptr, nullptr, nullptr);
     SetTimer(kFloodTimer, 100, nullptr);
-    if (!m_menu.LoadMenu(IDM_CHAT))
-        Debug("CWndChat3: menu %d missing", IDM_CHAT);
-    if (m_faceTable.Open("Chat\\Face.txt") != 0)
-        Debug("CWndChat3: Chat\\Face.txt missing");
-    LoadChatScript();
+    LoadMenuAndPhrases();
     return 0;
 }
 
-void CWndChat3::LoadBtn()
-{
-    for (int i = 0; i < 5; ++i) {
-        if (m_btn[i].LoadEx(GetGraph(), kButtonPictures[i], 0, 0, BTN_SEND + i, GetzWnd(), WM_CHAT_BTN) != 0)
-            Debug("CWndChat3: button picture %s missing", kButtonPictures[i]);
-        m_btn[i].SetOwner(m_hWnd);
-    }
-}
-
-void CWndChat3::OnSize(UINT nType, int cx, int cy)
-{
-    CZWnd::OnSize(nType, cx, cy);
-    if (cx >= 1 && cy >= 1)
-        Layout(cx, cy);
-}
+void CWndChat3::LoadBtn() { LoadButtons(m_btn, kButtonPictures); }
 
 void CWndChat3::Layout(int w, int h)
 {
@@ -124,17 +92,9 @@ void CWndChat3::Draw(RECT *rect)
 {
     if (!GetGraph())
         return;
-    for (ZWndButton &button : m_btn)
-        if (button.IsLoaded())
-            button.Draw(GetGraph()->GetBackScreen(), rect ? rect : &m_rcEngine);
+    DrawButtons(m_btn, rect);
     // The frame behind shows none of it: this window covers its strip.
     Render(rect);
-}
-
-void CWndChat3::LoadChatScript()
-{
-    if (m_edtChat.m_hWnd)
-        ChatPhrases::Load(m_edtChat, ChatPhrases::PhraseFile(m_pCreator));
 }
 
 void CWndChat3::Send()
@@ -146,16 +106,8 @@ void CWndChat3::Send()
 
 void CWndChat3::Send(const char *text)
 {
-    const ChatRules::SendStyle style{m_strFontFace, m_nFontSize, m_crText, m_bTableMode};
-    const ChatRules::SendResult result = ChatRules::Send(
-        m_pCreator, text, {kMaxSend, 0}, m_nFlood, style,
-        [this](const char *line, BYTE r, BYTE g, BYTE b) { AddChatData(line, r, g, b); });
-    if (result != ChatRules::SendResult::Muted && result != ChatRules::SendResult::Done)
-        return;
-    if (m_edtChat.m_hWnd)
-        m_edtChat.SetWindowText("");
-    if (result == ChatRules::SendResult::Done)
-        m_nFlood = kFloodTicks;
+    SendUnderRules(text, {kMaxSend, 0}, true,
+                   [this](const char *line, BYTE r, BYTE g, BYTE b) { AddChatData(line, r, g, b); });
 }
 
 bool CWndChat3::FormatReceived(const _GS_Hall_UserChat &chat, CString &line, CString &speaker)
@@ -165,16 +117,8 @@ bool CWndChat3::FormatReceived(const _GS_Hall_UserChat &chat, CString &line, CSt
 
 void CWndChat3::UpdateChatList()
 {
-    GameServerClient *client = m_pCreator ? m_pCreator->m_pClient : nullptr;
-    if (!client)
-        return;
-    _GS_Hall_UserChat chat{};
-    while ((m_bTableMode ? client->GetRoomChatData(&chat) : client->GetChatData(&chat)) == 0) {
-        CString line, speaker;
-        if (FormatReceived(chat, line, speaker))
-            AddChatData(line, chat.bRed, chat.bGreen, chat.bBlue, speaker);
-        chat = _GS_Hall_UserChat{};
-    }
+    DrainChatQueue(
+        [this](const char *line, BYTE r, BYTE g, BYTE b, const char *speaker) { AddChatData(line, r, g, b, speaker); });
 }
 
 void CWndChat3::AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char *speaker)
@@ -185,20 +129,6 @@ void CWndChat3::AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char
     const char *who = speaker ? speaker : (m_pCreator ? m_pCreator->m_param.baseData.szNickName : "");
     if (m_wndChat.m_hWnd)
         m_wndChat.AddChat(line, who);
-}
-
-void CWndChat3::SetDstUser(const char *name)
-{
-    if (m_edtChat.m_hWnd)
-        m_edtChat.SetWindowText(ChatRules::Addressed(name));
-}
-
-void CWndChat3::GetInputChat(char *buffer, int size) { ChatRules::CopyInput(m_edtChat, buffer, size); }
-
-void CWndChat3::DisableWebFocus()
-{
-    if (m_edtChat.m_hWnd)
-        m_edtChat.SetFocus();
 }
 
 void CWndChat3::GetChatWndRect(RECT *rect)
@@ -233,19 +163,8 @@ LRESULT CWndChat3::OnChatBtn(WPARAM wParam, LPARAM)
     GetWindowRect(&window);
     switch (wParam) {
     case BTN_SEND: Send(); break;
-    case BTN_FACE:
-        if (m_pCreator && m_pCreator->m_param.pDlgChatFace)
-            m_pCreator->m_param.pDlgChatFace->Show(m_hWnd, WM_CHAT_FACE, window.right - 38, window.bottom - 32);
-        break;
-    case BTN_CONFIG: {
-        CMenu *popup = m_menu.GetSafeHmenu() ? m_menu.GetSubMenu(kSettingsSubMenu) : nullptr;
-        CRect client;
-        GetClientRect(&client);
-        if (popup)
-            popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + client.Width() - 260,
-                                  window.top + client.Height() - 122, this);
-        break;
-    }
+    case BTN_FACE: ShowFaces(window.right - 38, window.bottom - 32); break;
+    case BTN_CONFIG: ShowSettingsMenu(window, 260, 122); break;
     case BTN_ACTION: RunAction(true); break;
     case BTN_SNAP: PrintScreen(); break;
     default: break;
@@ -255,12 +174,7 @@ LRESULT CWndChat3::OnChatBtn(WPARAM wParam, LPARAM)
 
 void CWndChat3::RunAction(bool send)
 {
-    const CString text = ChatPhrases::PickAction(this, m_pCreator ? m_pCreator->m_param.baseData.szNickName : nullptr);
-    if (text.IsEmpty())
-        return;
-    if (m_edtChat.m_hWnd)
-        m_edtChat.SetWindowText(text);
-    if (send)
+    if (!PutActionIntoInput().IsEmpty() && send)
         Send();
 }
 
@@ -268,9 +182,6 @@ BOOL CWndChat3::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0) {
         switch (LOWORD(wParam)) {
-        case ID_FONT: ChooseFont(); return TRUE;
-        case ID_COLOR: ChooseColor(); return TRUE;
-        case ID_PHRASES: EditPhrases(); return TRUE;
         case ID_ACTION: RunAction(false); return TRUE;
         case ID_CLEAR: m_wndChat.ClearChatList(); return TRUE;
         case ID_AUTOSCROLL: m_wndChat.m_bAutoScroll = m_wndChat.m_bAutoScroll ? 0 : 1; return TRUE;
@@ -278,37 +189,15 @@ BOOL CWndChat3::OnCommand(WPARAM wParam, LPARAM lParam)
         default: break;
         }
     }
-    return CZWnd::OnCommand(wParam, lParam);
+    return CWndChatBase::OnCommand(wParam, lParam);
 }
 
-void CWndChat3::ChooseFont()
+int CWndChat3::FontSize(int height) const
 {
-    CFontDialog dlg(nullptr, CF_EFFECTS | CF_SCREENFONTS, nullptr, this);
-    if (dlg.DoModal() != IDOK)
-        return;
-    m_strFontFace = dlg.GetFaceName();
-    m_crText = dlg.GetColor();
-    LOGFONT font{};
-    dlg.GetCurrentFont(&font);
-    int size = std::abs(static_cast<int>(font.lfHeight));
+    int size = height;
     if (size > 7)
         size -= 6;
-    m_nFontSize = size > 5 ? 5 : size;
-}
-
-void CWndChat3::ChooseColor()
-{
-    CColorDialog dlg(0, 0, this);
-    if (dlg.DoModal() == IDOK)
-        m_crText = dlg.GetColor();
-}
-
-void CWndChat3::EditPhrases()
-{
-    const CString file = ChatPhrases::PhraseFile(m_pCreator);
-    CDlgSetupChat dlg(file, this);
-    dlg.DoModal();
-    LoadChatScript();
+    return size > 5 ? 5 : size;
 }
 
 void CWndChat3::CopySelection()
@@ -322,12 +211,12 @@ void CWndChat3::CopySelection()
 
 LRESULT CWndChat3::OnChatFace(WPARAM wParam, LPARAM)
 {
-    const int index = static_cast<int>(wParam);
-    if (index < 1 || index > m_faceTable.GetRowNums() || index > CDlgChatFace::kMaxFaces || !m_edtChat.m_hWnd)
+    const char *face = PickedFace(wParam);
+    if (!face || !m_edtChat.m_hWnd)
         return 0;
     CString text;
     m_edtChat.GetWindowText(text);
-    text += m_faceTable.GetData(0, index - 1);
+    text += face;
     m_edtChat.SetWindowText(text);
     return 0;
 }
@@ -390,11 +279,7 @@ void CWndChat3::OnDestroy()
     KillTimer(kPhraseTimer);
     for (ZWndButton &button : m_btn)
         button.Release();
-    m_menu.DestroyMenu();
-    if (m_wndChat.m_hWnd)
-        m_wndChat.DestroyWindow();
-    if (m_edtChat.m_hWnd)
-        m_edtChat.DestroyWindow();
+    DestroyViewAndInput();
     m_font.DeleteObject();
-    CZWnd::OnDestroy();
+    CWndChatBase::OnDestroy();
 }

@@ -9,41 +9,20 @@
 #pragma once
 
 #include "ChatRules.h"
-#include "CyyComboBox.h"
-#include "Ostrel/CZWnd.h"
-#include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZWndButton.h"
-#include "WebChat.h"
-#include "mfc/GdiObject.h"
+#include "WndChatBase.h"
 #include "mfc/CString.h"
-#include "mfc/Menu.h"
+#include "mfc/GdiObject.h"
 
-class GameCreator;
 namespace Wirefold2 {
 struct _GS_Hall_UserChat;
 }
 
-#ifndef WM_CHAT_BTN
-#define WM_CHAT_BTN (WM_USER + 10)
-#endif
-#ifndef WM_CHAT_FACE
-#define WM_CHAT_FACE (WM_USER + 11)
-#endif
-
-class CWndChat3 : public CZWnd {
+class CWndChat3 : public CWndChatBase {
     DECLARE_DYNAMIC(CWndChat3)
 public:
-    enum { IDC_VIEW = 20, IDC_INPUT = 21, IDM_CHAT = 19007 };
-    enum { BTN_SEND = 11, BTN_FACE = 12, BTN_CONFIG = 13, BTN_ACTION = 14, BTN_SNAP = 15 };
-    enum {
-        ID_FONT = 32790,
-        ID_COLOR = 32789,
-        ID_PHRASES = 32788,
-        ID_ACTION = 32827,
-        ID_CLEAR = 32830,
-        ID_AUTOSCROLL = 32838,
-        ID_COPY = 32840
-    };
+    enum { BTN_ACTION = 14, BTN_SNAP = 15 };
+    enum { ID_AUTOSCROLL = 32838, ID_COPY = 32840 };
     // Bytes read from the input, and the longest text sent.
     static constexpr int kInputBytes = 69;
     static constexpr int kMaxSend = 80;
@@ -72,14 +51,9 @@ public:
     void UpdateChatList();
     // A line in a colour, spoken by `speaker` (null: the player).
     void AddChatData(const char *text, BYTE r, BYTE g, BYTE b, const char *speaker = nullptr);
-    void SetDstUser(const char *name);
-    void GetInputChat(char *buffer, int size);
-    void DisableWebFocus();
     void GetChatWndRect(RECT *rect);
     void GetChatEdtRect(RECT *rect);
     void Draw(RECT *rect) override;
-    // Reads the game's quick phrases into the input's list.
-    void LoadChatScript();
     // Saves the screen under the first free "Snap\N.jpg"; shows the result.
     void PrintScreen();
     // A received record as the line the view shows; false when dropped (an
@@ -91,32 +65,19 @@ public:
     // engine rectangle instead. Before Create.
     void PlaceButtonsOnEngineRect() { m_bButtonsOnEngine = true; }
 
-    GameCreator *m_pCreator;
-    CyyComboBox m_edtChat;
-    CWebChat m_wndChat;
-    CString m_strFontFace;
-    COLORREF m_crText = 0x00FFFFFF;
-    int m_nFontSize = 0;
-    int m_nFlood = 0;
     CFont m_font;
     ZWndButton m_btn[5];
-    CMenu m_menu;
-    ZExcelTable m_faceTable;
-    bool m_bTableMode;
 
 protected:
     bool m_bButtonsOnEngine = false;
 
     void LoadBtn();
-    void Layout(int cx, int cy);
-    void ChooseFont();
-    void ChooseColor();
-    void EditPhrases();
+    void Layout(int cx, int cy) override;
+    int FontSize(int height) const override;
     void RunAction(bool send);
     void CopySelection();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnChatBtn(WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
 #include "RectInParent.h"
+#include "RightFrameChildren.h"
 #include "win32/Time.h"
 
 using Wirefold2::GameServerClient;
@@ -17,16 +18,12 @@ using Wirefold2::GS_UserData;
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(107, 142, 198);
-
 ZGraph *MainGraph(GameCreator *creator)
 {
     return creator && creator->m_param.pDlgMain ? creator->m_param.pDlgMain->GetGraph() : nullptr;
 }
 
 const char *ConfigPath(GameCreator *creator) { return creator ? creator->m_param.config : ""; }
-
-bool IsHidden(const GS_UserData &user) { return (user.dwRights & CWndRightFrame::kRightHidden) != 0; }
 
 }  // namespace
 
@@ -96,20 +93,12 @@ int CWndRightFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const int h = lpCreateStruct ? lpCreateStruct->cy : 0;
     MakeBack(w, h);
     const RECT listRect{0, LIST_CREATE_TOP, w, h / 2 + LIST_CREATE_TOP};
-    if (m_wndUserList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, listRect, this, IDC_USERLIST)) {
-        m_wndUserList.SetBkColor(kListBack);
-        m_wndUserList.SetTextBkColor(kListBack);
-    } else {
+    if (!RightFrameChildren::CreateUserList(m_wndUserList, *this, listRect, IDC_USERLIST))
         Debug("CWndRightFrame: the user list could not be made");
-    }
     // The chat draws where the frame draws (the frame's own graph when it
     // was made without the main window's).
-    m_wndChat.SetGraph(GetGraph());
-    m_wndChat.PlaceButtonsOnEngineRect();
-    const RECT &engine = GetEngineRect();
-    m_wndChat.SetEngineRect(engine.left, engine.top + h / 2 + CHAT_CREATE_GAP, w, h / 2 - CHAT_CREATE_GAP);
     const RECT chatRect{0, h / 2 + CHAT_CREATE_GAP, w, h};
-    if (!m_wndChat.Create(nullptr, "Hall Chat", WS_CHILD | WS_VISIBLE, chatRect, this, IDC_CHAT))
+    if (!RightFrameChildren::CreateChat(m_wndChat, *this, chatRect, h / 2 - CHAT_CREATE_GAP, IDC_CHAT))
         Debug("CWndRightFrame: the hall chat could not be made");
     return 0;
 }
@@ -134,25 +123,14 @@ void CWndRightFrame::OnDestroy()
 {
     delete m_pBack;
     m_pBack = nullptr;
-    if (m_wndUserList.GetSafeHwnd()) {
-        m_wndUserList.DeleteAllItems();
-        m_wndUserList.DestroyWindow();
-    }
-    if (m_wndChat.GetSafeHwnd())
-        m_wndChat.DestroyWindow();
+    RightFrameChildren::Destroy(m_wndUserList, m_wndChat);
     CZWnd::OnDestroy();
 }
 
 void CWndRightFrame::FillUserList()
 {
-    if (!m_wndUserList.GetSafeHwnd())
-        return;
-    GameServerClient *client = Client();
-    if (!client) {
-        m_wndUserList.DeleteAllItems();
-        return;
-    }
-    m_wndUserList.FillMeFirst(*client, [](const GS_UserData &user) { return !IsHidden(user); });
+    RightFrameChildren::FillUserList(m_wndUserList, Client(),
+                                     [](const GS_UserData &user) { return !RightFrameChildren::IsHidden(user); });
 }
 
 void CWndRightFrame::UpdateUser(const GS_UserData *user, bool comeIn)
@@ -161,7 +139,7 @@ void CWndRightFrame::UpdateUser(const GS_UserData *user, bool comeIn)
     if (!user || !client || !m_wndUserList.GetSafeHwnd())
         return;
     client->LockUserList();
-    if (user->dwUserID == client->GetMyUserData()->dwUserID || !IsHidden(*user)) {
+    if (user->dwUserID == client->GetMyUserData()->dwUserID || !RightFrameChildren::IsHidden(*user)) {
         if (comeIn)
             m_wndUserList.AddUser(user);
         else
@@ -242,7 +220,7 @@ std::vector<CWndRightFrame::CountLine> CWndRightFrame::CountLines(GameServerClie
         int pos = 0;
         do {
             const GS_UserData *user = client->GetUser(&pos);
-            if (user && !IsHidden(*user) && user->wBranch < kBranches)
+            if (user && !RightFrameChildren::IsHidden(*user) && user->wBranch < kBranches)
                 ++counts[user->wBranch];
         } while (pos != 0);
         client->UnlockUserList();

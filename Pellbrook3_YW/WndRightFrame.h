@@ -13,6 +13,7 @@
 #include "Ostrel/CZWnd.h"
 #include "Ostrel/ZExcelTable.h"
 #include "Ostrel/ZWndBack.h"
+#include "RightFrameChildren.h"
 #include "UserList.h"
 #include "WndChat3.h"
 #include "mfc/CString.h"
@@ -31,7 +32,7 @@ public:
     // down and the chat this far below the middle.
     enum { LIST_CREATE_TOP = 82, CHAT_CREATE_GAP = 41, EDGE = 4 };
     // A user with this bit in his rights word is neither listed nor counted.
-    static constexpr DWORD kRightHidden = 0x800000;
+    static constexpr DWORD kRightHidden = RightFrameChildren::kRightHidden;
     // Branch numbers counted by CalUserNums (0 to kBranches - 1).
     static constexpr int kBranches = 300;
 

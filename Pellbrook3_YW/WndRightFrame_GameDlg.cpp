@@ -16,6 +16,7 @@
 #include "Ostrel/ZFont.h"
 #include "Ostrel/ZGraph.h"
 #include "RectInParent.h"
+#include "RightFrameChildren.h"
 #include "SkinDataPath.h"
 #include "WndGame.h"
 #include "platform/Dbcs.h"
@@ -29,7 +30,6 @@ using Wirefold2::GS_UserData;
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(107, 142, 198);
 constexpr char kCoin[] = "hall1\\frame\\coin.orq";
 constexpr char kHoverSound[] = "hall1\\BF.wav";
 // The four buttons' rows, left to right, and their x from the frame's left.
@@ -44,8 +44,6 @@ ZGraph *DialogGraph(GameCreator *creator)
 }
 
 const char *ConfigPath(GameCreator *creator) { return creator ? creator->m_param.config : ""; }
-
-bool IsHidden(const GS_UserData &user) { return (user.dwRights & CWndRightFrame_GameDlg::kRightHidden) != 0; }
 
 }  // namespace
 
@@ -169,19 +167,11 @@ int CWndRightFrame_GameDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     const int top = PictureHeight(m_pUserInfo) + PictureHeight(m_pShangLan);
     const int third = (h - top) / 3;
     const RECT listRect{0, top, w, top + third - kListGap};
-    if (m_wndUserList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, listRect, this, IDC_USERLIST)) {
-        m_wndUserList.SetBkColor(kListBack);
-        m_wndUserList.SetTextBkColor(kListBack);
-    } else {
+    if (!RightFrameChildren::CreateUserList(m_wndUserList, *this, listRect, IDC_USERLIST))
         Debug("CWndRightFrame_GameDlg: the user list could not be made");
-    }
-    m_wndChat.SetGraph(GetGraph());
-    m_wndChat.PlaceButtonsOnEngineRect();
     const int chatTop = top + third + PictureHeight(m_pXiaLan) - kListGap;
-    const RECT &engine = GetEngineRect();
-    m_wndChat.SetEngineRect(engine.left, engine.top + chatTop, w, std::max(1, h - chatTop));
     const RECT chatRect{0, chatTop, w, std::max(chatTop + 1, h)};
-    if (!m_wndChat.Create(nullptr, "Hall Chat", WS_CHILD | WS_VISIBLE, chatRect, this, IDC_CHAT))
+    if (!RightFrameChildren::CreateChat(m_wndChat, *this, chatRect, std::max(1, h - chatTop), IDC_CHAT))
         Debug("CWndRightFrame_GameDlg: the table chat could not be made");
     LoadBtn();
     if (m_pCreator && m_pCreator->m_param.pThreadSystem)
@@ -224,12 +214,7 @@ void CWndRightFrame_GameDlg::Layout(int w, int h)
 void CWndRightFrame_GameDlg::OnDestroy()
 {
     ReleaseBtn();
-    if (m_wndUserList.GetSafeHwnd()) {
-        m_wndUserList.DeleteAllItems();
-        m_wndUserList.DestroyWindow();
-    }
-    if (m_wndChat.GetSafeHwnd())
-        m_wndChat.DestroyWindow();
+    RightFrameChildren::Destroy(m_wndUserList, m_wndChat);
     m_avatar.Release();
     CZWnd::OnDestroy();
 }
@@ -254,16 +239,10 @@ void CWndRightFrame_GameDlg::ChangeFace(int)
 
 void CWndRightFrame_GameDlg::FillUserList()
 {
-    if (!m_wndUserList.GetSafeHwnd())
-        return;
-    GameServerClient *client = Client();
-    if (!client) {
-        m_wndUserList.DeleteAllItems();
-        return;
-    }
     // The walk runs under the lock, so my table is read there too.
-    m_wndUserList.FillMeFirst(*client, [client](const GS_UserData &user) {
-        return user.wTableID == client->GetMyUserData()->wTableID && !IsHidden(user);
+    GameServerClient *client = Client();
+    RightFrameChildren::FillUserList(m_wndUserList, client, [client](const GS_UserData &user) {
+        return user.wTableID == client->GetMyUserData()->wTableID && !RightFrameChildren::IsHidden(user);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "Ostrel/ZExcelTable.h"
 #include "SwappedFrameButton.h"
 #include "UserLevel.h"
+#include "RightFrameChildren.h"
 #include "UserList.h"
 #include "WndChat3.h"
 #include "mfc/CString.h"
@@ -39,7 +40,7 @@ public:
     enum { BTN_SETUP = 25, BTN_HALL = 26, BTN_EXIT = 27, BTN_HELP = 28 };
     // The user list's double click on a user: (SHOW_USER, his id).
     enum { SHOW_USER = 100 };
-    static constexpr DWORD kRightHidden = 0x800000;
+    static constexpr DWORD kRightHidden = RightFrameChildren::kRightHidden;
 
     explicit CWndRightFrame_GameDlg(GameCreator *creator);
     ~CWndRightFrame_GameDlg() override;

@@ -55,22 +55,27 @@ void CZListCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CZListCtrl::OnHeaderItemClick(NMHDR *, LRESULT *pResult) { *pResult = 0; }
 
-void CZListCtrl::OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult)
+NMLVCUSTOMDRAW *CZListCtrl::CellToDraw(NMHDR *pNMHDR, LRESULT *pResult)
 {
     auto *cd = reinterpret_cast<NMLVCUSTOMDRAW *>(pNMHDR);
     *pResult = CDRF_DODEFAULT;
     switch (cd->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-    case CDDS_ITEMPREPAINT: *pResult = CDRF_NOTIFYSUBITEMDRAW; break;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-        const int row = static_cast<int>(cd->nmcd.dwItemSpec);
-        cd->clrText = RGB(0, 0, 0);
-        const bool selected = GetItemState(row, LVIS_SELECTED) != 0;
-        cd->clrTextBk = row == 0 && !selected ? RGB(92, 61, 226) : RGB(183, 5, 5);
-        break;
+    case CDDS_ITEMPREPAINT: *pResult = CDRF_NOTIFYSUBITEMDRAW; return nullptr;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: return cd;
+    default: return nullptr;
     }
-    default: break;
-    }
+}
+
+void CZListCtrl::OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult)
+{
+    NMLVCUSTOMDRAW *cd = CellToDraw(pNMHDR, pResult);
+    if (!cd)
+        return;
+    const int row = static_cast<int>(cd->nmcd.dwItemSpec);
+    cd->clrText = RGB(0, 0, 0);
+    const bool selected = GetItemState(row, LVIS_SELECTED) != 0;
+    cd->clrTextBk = row == 0 && !selected ? RGB(92, 61, 226) : RGB(183, 5, 5);
 }
 
 // ---- CZListCtrl1 -----------------------------------------------------------

@@ -26,6 +26,11 @@ public:
     CZHeaderCtrl m_HeaderCtrl;
 
 protected:
+    // A custom-draw notice of a list that colours its cells: the list is
+    // asked for each cell's stage, and a cell's record is returned at that
+    // stage; null at every other one. `*pResult` is set for either.
+    static NMLVCUSTOMDRAW *CellToDraw(NMHDR *pNMHDR, LRESULT *pResult);
+
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnHeaderItemClick(NMHDR *pNMHDR, LRESULT *pResult);
     afx_msg void OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult);
