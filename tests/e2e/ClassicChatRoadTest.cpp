@@ -25,6 +25,7 @@
 
 #include "ChatFace.h"
 #include "HallChat.h"
+#include "HallGames.h"
 #include "HallGrid.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "ServerProcess.h"
@@ -42,9 +43,8 @@ using e2e::ChatPanel;
 // The players' run, and each of its waits.
 constexpr int kRoadMs = 180000;
 constexpr int kStepMs = 20000;
-// 五子棋一区 of the demo tree.
-constexpr int kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
+using e2e::kGomokuServer;
+using halltest::kFastHashes;
 
 // The players' role: the variable gives the game server's port; without it
 // the players' test has nothing to do.

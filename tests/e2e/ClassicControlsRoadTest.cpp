@@ -32,11 +32,11 @@
 
 namespace {
 
+using e2e::kGomokuServer;
+
 constexpr int kBoundMs = 40000;
 // The skin menu's entry of skin 5.
 constexpr UINT kSkinFive = CDlgMain::IDM_FACE + 5;
-// The demo's five-in-a-row server.
-constexpr WORD kGomokuServer = 12;
 
 std::string ReadFile(const std::string &path)
 {

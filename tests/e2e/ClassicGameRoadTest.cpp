@@ -36,14 +36,12 @@ namespace {
 using e2e::HallLoggedIn;
 using e2e::HallWithId;
 using e2e::kFirstHallId;
+using e2e::kGomokuServer;
+using halltest::kFastHashes;
 
 // Every road must reach its end in this time (a start of the web engine
 // and a few password checks, on a loaded machine).
 constexpr int kBoundMs = 40000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-// Password checks of the test servers are cheap.
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
 // A test tree: 五子棋 with seven servers of two seats, nodes 12 to 18; the
 // last one lets in no score below a million. The module's digest is stated

@@ -33,12 +33,11 @@ namespace {
 using e2e::HallLoggedIn;
 using e2e::HallWithId;
 using e2e::kFirstHallId;
+using e2e::kGomokuServer;
+using halltest::kFastHashes;
 
 // Every road must reach its end in this time.
 constexpr int kBoundMs = 40000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
 constexpr char kSecondHallTest[] = "ClassicHallGridRoad.SecondHallOfTheTwoPlayerRoad";
 // What the second hall tells once it sat down and read the tip over the

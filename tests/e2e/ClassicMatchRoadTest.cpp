@@ -50,10 +50,9 @@ namespace {
 using e2e::HallLoggedIn;
 using e2e::HallWithId;
 using e2e::kFirstHallId;
+using e2e::kGomokuServer;
 
 constexpr int kBoundMs = 40000;
-// 五子棋一区, here with tables of three seats.
-constexpr WORD kGomokuServer = 12;
 constexpr int kQuickMatchButton = 17;
 
 // The tree the hall needs to reach the sample game, as the demo's: the

@@ -45,12 +45,11 @@ namespace {
 using e2e::HallLoggedIn;
 using e2e::HallWithId;
 using e2e::kFirstHallId;
+using e2e::kGomokuServer;
+using halltest::kFastHashes;
 
 // The whole road, for each hall (two logins, a web engine per chat, a game).
 constexpr int kBoundMs = 60000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 constexpr char kSecondHallTest[] = "ClassicTableRoad.SecondHallOfTheRoad";
 // What the second hall tells once it saw the first player leave.
 constexpr char kSecondSawTheLeave[] = "second hall: the first player's leave seen";

@@ -38,9 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Entries = std::map<std::string, std::string>;
+using halltest::kFastHashes;
 
 constexpr int kBoundMs = 40000;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 // The game tree's command "下载安装最新版本".
 constexpr UINT kCmdTreeDownload = 32845;
 // What the demo's hall installer leaves in the folder it runs in.

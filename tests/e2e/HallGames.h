@@ -14,6 +14,9 @@ namespace e2e {
 // The child id of the first hall (the main window hands out its ids from
 // the top of its stack).
 inline constexpr UINT kFirstHallId = static_cast<UINT>(CDlgMain::FIRST_HALL_ID) + CDlgMain::MAX_SLOTS - 1;
+// 五子棋一区, the sample game's server (node 12) of the demo tree and of the
+// roads' own trees.
+inline constexpr WORD kGomokuServer = 12;
 
 // Selects the game tree's item of the node and double clicks it; false when
 // the tree has no such item.

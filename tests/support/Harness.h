@@ -20,6 +20,7 @@ namespace nettest {
 
 // The server process and its helpers live in the shared test support.
 using halltest::HaveProgram;
+using halltest::kFastHashes;
 using halltest::kProgramPrefix;
 using halltest::kTlsOnly;
 using halltest::Loopback;
