@@ -126,6 +126,17 @@ public:
         Said();
     }
 
+    // A scene of the case tables: `prepare` (when given), then user 1 sits
+    // at table 1, seat 1.
+    static std::function<void(TablesTest &)> UserOneSeated(std::function<void(TablesTest &)> prepare = {})
+    {
+        return [prepare](TablesTest &f) {
+            if (prepare)
+                prepare(f);
+            f.m_tables->ComeIn(f.U(1), 1, 1, "");
+        };
+    }
+
     halltest::TempFolder m_dir{"server"};
     Store m_store;
     GameSettings m_game;
@@ -146,16 +157,10 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
         std::string said;
     } cases[] = {
         {"an empty seat", {}, {}, 1, 1, "", "u3 seat @1:1"},
-        {"any free seat", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, 1, 0, "", "u3 seat @1:2"},
+        {"any free seat", {}, UserOneSeated(), 1, 0, "", "u3 seat @1:2"},
         {"no such table", {}, {}, 4, 1, "", "u3 refused 255"},
         {"no such seat", {}, {}, 1, 3, "", "u3 refused 255"},
-        {"a taken seat of a table that does not play",
-         {},
-         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); },
-         1,
-         1,
-         "",
-         "u3 refused 16"},
+        {"a taken seat of a table that does not play", {}, UserOneSeated(), 1, 1, "", "u3 refused 16"},
         {"a full table",
          {},
          [](TablesTest &f) {
@@ -189,20 +194,14 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          1, 1, "", "u3 refused 20"},
         {"locked with another password",
          {},
-         [](TablesTest &f) {
-             std::strcpy(f.U(1).rec.szTablePass, "key");
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { std::strcpy(f.U(1).rec.szTablePass, "key"); }),
          1,
          2,
          "wrong",
          "u3 refused 14"},
         {"locked with this password",
          {},
-         [](TablesTest &f) {
-             std::strcpy(f.U(1).rec.szTablePass, "key");
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { std::strcpy(f.U(1).rec.szTablePass, "key"); }),
          1,
          2,
          "key",
@@ -257,20 +256,14 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          "u3 refused 15"},
         {"the seated player's minimum score",
          {},
-         [](TablesTest &f) {
-             f.U(1).rec.lMinScore = 100;
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { f.U(1).rec.lMinScore = 100; }),
          1,
          2,
          "",
          "u3 refused 2"},
         {"my minimum score",
          {},
-         [](TablesTest &f) {
-             f.U(3).rec.lMinScore = 100;
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { f.U(3).rec.lMinScore = 100; }),
          1,
          2,
          "",
