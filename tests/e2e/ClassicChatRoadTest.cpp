@@ -43,8 +43,6 @@ using e2e::ChatPanel;
 // The players' run, and each of its waits.
 constexpr int kRoadMs = 180000;
 constexpr int kStepMs = 20000;
-using e2e::kGomokuServer;
-using halltest::kFastHashes;
 
 // The players' role: the variable gives the game server's port; without it
 // the players' test has nothing to do.
@@ -129,10 +127,10 @@ class ClassicChatRoad : public ::testing::Test {};
 
 TEST_F(ClassicChatRoad, TwoPlayersTalkInTheHallAndAtTheirTableUntilAGameMasterMutesOne)
 {
-    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly}, kFastHashes);
+    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly}, halltest::kFastHashes);
     ASSERT_TRUE(server.Ok()) << server.Stderr();
     const std::string childErr = server.dir("chat-players.err");
-    setenv(kGamePortVariable, std::to_string(server.GamePort(kGomokuServer)).c_str(), 1);
+    setenv(kGamePortVariable, std::to_string(server.GamePort(e2e::kGomokuServer)).c_str(), 1);
     // Started in the program folder, as the host starts the hall.
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);

@@ -32,8 +32,6 @@
 
 namespace {
 
-using e2e::kGomokuServer;
-
 constexpr int kBoundMs = 40000;
 // The skin menu's entry of skin 5.
 constexpr UINT kSkinFive = CDlgMain::IDM_FACE + 5;
@@ -155,7 +153,7 @@ TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemB
     const auto game = [](CDlgMain &dlg) { return e2e::GameDialogOf(dlg, kFirstHallId); };
     bool bothHidden = false, bothBack = false, gameInFront = false;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return e2e::HallLoggedIn(dlg, kFirstHallId); },
             [](CDlgMain &dlg) { e2e::HallWithId(dlg, kFirstHallId)->GetClient()->ComeInRoom(1, 0); })

@@ -23,6 +23,7 @@
 #include "Linkhaven25/GameServerClient.h"
 #include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "SecondHall.h"
 #include "ServerProcess.h"
 #include "platform/MenuTestHooks.h"
@@ -33,8 +34,6 @@ namespace {
 using e2e::HallLoggedIn;
 using e2e::HallWithId;
 using e2e::kFirstHallId;
-using e2e::kGomokuServer;
-using halltest::kFastHashes;
 
 // Every road must reach its end in this time.
 constexpr int kBoundMs = 40000;
@@ -77,29 +76,12 @@ void ThenLeaveAndClose(e2e::HallSession &hall)
             e2e::HallSession::Close);
 }
 
-class ClassicHallGridRoad : public ::testing::Test {
+class ClassicHallGridRoad : public e2e::RoadFixture {
 protected:
     void StartServer()
     {
-        m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                             kFastHashes);
-        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer(halltest::kFastHashes));
         platform::test::ClearShown();
-    }
-    void MakeFolder(int mainPort, int webPort, int websPort)
-    {
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort, websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
-    }
-    void TearDown() override
-    {
-        m_folder.reset();
-        m_server.reset();
-    }
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
     }
     // Two plain players seated at the playing table and ready, so that it plays.
     void PlayingTableSteps(e2e::HallSession &hall, e2e::HallSession::Action then)
@@ -107,8 +89,8 @@ protected:
         hall.When(
                 "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
                 [this](CDlgMain &) {
-                    m_black = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
-                    m_white = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                    m_black = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player2");
+                    m_white = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player3");
                 })
             .When(
                 "the plain players logged in", [this](CDlgMain &) { return m_black->Ready() && m_white->Ready(); },
@@ -131,8 +113,6 @@ protected:
                 [](CDlgMain &dlg) { return e2e::TablePlays(HallClient(dlg), kPlayingTable); }, std::move(then));
     }
 
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     std::unique_ptr<e2e::PlainPlayer> m_black, m_white, m_lone;
 };
 
@@ -148,7 +128,7 @@ TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTh
     bool clicked = false, grabbed = false;
     std::string tip;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [&](CDlgMain &dlg) { clicked = e2e::ClickSeat(Grid(dlg), kTableOfTwo, 1); })
@@ -186,7 +166,7 @@ TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
     bool clicked = false, grabbed = false;
     std::string tip;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in, the first player seated",
             [](CDlgMain &dlg) {
@@ -219,7 +199,7 @@ TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
     std::string notice;
     bool atTable = true;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); });
     PlayingTableSteps(hall, [&](CDlgMain &dlg) {
         e2e::ClickSeat(Grid(dlg), kPlayingTable, 1);
         notice = e2e::TakeNotice();
@@ -245,7 +225,7 @@ TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHi
     bool pendingSeat2 = false;
     std::vector<std::string> menu;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); });
     PlayingTableSteps(hall, [](CDlgMain &dlg) { e2e::ClickSeat(Grid(dlg), kPlayingTable, 1); });
     hall.When(
             "watching seat 1 with the game dialog",
@@ -260,7 +240,7 @@ TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHi
         .When(
             "watching seat 2", [](CDlgMain &dlg) { return e2e::IAmAt(HallClient(dlg), kPlayingTable, 2, true); },
             [this](CDlgMain &) {
-                m_lone = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player1");
+                m_lone = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player1");
             })
         .When(
             "the lone player logged in", [this](CDlgMain &) { return m_lone->Ready(); },

@@ -31,7 +31,6 @@
 
 namespace {
 
-using e2e::kGomokuServer;
 using Clock = std::chrono::steady_clock;
 constexpr int kBoundMs = 20000;
 
@@ -49,7 +48,7 @@ void Diagnose(benchmark::State &state, const char *what)
 const Wirefold2::ServerData *GomokuServer()
 {
     Wirefold2::MainServerClient *client = g_dlg ? g_dlg->GetMSClient() : nullptr;
-    return client ? client->GetList()->GetNode(kGomokuServer) : nullptr;
+    return client ? client->GetList()->GetNode(e2e::kGomokuServer) : nullptr;
 }
 
 CWndGameHall *RunningHall()

@@ -29,7 +29,6 @@
 
 namespace {
 
-using e2e::kGomokuServer;
 using Clock = std::chrono::steady_clock;
 constexpr int kBoundMs = 20000;
 constexpr int kTable = 1;
@@ -104,7 +103,7 @@ int main(int argc, char **argv)
 {
     return RunWithDemoServerHall(argc, argv, g_folder, [](e2e::HallSession &hall) {
         hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
             .When(
                 "the hall logged in", [](CDlgMain &dlg) { return e2e::HallLoggedIn(dlg, e2e::kFirstHallId); },
                 [](CDlgMain &dlg) {
