@@ -179,13 +179,8 @@ TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemB
             [&](CDlgMain &dlg) {
                 gameInFront = true;
                 game(dlg)->Exit(nullptr);
-            })
-        .When(
-            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+            });
+    e2e::ThenCloseTheGameAfterItsDialog(hall);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_TRUE(bothHidden);

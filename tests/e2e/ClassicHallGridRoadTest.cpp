@@ -20,6 +20,7 @@
 #include "HallGames.h"
 #include "HallGrid.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
@@ -61,19 +62,9 @@ Wirefold2::GameServerClient &HallClient(CDlgMain &dlg) { return *HallWithId(dlg,
 void ThenLeaveAndClose(e2e::HallSession &hall)
 {
     hall.When(
-            "the game dialog asked to leave",
-            [](CDlgMain &dlg) {
-                CWndGameHall *h = HallWithId(dlg, kFirstHallId);
-                return h && h->GetCreator() && h->GetCreator()->m_pDlgGame &&
-                       h->GetCreator()->m_pDlgGame->GetSafeHwnd();
-            },
-            [](CDlgMain &dlg) { HallWithId(dlg, kFirstHallId)->GetCreator()->m_pDlgGame->Exit(nullptr); })
-        .When(
-            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+        "the game dialog asked to leave", [](CDlgMain &dlg) { return e2e::GameDialogOf(dlg, kFirstHallId) != nullptr; },
+        [](CDlgMain &dlg) { e2e::GameDialogOf(dlg, kFirstHallId)->Exit(nullptr); });
+    e2e::ThenCloseTheGameAfterItsDialog(hall);
 }
 
 class ClassicHallGridRoad : public e2e::RoadFixture {
@@ -208,9 +199,7 @@ TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
         atTable = HallClient(dlg).GetMyRoomID() != 0;
         e2e::DoubleClickTab(dlg, 0);
     });
-    hall.When(
-        "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-        e2e::HallSession::Close);
+    e2e::ThenCloseOnceTheGameIsFreed(hall);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_EQ(notice, kNoWatchRight);

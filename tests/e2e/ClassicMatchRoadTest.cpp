@@ -35,6 +35,7 @@
 #include "HallGames.h"
 #include "HallGrid.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
@@ -239,19 +240,12 @@ protected:
     static void ThenClose(e2e::HallSession &hall)
     {
         hall.When(
-                "nothing pending", [](CDlgMain &) { return true; },
-                [](CDlgMain &dlg) {
-                    CWndGameHall *h = HallWithId(dlg, kFirstHallId);
-                    if (h && h->GetCreator() && h->GetCreator()->m_pDlgGame &&
-                        h->GetCreator()->m_pDlgGame->GetSafeHwnd())
-                        h->GetCreator()->m_pDlgGame->Exit(nullptr);
-                })
-            .When(
-                "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-                [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-            .When(
-                "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-                e2e::HallSession::Close);
+            "nothing pending", [](CDlgMain &) { return true; },
+            [](CDlgMain &dlg) {
+                if (CDlgGame *game = e2e::GameDialogOf(dlg, kFirstHallId))
+                    game->Exit(nullptr);
+            });
+        e2e::ThenCloseTheGameAfterItsDialog(hall);
     }
 
     std::unique_ptr<e2e::PlainPlayer> m_player2, m_player3;

@@ -351,15 +351,13 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             });
     }
     hall.When(
-            "the grid drawn", [](CDlgMain &) { return true; },
-            [&seen, suffix, &folder](CDlgMain &dlg) {
-                const std::string path = folder.ScreenshotPath("classic-table-road-grid-after" + suffix);
-                (e2e::GrabGrid(Grid(dlg), path) ? seen.shots : seen.unsaved).push_back(path);
-                e2e::DoubleClickTab(dlg, 0);
-            })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+        "the grid drawn", [](CDlgMain &) { return true; },
+        [&seen, suffix, &folder](CDlgMain &dlg) {
+            const std::string path = folder.ScreenshotPath("classic-table-road-grid-after" + suffix);
+            (e2e::GrabGrid(Grid(dlg), path) ? seen.shots : seen.unsaved).push_back(path);
+            e2e::DoubleClickTab(dlg, 0);
+        });
+    e2e::ThenCloseOnceTheGameIsFreed(hall);
 }
 
 class ClassicTableRoad : public e2e::RoadFixture {

@@ -109,9 +109,7 @@ int main(int argc, char **argv)
                 [](CDlgMain &dlg) {
                     RunTheBenchmarks(dlg, g_dlg);
                     e2e::DoubleClickTab(dlg, 0);
-                })
-            .When(
-                "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-                e2e::HallSession::Close);
+                });
+        e2e::ThenCloseOnceTheGameIsFreed(hall);
     });
 }
