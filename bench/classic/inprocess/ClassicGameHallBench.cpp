@@ -105,12 +105,7 @@ void DoubleClickToLoggedInHall(benchmark::State &state)
         }
     }
 }
-BENCHMARK(DoubleClickToLoggedInHall)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(DoubleClickToLoggedInHall)->Apply(TimedHallRuns);
 
 void ModuleStart(benchmark::State &state)
 {
@@ -142,12 +137,7 @@ void ModuleStart(benchmark::State &state)
         }
     }
 }
-BENCHMARK(ModuleStart)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(ModuleStart)->Apply(TimedHallRuns);
 
 }  // namespace
 

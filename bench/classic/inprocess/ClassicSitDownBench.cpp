@@ -90,12 +90,7 @@ void SitDownClickToGameDialog(benchmark::State &state)
         }
     }
 }
-BENCHMARK(SitDownClickToGameDialog)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(SitDownClickToGameDialog)->Apply(TimedHallRuns);
 
 }  // namespace
 

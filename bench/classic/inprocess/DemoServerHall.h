@@ -66,6 +66,13 @@ inline void RunTheBenchmarks(CDlgMain &dlg, CDlgMain *&current)
     current = nullptr;
 }
 
+// The setting of these benchmarks: each run timed by hand, in milliseconds,
+// ten runs a repetition, five repetitions, only their aggregates reported.
+inline void TimedHallRuns(benchmark::internal::Benchmark *b)
+{
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // The rest of why a run did not reach its end, after the benchmark's own
 // line on the window's state: the message boxes shown and the hall log; the
 // benchmark then ends with `what`.
