@@ -22,6 +22,7 @@
 #include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
@@ -53,25 +54,15 @@ void ClickButton(HWND window, const RECT &r)
     platform::test::ClickAt(window, x, y);
 }
 
-class ClassicControlsRoad : public ::testing::Test {
+class ClassicControlsRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
         platform::test::ClearShownPopups();
     }
-    void TearDown() override { m_folder.reset(); }
-
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + m_folder->HallLog() + "server:\n" + m_server.Stderr();
-    }
-
-    halltest::ServerProcess m_server{{"--quiet", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 // The frame's close button (0) and the exit button (1).

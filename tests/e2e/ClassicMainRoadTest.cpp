@@ -24,6 +24,7 @@
 #include "LoginFiles.h"
 #include "NtMessage.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "SocksProxy.h"
 #include "WndHallAD.h"
@@ -105,19 +106,18 @@ bool ShownBox(const char *text, const char *caption)
     return false;
 }
 
-class ClassicMainRoad : public ::testing::Test {
+class ClassicMainRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
     }
     void TearDown() override
     {
         m_elsewhere.reset();
-        m_folder.reset();
+        RoadFixture::TearDown();
     }
 
     // The same account logs in from somewhere else: a second main-server
@@ -125,7 +125,7 @@ protected:
     void LogInElsewhere(const char *name, const char *password)
     {
         m_elsewhere = std::make_unique<Wirefold2::MainServerClient>(nullptr, 0);
-        const sockaddr_in server = m_server.Address();
+        const sockaddr_in server = m_server->Address();
         ASSERT_EQ(m_elsewhere->Init(nullptr, &server, Wirefold2::PROXY_NONE, nullptr, nullptr, nullptr), 0);
         m_elsewhere->Login_nonencode(1979, name, password, 1);
     }
@@ -141,12 +141,6 @@ protected:
             m_nickName = me.szNickName;
         }
         LogInElsewhere("player1", "123456");
-    }
-
-    // What a failed road leaves to read: the hall's state, its log and the server's.
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + m_folder->HallLog() + "server:\n" + m_server.Stderr();
     }
 
     // The road's end: the session ended with the server's text, captioned
@@ -165,8 +159,6 @@ protected:
         EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 1u) << Diagnosis(hall);
     }
 
-    halltest::ServerProcess m_server{{"--quiet", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     std::unique_ptr<Wirefold2::MainServerClient> m_elsewhere;
     std::string m_games, m_services;
     std::string m_account, m_nickName;
@@ -263,7 +255,7 @@ TEST_P(ClassicArgumentListRoad, LogsInWithoutDialogsUntilTheAccountLogsInElsewhe
     ExpectEndedByTheSecondLogin(hall);
     EXPECT_EQ(platform::test::ShownDialogs(), std::vector<UINT>{CDlgMain::IDD});
     if (proxy) {
-        EXPECT_TRUE(proxy->Passed(m_server.mainPort)) << proxy->Log();
+        EXPECT_TRUE(proxy->Passed(m_server->mainPort)) << proxy->Log();
     }
     // A login the host handed over is not remembered.
     UserData last;
@@ -318,7 +310,7 @@ TEST_F(ClassicMainRoad, TheSitesPagesAndTheOwnHeadPictureComeFromTheHttpsWebPort
             e2e::HallSession::Close);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
-    const std::string web = "https://127.0.0.1:" + std::to_string(m_server.websPort) + "/";
+    const std::string web = "https://127.0.0.1:" + std::to_string(m_server->websPort) + "/";
     EXPECT_EQ(advertUrl, web + "page.htm?site=1&page=4&uid=0&key=");
     EXPECT_NE(advertText.find("五子棋新区开放"), std::string::npos) << advertText;
     EXPECT_FALSE(served.empty());
