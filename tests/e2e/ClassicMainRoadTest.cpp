@@ -26,6 +26,7 @@
 #include "PrivateProgramFolder.h"
 #include "RoadFixture.h"
 #include "ServerProcess.h"
+#include "SiteDialog.h"
 #include "SocksProxy.h"
 #include "WndHallAD.h"
 #include "Linkhaven25/MainServerClient.h"
@@ -64,16 +65,6 @@ std::string Text(HWND hWnd)
     char text[512] = {};
     ::GetWindowText(hWnd, text, sizeof text);
     return text;
-}
-
-// The site dialog as a player answers it: the first server, then connect.
-void ConnectToTheFirstServer(HWND site)
-{
-    auto *dlg = dynamic_cast<CDlgSite *>(CWnd::FromHandle(site));
-    ASSERT_NE(dlg, nullptr);
-    dlg->m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    dlg->m_listServer.SetSelectionMark(0);
-    ::SendMessage(site, WM_BTN_NOTIFY, CDlgSite::BTN_CONNECT, ZBTN_CLICK);
 }
 
 // The login dialog as a player answers it: account and password typed, the
@@ -167,7 +158,7 @@ protected:
 TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountLogsInElsewhere)
 {
     e2e::HallSession hall;
-    hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
+    hall.InDialog(e2e::ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
     bool grabbed = false;
     hall.When("logged in with the game tree and the account's record", e2e::LoggedInWithItsRecord, [&](CDlgMain &dlg) {
         // The picture with the web pane's page when it comes in time.
@@ -197,7 +188,7 @@ TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountL
 TEST_F(ClassicMainRoad, AWrongPasswordShowsTheServersTextAndTheHallStaysConnected)
 {
     e2e::HallSession hall;
-    hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "wrong-password"));
+    hall.InDialog(e2e::ConnectToTheFirstServer).InDialog(TypeAccount("player1", "wrong-password"));
     std::string caption, text, softName;
     bool loggedIn = true, listsReady = false;
     int connectState = 0;

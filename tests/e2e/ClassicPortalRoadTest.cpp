@@ -25,6 +25,7 @@
 #include "RoadFixture.h"
 #include "QVLoginRequest.h"
 #include "ServerProcess.h"
+#include "SiteDialog.h"
 #include "platform/TestHooks.h"
 #include "win32/Profile.h"
 #include "win32/WinUser.h"
@@ -34,16 +35,6 @@ namespace {
 // A start of the web engine, two portal pages and a few argon2id checks, on
 // a loaded machine.
 constexpr int kBoundMs = 60000;
-
-// The site dialog as a player answers it: the first server, then connect.
-void ConnectToTheFirstServer(HWND site)
-{
-    auto *dlg = dynamic_cast<CDlgSite *>(CWnd::FromHandle(site));
-    ASSERT_NE(dlg, nullptr);
-    dlg->m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    dlg->m_listServer.SetSelectionMark(0);
-    ::SendMessage(site, WM_BTN_NOTIFY, CDlgSite::BTN_CONNECT, ZBTN_CLICK);
-}
 
 CDlgQVRelogin *Relogin(HWND dialog)
 {
@@ -92,7 +83,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
     e2e::HallSession hall;
     bool secondTab = false;
     HWND relogin = nullptr;
-    hall.InDialog(ConnectToTheFirstServer)
+    hall.InDialog(e2e::ConnectToTheFirstServer)
         .InDialog([&](HWND login) {
             auto *dlg = dynamic_cast<CDlgLoginEx *>(CWnd::FromHandle(login));
             ASSERT_NE(dlg, nullptr);
