@@ -257,11 +257,7 @@ protected:
     {
         nettest::RawConnection c(s_server->mainPort);
         ASSERT_TRUE(c.Handshake());
-        Login l;
-        l.kind = 1;
-        l.name = "player1";
-        l.password = "123456";
-        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        ASSERT_TRUE(c.SendLogin("player1", "123456"));
         auto f = c.Read();
         ASSERT_TRUE(f);
         ASSERT_EQ(kLoginAnswer, f->type);

@@ -66,6 +66,8 @@ public:
     // True when the server closed the connection within ms.
     bool ClosedWithin(int ms);
     bool Handshake(std::uint16_t role = Wirefold2::wire::kRoleMainClient, const std::string &credential = {});
+    // Sends a main-port login of an account with its password.
+    bool SendLogin(const std::string &name, const std::string &password);
 
 private:
     int m_fd = -1;
