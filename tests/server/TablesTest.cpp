@@ -96,6 +96,17 @@ public:
         m_news.tables = m_tables.get();
         return *m_tables;
     }
+    // The tables of a case: three tables of two seats, changed by `settings`
+    // (when given) from the defaults of GameSettings; no accounts.
+    Tables &MakeCase(const std::function<void(GameSettings &)> &settings)
+    {
+        m_game = GameSettings{};
+        m_game.tables = 3;
+        m_game.seats = 2;
+        if (settings)
+            settings(m_game);
+        return Make(0);
+    }
     Tables::User &Arrive(std::uint32_t id, DWORD rights = kPlayer, long score = 0)
     {
         BaseUserData rec{};
@@ -112,14 +123,19 @@ public:
         out.swap(m_news.lines);
         return out;
     }
+    // Users 1 and 2 at table 1, seats 1 and 2 (user 2 with `password`).
+    void SeatOneAndTwo(const char *password = "")
+    {
+        m_tables->ComeIn(U(1), 1, 1, "");
+        m_tables->ComeIn(U(2), 1, 2, password);
+    }
     // Users 1 and 2 at table 1, ready: the game runs (at a table locked
     // with `password`, when given).
     void StartGame(const char *password = "")
     {
         auto &t = *m_tables;
         std::strcpy(U(1).rec.szTablePass, password);
-        t.ComeIn(U(1), 1, 1, "");
-        t.ComeIn(U(2), 1, 2, password);
+        SeatOneAndTwo(password);
         t.SetReady(U(1), true);
         t.SetReady(U(2), true);
         ASSERT_TRUE(t.Playing(1));
@@ -296,12 +312,7 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          [](TablesTest &f) { f.U(3).rec.dwRights |= GSR_ANY_SEAT_A | GSR_ANY_SEAT_B; }, 1, 1, "", "u3 seat @1:1"},
     };
     for (const auto &c : cases) {
-        m_game = GameSettings{};
-        m_game.tables = 3;
-        m_game.seats = 2;
-        if (c.settings)
-            c.settings(m_game);
-        Make(0);
+        MakeCase(c.settings);
         for (std::uint32_t id = 1; id <= 3; ++id)
             Arrive(id);
         if (c.scene)
@@ -319,8 +330,7 @@ TEST_F(TablesTest, ReadyPlayersStartAndTheEndCountsForEach)
     Make();
     Arrive(1);
     Arrive(2);
-    m_tables->ComeIn(U(1), 1, 1, "");
-    m_tables->ComeIn(U(2), 1, 2, "");
+    SeatOneAndTwo();
     m_tables->SetReady(U(1), true);
     EXPECT_EQ(Said(), (Lines{"u1 seat @1:1", "u2 seat @1:2", "u1 state @1:1 ready"}));
     m_tables->SetReady(U(2), true);
@@ -583,8 +593,7 @@ TEST_F(TablesTest, ADroppedPlayerHoldsUpTheStart)
     Make();
     Arrive(1);
     Arrive(2);
-    m_tables->ComeIn(U(1), 1, 1, "");
-    m_tables->ComeIn(U(2), 1, 2, "");
+    SeatOneAndTwo();
     m_tables->SetReady(U(1), true);
     m_tables->Drop(U(1), false);
     m_tables->SetReady(U(2), true);
@@ -626,12 +635,7 @@ TEST_F(TablesTest, ADropWithoutASeatToHoldIsALeave)
          {"u1 seat", "u1 gone"}},
     };
     for (const auto &c : cases) {
-        m_game = GameSettings{};
-        m_game.tables = 3;
-        m_game.seats = 2;
-        if (c.settings)
-            c.settings(m_game);
-        Make(0);
+        MakeCase(c.settings);
         Arrive(1);
         Arrive(2);
         if (c.scene)
