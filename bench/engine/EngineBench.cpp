@@ -101,14 +101,23 @@ IdleDialog *Window()
     return dlg;
 }
 
-void BM_RenderFullFrame(benchmark::State &state)
+// The window's graph, or none (and the benchmark skipped) when the window
+// did not come up at its full size.
+ZGraph *WindowGraph(benchmark::State &state)
 {
-    IdleDialog *d = Window();
-    ZGraph *g = d->GetGraph();
+    ZGraph *g = Window()->GetGraph();
     if (!g || g->GetWidth() != kW) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
+    return g;
+}
+
+void BM_RenderFullFrame(benchmark::State &state)
+{
+    ZGraph *g = WindowGraph(state);
+    if (!g)
+        return;
     g->Clear(rgb(30, 120, 200));
     for (auto _ : state)
         g->Render(nullptr);
@@ -119,12 +128,9 @@ BENCHMARK(BM_RenderFullFrame)->Unit(benchmark::kMicrosecond);
 // between the frames is not timed).
 void BM_RenderChangedFrame(benchmark::State &state)
 {
-    IdleDialog *d = Window();
-    ZGraph *g = d->GetGraph();
-    if (!g || g->GetWidth() != kW) {
-        state.SkipWithError("no window");
+    ZGraph *g = WindowGraph(state);
+    if (!g)
         return;
-    }
     bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,12 +145,9 @@ BENCHMARK(BM_RenderChangedFrame)->Unit(benchmark::kMicrosecond);
 // The reference for Render: a plain copy of the same 5-6-5 frame.
 void BM_FrameCopy(benchmark::State &state)
 {
-    IdleDialog *d = Window();
-    ZGraph *g = d->GetGraph();
-    if (!g || g->GetWidth() != kW) {
-        state.SkipWithError("no window");
+    ZGraph *g = WindowGraph(state);
+    if (!g)
         return;
-    }
     g->Clear(rgb(30, 120, 200));
     const ZSprite *back = g->GetBackScreen();
     const std::size_t bytes = static_cast<std::size_t>(back->GetPitch()) * back->GetHeight() * sizeof(WORD);

@@ -4,36 +4,21 @@
 // server's peak RSS (target: under 300 MB). The clients are raw frame
 // connections on one Asio thread so that the server is what is measured.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <asio.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 #include "Harness.h"
 #include "Linkhaven25/GameMessages.h"
+#include "OpenFileLimit.h"
+#include "ProcessStatus.h"
 
 namespace wire = Wirefold2::wire;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long ServerPeakRssKiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(4096, '\n');
-    }
-    return -1;
-}
 
 struct Client : std::enable_shared_from_this<Client> {
     Client(asio::io_context &io, int i) : sock(io), index(i) {}
@@ -99,10 +84,7 @@ double Percentile(std::vector<double> v, double p)
 static void BM_GameServer1000Clients(benchmark::State &state)
 {
     const int n = 1000;
-    rlimit rl{};
-    getrlimit(RLIMIT_NOFILE, &rl);
-    rl.rlim_cur = rl.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &rl);
+    RaiseOpenFileLimit();
     nettest::ServerProcess server(
         {"--quiet", "--bench-accounts", std::to_string(n)},
         "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\nhash_threads = 14\n"
@@ -226,7 +208,8 @@ static void BM_GameServer1000Clients(benchmark::State &state)
     state.counters["chat_p50_ms"] = Percentile(chatMs, 0.50);
     state.counters["chat_p99_ms"] = Percentile(chatMs, 0.99);
     state.counters["seat_changes_per_s"] = changesPerSecond;
-    state.counters["server_peak_rss_MiB"] = static_cast<double>(ServerPeakRssKiB(server.Pid())) / 1024.0;
+    state.counters["server_peak_rss_MiB"] = static_cast<double>(halltest::ProcessStatusKiB(server.Pid(), "VmHWM")) /
+                                            1024.0;
     for (auto &c : clients) {
         asio::error_code ec;
         c->sock.close(ec);

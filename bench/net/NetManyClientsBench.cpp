@@ -3,35 +3,19 @@
 // connections on one Asio thread so that the server is what is measured;
 // the TLS variant runs the same logins over verified TLS.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
-#include <fstream>
-
 #include "Harness.h"
 #include "Linkhaven25/Messages.h"
+#include "OpenFileLimit.h"
+#include "ProcessStatus.h"
 
 namespace wire = Wirefold2::wire;
 using asio::ip::tcp;
 
 namespace {
-
-long ServerPeakRssKiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(4096, '\n');
-    }
-    return -1;
-}
 
 std::vector<std::chrono::steady_clock::time_point> g_doneAt;
 
@@ -50,10 +34,7 @@ struct Client : std::enable_shared_from_this<Client> {
 static void RunLogins(benchmark::State &state, bool overTls)
 {
     const int n = static_cast<int>(state.range(0));
-    rlimit rl{};
-    getrlimit(RLIMIT_NOFILE, &rl);
-    rl.rlim_cur = rl.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &rl);
+    RaiseOpenFileLimit();
     // Argument 1 picks the argon2id cost of the bench accounts: 0 is 8 MiB
     // and 2 passes, 1 is 7 MiB and 5 passes (the lowest cost OWASP lists);
     // verified on 14 threads.
@@ -159,7 +140,8 @@ static void RunLogins(benchmark::State &state, bool overTls)
         }
     }
     state.counters["logged_in"] = ok;
-    state.counters["server_peak_rss_MiB"] = static_cast<double>(ServerPeakRssKiB(server.Pid())) / 1024.0;
+    state.counters["server_peak_rss_MiB"] = static_cast<double>(halltest::ProcessStatusKiB(server.Pid(), "VmHWM")) /
+                                            1024.0;
     if (ok != n)
         state.SkipWithError("not every client logged in");
 }

@@ -15,7 +15,7 @@ using namespace Wirefold2;
 static void BM_NotificationsDecoded(benchmark::State &state)
 {
     setenv("WIREFOLD2_QUIET", "1", 1);
-    nettest::ServerProcess server({"--quiet"}, "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n");
+    nettest::ServerProcess server({"--quiet"}, nettest::kFastHashes);
     if (!server.Ok()) {
         state.SkipWithError("platform-server did not start");
         return;

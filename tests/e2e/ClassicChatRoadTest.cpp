@@ -25,6 +25,7 @@
 
 #include "ChatFace.h"
 #include "HallChat.h"
+#include "HallGames.h"
 #include "HallGrid.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "ServerProcess.h"
@@ -42,9 +43,6 @@ using e2e::ChatPanel;
 // The players' run, and each of its waits.
 constexpr int kRoadMs = 180000;
 constexpr int kStepMs = 20000;
-// 五子棋一区 of the demo tree.
-constexpr int kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
 // The players' role: the variable gives the game server's port; without it
 // the players' test has nothing to do.
@@ -129,10 +127,10 @@ class ClassicChatRoad : public ::testing::Test {};
 
 TEST_F(ClassicChatRoad, TwoPlayersTalkInTheHallAndAtTheirTableUntilAGameMasterMutesOne)
 {
-    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly}, kFastHashes);
+    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly}, halltest::kFastHashes);
     ASSERT_TRUE(server.Ok()) << server.Stderr();
     const std::string childErr = server.dir("chat-players.err");
-    setenv(kGamePortVariable, std::to_string(server.GamePort(kGomokuServer)).c_str(), 1);
+    setenv(kGamePortVariable, std::to_string(server.GamePort(e2e::kGomokuServer)).c_str(), 1);
     // Started in the program folder, as the host starts the hall.
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);

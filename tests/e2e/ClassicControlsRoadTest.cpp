@@ -22,6 +22,7 @@
 #include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int kBoundMs = 40000;
 // The skin menu's entry of skin 5.
 constexpr UINT kSkinFive = CDlgMain::IDM_FACE + 5;
-// The demo's five-in-a-row server.
-constexpr WORD kGomokuServer = 12;
 
 std::string ReadFile(const std::string &path)
 {
@@ -55,25 +54,15 @@ void ClickButton(HWND window, const RECT &r)
     platform::test::ClickAt(window, x, y);
 }
 
-class ClassicControlsRoad : public ::testing::Test {
+class ClassicControlsRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
         platform::test::ClearShownPopups();
     }
-    void TearDown() override { m_folder.reset(); }
-
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + m_folder->HallLog() + "server:\n" + m_server.Stderr();
-    }
-
-    halltest::ServerProcess m_server{{"--quiet", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 // The frame's close button (0) and the exit button (1).
@@ -155,7 +144,7 @@ TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemB
     const auto game = [](CDlgMain &dlg) { return e2e::GameDialogOf(dlg, kFirstHallId); };
     bool bothHidden = false, bothBack = false, gameInFront = false;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return e2e::HallLoggedIn(dlg, kFirstHallId); },
             [](CDlgMain &dlg) { e2e::HallWithId(dlg, kFirstHallId)->GetClient()->ComeInRoom(1, 0); })
@@ -181,13 +170,8 @@ TEST_F(ClassicControlsRoad, TheBossKeyHidesTheHallAndItsGameDialogAndBringsThemB
             [&](CDlgMain &dlg) {
                 gameInFront = true;
                 game(dlg)->Exit(nullptr);
-            })
-        .When(
-            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+            });
+    e2e::ThenCloseTheGameAfterItsDialog(hall);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_TRUE(bothHidden);

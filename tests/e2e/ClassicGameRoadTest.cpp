@@ -24,6 +24,7 @@
 #include "Linkhaven25/MainServerClient.h"
 #include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "WndGomoku.h"
 #include "platform/ProgramFolder.h"
@@ -40,17 +41,13 @@ using e2e::kFirstHallId;
 // Every road must reach its end in this time (a start of the web engine
 // and a few password checks, on a loaded machine).
 constexpr int kBoundMs = 40000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-// Password checks of the test servers are cheap.
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
 // A test tree: 五子棋 with seven servers of two seats, nodes 12 to 18; the
 // last one lets in no score below a million. The module's digest is stated
 // for every site's key of the game.
 std::string SevenServers(const std::string &module)
 {
-    std::string text = std::string(kFastHashes) +
+    std::string text = std::string(halltest::kFastHashes) +
                        "[node 1]\nname = 游戏大厅\nparent = 0\ndir = 1\ndirid = 1\n"
                        "[node 2]\nname = 棋牌游戏\nparent = 1\ndir = 1\n"
                        "[node 11]\nname = 五子棋\nparent = 2\ndir = 1\ngame = 12\nfolder = gomoku\n";
@@ -123,48 +120,30 @@ void ThenEveryGameClosed(e2e::HallSession &hall, int games)
     hall.When("every game freed", AllReleased, e2e::HallSession::Close);
 }
 
-class ClassicGameRoad : public ::testing::Test {
+class ClassicGameRoad : public e2e::RoadFixture {
 protected:
     void StartServer(std::string configText)
     {
-        m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                             std::move(configText));
-        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
-                                                               m_server->websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer(std::move(configText)));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
     }
     void SetUp() override { ASSERT_FALSE(e2e::GomokuLoaded()); }
-    void TearDown() override
-    {
-        m_folder.reset();
-        m_server.reset();
-    }
-
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
-    }
 
     // The path of the module as the slot loaded it, inside the private folder.
     std::string ModulePath() { return platform::ModulePath(::GetModuleHandle("gomoku\\gomoku.dll")); }
-
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 TEST_F(ClassicGameRoad, ADoubleClickOnTheServerLogsItsTabsHallInAndOneOnTheTabFreesTheModule)
 {
-    ASSERT_NO_FATAL_FAILURE(StartServer(kFastHashes));
+    ASSERT_NO_FATAL_FAILURE(StartServer(halltest::kFastHashes));
     e2e::HallSession hall({"player1", "123456"});
     bool entered = false, grabbed = false, tabClicked = false;
     int running = -1, active = -2, runningAfter = -1, activeAfter = -2, freeIdsAfter = -1;
     std::string digest, modulePath, hallName, playerName;
     std::vector<UINT> ids, idsAfter;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [&](CDlgMain &dlg) { entered = e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [&](CDlgMain &dlg) { entered = e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the tab's hall logged in to the game server",
             [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
@@ -222,7 +201,7 @@ class ClassicLostGameConnection : public ClassicGameRoad, public ::testing::With
 TEST_P(ClassicLostGameConnection, AsksToReconnectYesBuildsANewHallUnderTheSameIdNoReleases)
 {
     const bool yes = GetParam() == IDYES;
-    ASSERT_NO_FATAL_FAILURE(StartServer(kFastHashes));
+    ASSERT_NO_FATAL_FAILURE(StartServer(halltest::kFastHashes));
     e2e::HallSession hall({"player1", "123456"});
     CWndGameHall *first = nullptr;
     std::string softName;
@@ -230,14 +209,14 @@ TEST_P(ClassicLostGameConnection, AsksToReconnectYesBuildsANewHallUnderTheSameId
     bool newHall = false;
     std::vector<UINT> idsAfter;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [&](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [&](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [&](CDlgMain &dlg) {
                 first = HallWithId(dlg, kFirstHallId);
                 softName = SoftName();
                 platform::test::AnswerNextMessageBox(GetParam());
-                cut = e2e::CutConnectionsTo(m_server->GamePort(kGomokuServer));
+                cut = e2e::CutConnectionsTo(m_server->GamePort(e2e::kGomokuServer));
             });
     if (yes) {
         // Asked, then a hall of its own client logs in again.
@@ -391,7 +370,7 @@ int StoneAt(CDlgMain &dlg, int x, int y) { return e2e::StoneAt(dlg, kFirstHallId
 
 TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgainstASecondPlayer)
 {
-    ASSERT_NO_FATAL_FAILURE(StartServer(kFastHashes));
+    ASSERT_NO_FATAL_FAILURE(StartServer(halltest::kFastHashes));
     e2e::HallSession hall({"player1", "123456"});
     std::unique_ptr<SecondPlayer> white;
     std::string dialogClass;
@@ -402,12 +381,12 @@ TEST_F(ClassicGameRoad, SeatedByTheModulesClientTheGameDialogPlaysFiveInARowAgai
     const std::vector<std::pair<int, int>> blackMoves = {{7, 7}, {8, 7}, {9, 7}};
     const std::vector<std::pair<int, int>> whiteMoves = {{7, 8}, {8, 8}, {9, 8}};
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [&](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [&](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [&](CDlgMain &dlg) {
                 HallWithId(dlg, kFirstHallId)->GetClient()->ComeInRoom(1, GomokuBoard::BLACK);
-                white = std::make_unique<SecondPlayer>(m_server->GameAddress(kGomokuServer));
+                white = std::make_unique<SecondPlayer>(m_server->GameAddress(e2e::kGomokuServer));
             })
         .When(
             "the game dialog with the gomoku window, the second player logged in",

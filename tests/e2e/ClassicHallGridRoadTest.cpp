@@ -20,9 +20,11 @@
 #include "HallGames.h"
 #include "HallGrid.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PlainPlayer.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "SecondHall.h"
 #include "ServerProcess.h"
 #include "platform/MenuTestHooks.h"
@@ -36,9 +38,6 @@ using e2e::kFirstHallId;
 
 // Every road must reach its end in this time.
 constexpr int kBoundMs = 40000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 
 constexpr char kSecondHallTest[] = "ClassicHallGridRoad.SecondHallOfTheTwoPlayerRoad";
 // What the second hall tells once it sat down and read the tip over the
@@ -63,44 +62,17 @@ Wirefold2::GameServerClient &HallClient(CDlgMain &dlg) { return *HallWithId(dlg,
 void ThenLeaveAndClose(e2e::HallSession &hall)
 {
     hall.When(
-            "the game dialog asked to leave",
-            [](CDlgMain &dlg) {
-                CWndGameHall *h = HallWithId(dlg, kFirstHallId);
-                return h && h->GetCreator() && h->GetCreator()->m_pDlgGame &&
-                       h->GetCreator()->m_pDlgGame->GetSafeHwnd();
-            },
-            [](CDlgMain &dlg) { HallWithId(dlg, kFirstHallId)->GetCreator()->m_pDlgGame->Exit(nullptr); })
-        .When(
-            "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-            [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+        "the game dialog asked to leave", [](CDlgMain &dlg) { return e2e::GameDialogOf(dlg, kFirstHallId) != nullptr; },
+        [](CDlgMain &dlg) { e2e::GameDialogOf(dlg, kFirstHallId)->Exit(nullptr); });
+    e2e::ThenCloseTheGameAfterItsDialog(hall);
 }
 
-class ClassicHallGridRoad : public ::testing::Test {
+class ClassicHallGridRoad : public e2e::RoadFixture {
 protected:
     void StartServer()
     {
-        m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                             kFastHashes);
-        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer(halltest::kFastHashes));
         platform::test::ClearShown();
-    }
-    void MakeFolder(int mainPort, int webPort, int websPort)
-    {
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort, websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
-    }
-    void TearDown() override
-    {
-        m_folder.reset();
-        m_server.reset();
-    }
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
     }
     // Two plain players seated at the playing table and ready, so that it plays.
     void PlayingTableSteps(e2e::HallSession &hall, e2e::HallSession::Action then)
@@ -108,8 +80,8 @@ protected:
         hall.When(
                 "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
                 [this](CDlgMain &) {
-                    m_black = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
-                    m_white = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                    m_black = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player2");
+                    m_white = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player3");
                 })
             .When(
                 "the plain players logged in", [this](CDlgMain &) { return m_black->Ready() && m_white->Ready(); },
@@ -132,8 +104,6 @@ protected:
                 [](CDlgMain &dlg) { return e2e::TablePlays(HallClient(dlg), kPlayingTable); }, std::move(then));
     }
 
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     std::unique_ptr<e2e::PlainPlayer> m_black, m_white, m_lone;
 };
 
@@ -149,7 +119,7 @@ TEST_F(ClassicHallGridRoad, TwoPlayersInTwoProcessesSitAtOneTableByItsSeatsAndTh
     bool clicked = false, grabbed = false;
     std::string tip;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [&](CDlgMain &dlg) { clicked = e2e::ClickSeat(Grid(dlg), kTableOfTwo, 1); })
@@ -187,7 +157,7 @@ TEST_F(ClassicHallGridRoad, SecondHallOfTheTwoPlayerRoad)
     bool clicked = false, grabbed = false;
     std::string tip;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in, the first player seated",
             [](CDlgMain &dlg) {
@@ -220,7 +190,7 @@ TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
     std::string notice;
     bool atTable = true;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); });
     PlayingTableSteps(hall, [&](CDlgMain &dlg) {
         e2e::ClickSeat(Grid(dlg), kPlayingTable, 1);
         notice = e2e::TakeNotice();
@@ -229,9 +199,7 @@ TEST_F(ClassicHallGridRoad, AGuestWithoutTheWatchRightIsToldSoAtAPlayingTable)
         atTable = HallClient(dlg).GetMyRoomID() != 0;
         e2e::DoubleClickTab(dlg, 0);
     });
-    hall.When(
-        "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-        e2e::HallSession::Close);
+    e2e::ThenCloseOnceTheGameIsFreed(hall);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
     EXPECT_EQ(notice, kNoWatchRight);
@@ -246,7 +214,7 @@ TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHi
     bool pendingSeat2 = false;
     std::vector<std::string> menu;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); });
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); });
     PlayingTableSteps(hall, [](CDlgMain &dlg) { e2e::ClickSeat(Grid(dlg), kPlayingTable, 1); });
     hall.When(
             "watching seat 1 with the game dialog",
@@ -261,7 +229,7 @@ TEST_F(ClassicHallGridRoad, AWatchingGameMasterChangesSeatsAndKicksAPlayerFromHi
         .When(
             "watching seat 2", [](CDlgMain &dlg) { return e2e::IAmAt(HallClient(dlg), kPlayingTable, 2, true); },
             [this](CDlgMain &) {
-                m_lone = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player1");
+                m_lone = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player1");
             })
         .When(
             "the lone player logged in", [this](CDlgMain &) { return m_lone->Ready(); },

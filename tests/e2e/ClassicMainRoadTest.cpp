@@ -24,7 +24,9 @@
 #include "LoginFiles.h"
 #include "NtMessage.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
+#include "SiteDialog.h"
 #include "SocksProxy.h"
 #include "WndHallAD.h"
 #include "Linkhaven25/MainServerClient.h"
@@ -65,16 +67,6 @@ std::string Text(HWND hWnd)
     return text;
 }
 
-// The site dialog as a player answers it: the first server, then connect.
-void ConnectToTheFirstServer(HWND site)
-{
-    auto *dlg = dynamic_cast<CDlgSite *>(CWnd::FromHandle(site));
-    ASSERT_NE(dlg, nullptr);
-    dlg->m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    dlg->m_listServer.SetSelectionMark(0);
-    ::SendMessage(site, WM_BTN_NOTIFY, CDlgSite::BTN_CONNECT, ZBTN_CLICK);
-}
-
 // The login dialog as a player answers it: account and password typed, the
 // login button pressed.
 std::function<void(HWND)> TypeAccount(std::string name, std::string password)
@@ -105,19 +97,18 @@ bool ShownBox(const char *text, const char *caption)
     return false;
 }
 
-class ClassicMainRoad : public ::testing::Test {
+class ClassicMainRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
     }
     void TearDown() override
     {
         m_elsewhere.reset();
-        m_folder.reset();
+        RoadFixture::TearDown();
     }
 
     // The same account logs in from somewhere else: a second main-server
@@ -125,7 +116,7 @@ protected:
     void LogInElsewhere(const char *name, const char *password)
     {
         m_elsewhere = std::make_unique<Wirefold2::MainServerClient>(nullptr, 0);
-        const sockaddr_in server = m_server.Address();
+        const sockaddr_in server = m_server->Address();
         ASSERT_EQ(m_elsewhere->Init(nullptr, &server, Wirefold2::PROXY_NONE, nullptr, nullptr, nullptr), 0);
         m_elsewhere->Login_nonencode(1979, name, password, 1);
     }
@@ -141,12 +132,6 @@ protected:
             m_nickName = me.szNickName;
         }
         LogInElsewhere("player1", "123456");
-    }
-
-    // What a failed road leaves to read: the hall's state, its log and the server's.
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + m_folder->HallLog() + "server:\n" + m_server.Stderr();
     }
 
     // The road's end: the session ended with the server's text, captioned
@@ -165,8 +150,6 @@ protected:
         EXPECT_EQ(platform::test::ShownMessageBoxes().size(), 1u) << Diagnosis(hall);
     }
 
-    halltest::ServerProcess m_server{{"--quiet", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     std::unique_ptr<Wirefold2::MainServerClient> m_elsewhere;
     std::string m_games, m_services;
     std::string m_account, m_nickName;
@@ -175,7 +158,7 @@ protected:
 TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountLogsInElsewhere)
 {
     e2e::HallSession hall;
-    hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
+    hall.InDialog(e2e::ConnectToTheFirstServer).InDialog(TypeAccount("player1", "123456"));
     bool grabbed = false;
     hall.When("logged in with the game tree and the account's record", e2e::LoggedInWithItsRecord, [&](CDlgMain &dlg) {
         // The picture with the web pane's page when it comes in time.
@@ -205,7 +188,7 @@ TEST_F(ClassicMainRoad, SiteAndLoginDialogsLeadToTheServersTreesUntilTheAccountL
 TEST_F(ClassicMainRoad, AWrongPasswordShowsTheServersTextAndTheHallStaysConnected)
 {
     e2e::HallSession hall;
-    hall.InDialog(ConnectToTheFirstServer).InDialog(TypeAccount("player1", "wrong-password"));
+    hall.InDialog(e2e::ConnectToTheFirstServer).InDialog(TypeAccount("player1", "wrong-password"));
     std::string caption, text, softName;
     bool loggedIn = true, listsReady = false;
     int connectState = 0;
@@ -263,7 +246,7 @@ TEST_P(ClassicArgumentListRoad, LogsInWithoutDialogsUntilTheAccountLogsInElsewhe
     ExpectEndedByTheSecondLogin(hall);
     EXPECT_EQ(platform::test::ShownDialogs(), std::vector<UINT>{CDlgMain::IDD});
     if (proxy) {
-        EXPECT_TRUE(proxy->Passed(m_server.mainPort)) << proxy->Log();
+        EXPECT_TRUE(proxy->Passed(m_server->mainPort)) << proxy->Log();
     }
     // A login the host handed over is not remembered.
     UserData last;
@@ -318,7 +301,7 @@ TEST_F(ClassicMainRoad, TheSitesPagesAndTheOwnHeadPictureComeFromTheHttpsWebPort
             e2e::HallSession::Close);
     hall.Run(kBoundMs);
     EXPECT_EQ(hall.Missed(), "") << Diagnosis(hall);
-    const std::string web = "https://127.0.0.1:" + std::to_string(m_server.websPort) + "/";
+    const std::string web = "https://127.0.0.1:" + std::to_string(m_server->websPort) + "/";
     EXPECT_EQ(advertUrl, web + "page.htm?site=1&page=4&uid=0&key=");
     EXPECT_NE(advertText.find("五子棋新区开放"), std::string::npos) << advertText;
     EXPECT_FALSE(served.empty());

@@ -35,12 +35,14 @@
 #include "HallGames.h"
 #include "HallGrid.h"
 #include "HallSession.h"
+#include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
 #include "PlainPlayer.h"
 #include "PrivateChatMgr.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "platform/SoundTestHooks.h"
 #include "platform/TestHooks.h"
@@ -52,8 +54,6 @@ using e2e::HallWithId;
 using e2e::kFirstHallId;
 
 constexpr int kBoundMs = 40000;
-// 五子棋一区, here with tables of three seats.
-constexpr WORD kGomokuServer = 12;
 constexpr int kQuickMatchButton = 17;
 
 // The tree the hall needs to reach the sample game, as the demo's: the
@@ -189,42 +189,33 @@ int QuestionsShown()
     return n;
 }
 
-class ClassicMatchRoad : public ::testing::Test {
+class ClassicMatchRoad : public e2e::RoadFixture {
 protected:
     // The server (`tables` tables whose games start with `startCount`
     // players) and the program folder of the three-seat game.
     void Start(int tables = 6, int startCount = 3)
     {
-        m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                             ThreeSeatConfig(tables, startCount));
-        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer(ThreeSeatConfig(tables, startCount)));
         platform::test::ClearShown();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
-                                                               m_server->websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         ASSERT_TRUE(WriteThreeSeatGame(m_folder->Path()));
     }
     void TearDown() override
     {
         m_player2.reset();
         m_player3.reset();
-        m_folder.reset();
-        m_server.reset();
-    }
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
+        RoadFixture::TearDown();
     }
     // Into 五子棋一区 and, once there, player2 logged in and seated alone at `table`.
     void EnterWithPlayer2At(e2e::HallSession &hall, int table)
     {
         hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
             .When(
                 "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
                 [this](CDlgMain &) {
-                    m_player2 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
+                    m_player2 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer),
+                                                                   "player2");
                 })
             .When(
                 "player2 logged in", [this](CDlgMain &) { return m_player2->Ready(); },
@@ -249,23 +240,14 @@ protected:
     static void ThenClose(e2e::HallSession &hall)
     {
         hall.When(
-                "nothing pending", [](CDlgMain &) { return true; },
-                [](CDlgMain &dlg) {
-                    CWndGameHall *h = HallWithId(dlg, kFirstHallId);
-                    if (h && h->GetCreator() && h->GetCreator()->m_pDlgGame &&
-                        h->GetCreator()->m_pDlgGame->GetSafeHwnd())
-                        h->GetCreator()->m_pDlgGame->Exit(nullptr);
-                })
-            .When(
-                "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
-                [](CDlgMain &dlg) { e2e::DoubleClickTab(dlg, 0); })
-            .When(
-                "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-                e2e::HallSession::Close);
+            "nothing pending", [](CDlgMain &) { return true; },
+            [](CDlgMain &dlg) {
+                if (CDlgGame *game = e2e::GameDialogOf(dlg, kFirstHallId))
+                    game->Exit(nullptr);
+            });
+        e2e::ThenCloseTheGameAfterItsDialog(hall);
     }
 
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     std::unique_ptr<e2e::PlainPlayer> m_player2, m_player3;
     int m_questions = 0;
 };
@@ -335,12 +317,12 @@ TEST_F(ClassicMatchRoad, PrivateLinesPassBothWaysButNotFromTheBlacklistedNorWhil
     std::vector<platform::test::SoundRequest> sounds;
     const std::string tooLong(257, 'a');
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [this](CDlgMain &) {
-                m_player2 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player2");
-                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                m_player2 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player2");
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player3");
             })
         .When(
             "player2 and player3 in the hall's list",
@@ -431,11 +413,11 @@ TEST_F(ClassicMatchRoad, MyMinimumScoreFromTheConditionsDialogKeepsALowerPlayerF
     bool dialogShown = false;
     int player3Table = -1;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in", [](CDlgMain &dlg) { return HallLoggedIn(dlg, kFirstHallId); },
             [&](CDlgMain &dlg) {
-                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3",
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player3",
                                                                sink.GetSafeHwnd(), WM_GSCLIENT_NOTIFY);
                 // player3's score is 3000.
                 platform::test::RunInNextModal([](HWND d) {
@@ -509,7 +491,7 @@ TEST_F(ClassicMatchRoad, TheAutomaticSeatAsksForNothingWhenEveryTablePlays)
     hall.When(
             "the hall sees player2 seated at the only table", [](CDlgMain &) { return true; },
             [this](CDlgMain &) {
-                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(kGomokuServer), "player3");
+                m_player3 = std::make_unique<e2e::PlainPlayer>(m_server->GameAddress(e2e::kGomokuServer), "player3");
             })
         .When(
             "player3 logged in", [this](CDlgMain &) { return m_player3->Ready(); },

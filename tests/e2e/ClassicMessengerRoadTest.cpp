@@ -20,6 +20,7 @@
 #include "HallSession.h"
 #include "HttpKellixRequest.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 #include "platform/ProcessImage.h"
@@ -93,16 +94,15 @@ HWND MessengerWindowOf(DWORD pid)
     return search.found;
 }
 
-class ClassicMessengerRoad : public ::testing::Test {
+class ClassicMessengerRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        ASSERT_GT(m_server.websPort, 0) << m_server.Stderr();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}, {"--webs-port", "0"}));
+        ASSERT_GT(m_server->websPort, 0) << m_server->Stderr();
         // The messenger service answers on the server's HTTPS port, which
         // the folder's ResList.ini names.
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         // The messenger the hall starts logs here (it inherits the variable).
         ::setenv("HALL_KELLIX_LOG", m_hallLog.c_str(), 1);
         platform::test::ClearShown();
@@ -126,13 +126,13 @@ protected:
             ::CloseHandle(m_foreign.hThread);
             ::CloseHandle(m_foreign.hProcess);
         }
-        m_folder.reset();
+        RoadFixture::TearDown();
     }
 
     std::string Diagnosis(const e2e::HallSession &hall)
     {
         return hall.State() + "hall log:\n" + m_folder->HallLog() + "messenger log:\n" + ReadFile(m_hallLog) +
-               "server:\n" + m_server.Stderr();
+               "server:\n" + m_server->Stderr();
     }
     // The messenger's log lines after its arguments, without the restores
     // that follow a show.
@@ -145,8 +145,6 @@ protected:
         return lines;
     }
 
-    halltest::ServerProcess m_server{{"--quiet", "--webs-port", "0", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
     halltest::TempFolder m_logs{"kellix-road"};
     std::string m_hallLog = m_logs("hall-kellix.log");
     std::string m_foreignLog = m_logs("foreign-kellix.log");
@@ -229,7 +227,7 @@ TEST_F(ClassicMessengerRoad, TheHallStartsItsMessengerTogglesItAndClosesItWithIt
 // and tells the hall, which registers and starts it at once.
 TEST_F(ClassicMessengerRoad, WithoutTheMessengerItsButtonInstallsItAndTheHallStartsIt)
 {
-    const std::string installer = ReadFile(m_server.dir.path + "/web/tembly-setup.exe");
+    const std::string installer = ReadFile(m_server->dir.path + "/web/tembly-setup.exe");
     ASSERT_GT(installer.size(), 0u);
     e2e::HallSession hall({"player1", "123456"});
     // The server choice, the progress, the close question.

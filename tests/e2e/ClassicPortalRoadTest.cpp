@@ -22,8 +22,10 @@
 #include "HallSession.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "QVLoginRequest.h"
 #include "ServerProcess.h"
+#include "SiteDialog.h"
 #include "platform/TestHooks.h"
 #include "win32/Profile.h"
 #include "win32/WinUser.h"
@@ -33,16 +35,6 @@ namespace {
 // A start of the web engine, two portal pages and a few argon2id checks, on
 // a loaded machine.
 constexpr int kBoundMs = 60000;
-
-// The site dialog as a player answers it: the first server, then connect.
-void ConnectToTheFirstServer(HWND site)
-{
-    auto *dlg = dynamic_cast<CDlgSite *>(CWnd::FromHandle(site));
-    ASSERT_NE(dlg, nullptr);
-    dlg->m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    dlg->m_listServer.SetSelectionMark(0);
-    ::SendMessage(site, WM_BTN_NOTIFY, CDlgSite::BTN_CONNECT, ZBTN_CLICK);
-}
 
 CDlgQVRelogin *Relogin(HWND dialog)
 {
@@ -74,26 +66,16 @@ bool FillForm(HWND dialog, const std::string &name, const std::string &password)
     return dlg && dlg->m_web.RunScript(script.c_str(), &answer, 2000) && std::string(answer) == "sent";
 }
 
-class ClassicPortalRoad : public ::testing::Test {
+class ClassicPortalRoad : public e2e::RoadFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.Ok()) << m_server.Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server.mainPort, m_server.webPort, m_server.websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer({}));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         // A partner site: the login dialog has the portal's tab.
         ASSERT_TRUE(::WritePrivateProfileString("GeneralInfo", "DefaultSort", "2", "ResList.ini"));
         platform::test::ClearShown();
     }
-    void TearDown() override { m_folder.reset(); }
-
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + m_folder->HallLog() + "server:\n" + m_server.Stderr();
-    }
-
-    halltest::ServerProcess m_server{{"--quiet", halltest::kTlsOnly}};
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketIsTakenOnce)
@@ -101,7 +83,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
     e2e::HallSession hall;
     bool secondTab = false;
     HWND relogin = nullptr;
-    hall.InDialog(ConnectToTheFirstServer)
+    hall.InDialog(e2e::ConnectToTheFirstServer)
         .InDialog([&](HWND login) {
             auto *dlg = dynamic_cast<CDlgLoginEx *>(CWnd::FromHandle(login));
             ASSERT_NE(dlg, nullptr);
@@ -165,7 +147,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
 
     // The caught address: https on the portal host, with its ticket; posted
     // for the account, which logged in as a portal login.
-    const std::string base = "https://127.0.0.1:" + std::to_string(m_server.websPort);
+    const std::string base = "https://127.0.0.1:" + std::to_string(m_server->websPort);
     const std::string prefix = base + "/gamelogin.htm?ticket=";
     ASSERT_EQ(caught.substr(0, prefix.size()), prefix) << caught;
     EXPECT_EQ(askedWithCaught, caught.substr(base.size()));
@@ -176,7 +158,7 @@ TEST_F(ClassicPortalRoad, TheSecondTabIsRefusedThePortalsFormLogsInAndItsTicketI
     EXPECT_TRUE(platform::test::ShownMessageBoxes().empty()) << Diagnosis(hall);
 
     // The ticket was taken: posted again, it is refused.
-    const servertest::SecureWebClient web{m_server.websPort, m_server.trustFile};
+    const servertest::SecureWebClient web{m_server->websPort, m_server->trustFile};
     const servertest::WebReply again = web.Post(caught.substr(base.size()));
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body.find('$'), std::string::npos) << again.body;

@@ -29,6 +29,7 @@
 #include "HallTable.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "SecondHall.h"
 #include "ServerProcess.h"
 #include "UserList.h"
@@ -48,9 +49,6 @@ using e2e::kFirstHallId;
 
 // The whole road, for each hall (two logins, a web engine per chat, a game).
 constexpr int kBoundMs = 60000;
-// 五子棋一区 of the demo tree.
-constexpr WORD kGomokuServer = 12;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 constexpr char kSecondHallTest[] = "ClassicTableRoad.SecondHallOfTheRoad";
 // What the second hall tells once it saw the first player leave.
 constexpr char kSecondSawTheLeave[] = "second hall: the first player's leave seen";
@@ -180,7 +178,7 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
     const std::string suffix = std::string("-") + me.account;
     const Side &other = first ? kSecond : kFirst;
     hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+              [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
         .When(
             "the hall logged in, the other in its list, its chat's page loaded",
             [&me](CDlgMain &dlg) {
@@ -353,34 +351,17 @@ void TableRoad(e2e::HallSession &hall, const Side &me, Seen &seen, const e2e::Pr
             });
     }
     hall.When(
-            "the grid drawn", [](CDlgMain &) { return true; },
-            [&seen, suffix, &folder](CDlgMain &dlg) {
-                const std::string path = folder.ScreenshotPath("classic-table-road-grid-after" + suffix);
-                (e2e::GrabGrid(Grid(dlg), path) ? seen.shots : seen.unsaved).push_back(path);
-                e2e::DoubleClickTab(dlg, 0);
-            })
-        .When(
-            "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-            e2e::HallSession::Close);
+        "the grid drawn", [](CDlgMain &) { return true; },
+        [&seen, suffix, &folder](CDlgMain &dlg) {
+            const std::string path = folder.ScreenshotPath("classic-table-road-grid-after" + suffix);
+            (e2e::GrabGrid(Grid(dlg), path) ? seen.shots : seen.unsaved).push_back(path);
+            e2e::DoubleClickTab(dlg, 0);
+        });
+    e2e::ThenCloseOnceTheGameIsFreed(hall);
 }
 
-class ClassicTableRoad : public ::testing::Test {
+class ClassicTableRoad : public e2e::RoadFixture {
 protected:
-    void MakeFolder(int mainPort, int webPort, int websPort)
-    {
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(mainPort, webPort, websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
-    }
-    void TearDown() override
-    {
-        m_folder.reset();
-        m_server.reset();
-    }
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
-    }
     // What every hall saw, whichever its side.
     void ExpectSeen(const Seen &seen, const Side &me)
     {
@@ -397,16 +378,11 @@ protected:
         EXPECT_EQ(seen.shots.size(), 5u) << me.account;
         EXPECT_TRUE(seen.unsaved.empty()) << seen.unsaved.front();
     }
-
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 TEST_F(ClassicTableRoad, TwoHallsSitAtOneTablePlayTalkAndOneLeavesTheRunningGame)
 {
-    m_server = std::make_unique<halltest::ServerProcess>(std::vector<std::string>{"--quiet", halltest::kTlsOnly},
-                                                         kFastHashes);
-    ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
+    ASSERT_NO_FATAL_FAILURE(StartQuietServer(halltest::kFastHashes));
     platform::test::ClearShown();
     // The child starts before this process's folder replaces the program
     // folder it would inherit.

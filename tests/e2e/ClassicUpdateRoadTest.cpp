@@ -29,6 +29,7 @@
 #include "GatedHttpServer.h"
 #include "HallSession.h"
 #include "PrivateProgramFolder.h"
+#include "RoadFixture.h"
 #include "ServerProcess.h"
 #include "platform/TestHooks.h"
 #include "win32/Profile.h"
@@ -40,7 +41,6 @@ namespace fs = std::filesystem;
 using Entries = std::map<std::string, std::string>;
 
 constexpr int kBoundMs = 40000;
-const char kFastHashes[] = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
 // The game tree's command "下载安装最新版本".
 constexpr UINT kCmdTreeDownload = 32845;
 // What the demo's hall installer leaves in the folder it runs in.
@@ -177,34 +177,20 @@ HTREEITEM FindItem(CTreeCtrl &tree, HTREEITEM item, const char *text)
 // The server choice is open now.
 bool ServerChoiceOpen() { return ::FindWindow("#32770", "选择下载服务器") != nullptr; }
 
-class ClassicUpdateRoad : public ::testing::Test {
+class ClassicUpdateRoad : public e2e::RoadFixture {
 protected:
     void StartServer(bool newPack)
     {
-        std::vector<std::string> args{"--quiet", halltest::kTlsOnly};
+        std::vector<std::string> extra;
         if (newPack)
-            args.push_back("--new-hall-pack");
-        m_server = std::make_unique<halltest::ServerProcess>(args, kFastHashes);
-        ASSERT_TRUE(m_server->Ok()) << m_server->Stderr();
-        m_folder = std::make_unique<e2e::PrivateProgramFolder>(m_server->mainPort, m_server->webPort,
-                                                               m_server->websPort);
-        ASSERT_TRUE(m_folder->Ok()) << m_folder->Error();
+            extra.push_back("--new-hall-pack");
+        ASSERT_NO_FATAL_FAILURE(StartQuietServer(halltest::kFastHashes, extra));
+        ASSERT_NO_FATAL_FAILURE(MakeFolder(m_server->mainPort, m_server->webPort, m_server->websPort));
         platform::test::ClearShown();
-    }
-    void TearDown() override
-    {
-        m_folder.reset();
-        m_server.reset();
     }
 
     std::string WebFile(const std::string &name) const { return m_server->dir.path + "/web/" + name; }
     std::string Here(const std::string &name) const { return m_folder->Path() + "/" + name; }
-
-    std::string Diagnosis(const e2e::HallSession &hall)
-    {
-        return hall.State() + "hall log:\n" + (m_folder ? m_folder->HallLog() : "") + "server:\n" +
-               (m_server ? m_server->Stderr() : "");
-    }
 
     // Lists only `servers` as the hall's download servers ("name base" each).
     void UseDownloadServers(const std::vector<std::string> &servers)
@@ -227,9 +213,6 @@ protected:
         platform::test::AnswerNextMessageBox(IDOK);
         ::PostMessage(dlg.GetSafeHwnd(), WM_COMMAND, kCmdTreeDownload, 0);
     }
-
-    std::unique_ptr<halltest::ServerProcess> m_server;
-    std::unique_ptr<e2e::PrivateProgramFolder> m_folder;
 };
 
 TEST_F(ClassicUpdateRoad, TheNewHallPackIsFetchedInTheProgressDialogCheckedAndUnpackedInPlace)

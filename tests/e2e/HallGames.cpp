@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "CWndGameHall.h"
+#include "HallSession.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "win32/Module.h"
@@ -72,6 +73,21 @@ bool HallLoggedIn(CDlgMain &dlg, UINT id)
 }
 
 bool GomokuLoaded() { return ::GetModuleHandle("gomoku\\gomoku.dll") != nullptr; }
+
+void ThenCloseOnceTheGameIsFreed(HallSession &hall)
+{
+    hall.When(
+        "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !GomokuLoaded(); },
+        HallSession::Close);
+}
+
+void ThenCloseTheGameAfterItsDialog(HallSession &hall)
+{
+    hall.When(
+        "the game dialog closed", [](CDlgMain &dlg) { return !dlg.IsGameDialogOpen(); },
+        [](CDlgMain &dlg) { DoubleClickTab(dlg, 0); });
+    ThenCloseOnceTheGameIsFreed(hall);
+}
 
 int CutConnectionsTo(int port)
 {

@@ -11,9 +11,14 @@ class CWndGameHall;
 
 namespace e2e {
 
+class HallSession;
+
 // The child id of the first hall (the main window hands out its ids from
 // the top of its stack).
 inline constexpr UINT kFirstHallId = static_cast<UINT>(CDlgMain::FIRST_HALL_ID) + CDlgMain::MAX_SLOTS - 1;
+// 五子棋一区, the sample game's server (node 12) of the demo tree and of the
+// roads' own trees.
+inline constexpr WORD kGomokuServer = 12;
 
 // Selects the game tree's item of the node and double clicks it; false when
 // the tree has no such item.
@@ -27,6 +32,12 @@ CWndGameHall *HallWithId(CDlgMain &dlg, UINT id);
 bool HallLoggedIn(CDlgMain &dlg, UINT id);
 // The sample module's library is loaded (by anyone in this process).
 bool GomokuLoaded();
+// The end of a road whose game is closing: once no game runs and the
+// module's library is unloaded, the main window closes.
+void ThenCloseOnceTheGameIsFreed(HallSession &hall);
+// The end of a road whose game dialog is closing: once it is closed, a
+// double click on the first hall tab closes the game; then as above.
+void ThenCloseTheGameAfterItsDialog(HallSession &hall);
 // Shuts down every socket of this process connected to the loopback port,
 // as a network that drops the connection; the number shut down.
 int CutConnectionsTo(int port);

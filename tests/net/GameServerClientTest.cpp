@@ -630,7 +630,7 @@ TEST(GameServerStop, TheClientPostsDisconnectAndClosedWhenTheServerGoes)
 {
     setenv("WIREFOLD2_QUIET", "1", 1);
     nettest::Recorder rec;
-    nettest::ServerProcess server({"--quiet"}, "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n");
+    nettest::ServerProcess server({"--quiet"}, nettest::kFastHashes);
     ASSERT_TRUE(server.Ok());
     BaseUserData me{};
     std::strcpy(me.szName, "player1");

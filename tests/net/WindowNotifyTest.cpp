@@ -42,7 +42,7 @@ TEST(WindowNotify, NotificationsArriveAtTheBoundWindow)
 {
     setenv("WIREFOLD2_QUIET", "1", 1);
     Wirefold2::SetNotifySink(nullptr);
-    nettest::ServerProcess server({"--quiet"}, "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n");
+    nettest::ServerProcess server({"--quiet"}, nettest::kFastHashes);
     ASSERT_TRUE(server.Ok());
     NotifyWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "notify", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));

@@ -32,11 +32,7 @@ M DecodeAs(const Frame &f)
 // The answer to a main-port login on `c`.
 std::uint8_t MainLogin(nettest::RawConnection &c, const char *name, const char *password)
 {
-    Login l;
-    l.kind = 1;
-    l.name = name;
-    l.password = password;
-    EXPECT_TRUE(c.SendFrame(kLogin, l.Encode()));
+    EXPECT_TRUE(c.SendLogin(name, password));
     for (;;) {
         auto f = c.Read();
         if (!f)

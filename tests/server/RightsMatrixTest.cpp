@@ -167,11 +167,7 @@ public:
     bool Connect() { return m_raw.Handshake(); }
     bool LogIn()
     {
-        wire::Login l;
-        l.kind = 1;
-        l.name = name;
-        l.password = kPassword;
-        Send(wire::kLogin, l.Encode());
+        m_raw.SendLogin(name, kPassword);
         while (auto f = m_raw.Read()) {
             wire::LoginAnswer a;
             const char *why = nullptr;

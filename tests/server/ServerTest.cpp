@@ -128,11 +128,7 @@ TEST_F(ServerTest, MainPortGatesRequestsOnTheLogin)
     }
     nettest::RawConnection c(s_server->mainPort);
     ASSERT_TRUE(c.Handshake());
-    Login l;
-    l.kind = 1;
-    l.name = "player2";
-    l.password = "123456";
-    ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+    ASSERT_TRUE(c.SendLogin("player2", "123456"));
     for (;;) {
         auto f = c.Read();
         ASSERT_TRUE(f) << "no login answer";
@@ -148,11 +144,7 @@ TEST_F(ServerTest, PasswordsNeverReachTheLog)
     nettest::RawConnection c(s_server->mainPort);
     ASSERT_TRUE(c.Handshake());
     for (const char *pw : {"Secret-Typed-1", "123456"}) {
-        Login l;
-        l.kind = 1;
-        l.name = "player1";
-        l.password = pw;
-        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        ASSERT_TRUE(c.SendLogin("player1", pw));
         auto f = c.Read();
         ASSERT_TRUE(f);
         EXPECT_EQ(kLoginAnswer, f->type);
@@ -172,11 +164,7 @@ TEST_F(ServerTest, TheOwnRecordCarriesTheBlacklistAndTheDemoScore)
     const auto logIn = [](const char *name) {
         nettest::RawConnection c(s_server->mainPort);
         LoginAnswer a;
-        Login l;
-        l.kind = 1;
-        l.name = name;
-        l.password = "123456";
-        if (!c.Handshake() || !c.SendFrame(kLogin, l.Encode()))
+        if (!c.Handshake() || !c.SendLogin(name, "123456"))
             return a;
         while (auto f = c.Read()) {
             const char *why = nullptr;
@@ -272,11 +260,7 @@ TEST(ServerProcessTest, PasswordChecksRunInHelpersThatLeaveWithTheServer)
     for (const auto &t : cases) {
         nettest::RawConnection c(server.mainPort);
         ASSERT_TRUE(c.Handshake());
-        Login l;
-        l.kind = 1;
-        l.name = t.name;
-        l.password = t.password;
-        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        ASSERT_TRUE(c.SendLogin(t.name, t.password));
         auto f = c.Read();
         ASSERT_TRUE(f) << t.name;
         ASSERT_EQ(kLoginAnswer, f->type) << t.name;

@@ -96,6 +96,17 @@ public:
         m_news.tables = m_tables.get();
         return *m_tables;
     }
+    // The tables of a case: three tables of two seats, changed by `settings`
+    // (when given) from the defaults of GameSettings; no accounts.
+    Tables &MakeCase(const std::function<void(GameSettings &)> &settings)
+    {
+        m_game = GameSettings{};
+        m_game.tables = 3;
+        m_game.seats = 2;
+        if (settings)
+            settings(m_game);
+        return Make(0);
+    }
     Tables::User &Arrive(std::uint32_t id, DWORD rights = kPlayer, long score = 0)
     {
         BaseUserData rec{};
@@ -112,18 +123,34 @@ public:
         out.swap(m_news.lines);
         return out;
     }
+    // Users 1 and 2 at table 1, seats 1 and 2 (user 2 with `password`).
+    void SeatOneAndTwo(const char *password = "")
+    {
+        m_tables->ComeIn(U(1), 1, 1, "");
+        m_tables->ComeIn(U(2), 1, 2, password);
+    }
     // Users 1 and 2 at table 1, ready: the game runs (at a table locked
     // with `password`, when given).
     void StartGame(const char *password = "")
     {
         auto &t = *m_tables;
         std::strcpy(U(1).rec.szTablePass, password);
-        t.ComeIn(U(1), 1, 1, "");
-        t.ComeIn(U(2), 1, 2, password);
+        SeatOneAndTwo(password);
         t.SetReady(U(1), true);
         t.SetReady(U(2), true);
         ASSERT_TRUE(t.Playing(1));
         Said();
+    }
+
+    // A scene of the case tables: `prepare` (when given), then user 1 sits
+    // at table 1, seat 1.
+    static std::function<void(TablesTest &)> UserOneSeated(std::function<void(TablesTest &)> prepare = {})
+    {
+        return [prepare](TablesTest &f) {
+            if (prepare)
+                prepare(f);
+            f.m_tables->ComeIn(f.U(1), 1, 1, "");
+        };
     }
 
     halltest::TempFolder m_dir{"server"};
@@ -146,16 +173,10 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
         std::string said;
     } cases[] = {
         {"an empty seat", {}, {}, 1, 1, "", "u3 seat @1:1"},
-        {"any free seat", {}, [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); }, 1, 0, "", "u3 seat @1:2"},
+        {"any free seat", {}, UserOneSeated(), 1, 0, "", "u3 seat @1:2"},
         {"no such table", {}, {}, 4, 1, "", "u3 refused 255"},
         {"no such seat", {}, {}, 1, 3, "", "u3 refused 255"},
-        {"a taken seat of a table that does not play",
-         {},
-         [](TablesTest &f) { f.m_tables->ComeIn(f.U(1), 1, 1, ""); },
-         1,
-         1,
-         "",
-         "u3 refused 16"},
+        {"a taken seat of a table that does not play", {}, UserOneSeated(), 1, 1, "", "u3 refused 16"},
         {"a full table",
          {},
          [](TablesTest &f) {
@@ -189,20 +210,14 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          1, 1, "", "u3 refused 20"},
         {"locked with another password",
          {},
-         [](TablesTest &f) {
-             std::strcpy(f.U(1).rec.szTablePass, "key");
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { std::strcpy(f.U(1).rec.szTablePass, "key"); }),
          1,
          2,
          "wrong",
          "u3 refused 14"},
         {"locked with this password",
          {},
-         [](TablesTest &f) {
-             std::strcpy(f.U(1).rec.szTablePass, "key");
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { std::strcpy(f.U(1).rec.szTablePass, "key"); }),
          1,
          2,
          "key",
@@ -257,20 +272,14 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          "u3 refused 15"},
         {"the seated player's minimum score",
          {},
-         [](TablesTest &f) {
-             f.U(1).rec.lMinScore = 100;
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { f.U(1).rec.lMinScore = 100; }),
          1,
          2,
          "",
          "u3 refused 2"},
         {"my minimum score",
          {},
-         [](TablesTest &f) {
-             f.U(3).rec.lMinScore = 100;
-             f.m_tables->ComeIn(f.U(1), 1, 1, "");
-         },
+         UserOneSeated([](TablesTest &f) { f.U(3).rec.lMinScore = 100; }),
          1,
          2,
          "",
@@ -303,12 +312,7 @@ TEST_F(TablesTest, ComingInSitsWatchesOrIsRefused)
          [](TablesTest &f) { f.U(3).rec.dwRights |= GSR_ANY_SEAT_A | GSR_ANY_SEAT_B; }, 1, 1, "", "u3 seat @1:1"},
     };
     for (const auto &c : cases) {
-        m_game = GameSettings{};
-        m_game.tables = 3;
-        m_game.seats = 2;
-        if (c.settings)
-            c.settings(m_game);
-        Make(0);
+        MakeCase(c.settings);
         for (std::uint32_t id = 1; id <= 3; ++id)
             Arrive(id);
         if (c.scene)
@@ -326,8 +330,7 @@ TEST_F(TablesTest, ReadyPlayersStartAndTheEndCountsForEach)
     Make();
     Arrive(1);
     Arrive(2);
-    m_tables->ComeIn(U(1), 1, 1, "");
-    m_tables->ComeIn(U(2), 1, 2, "");
+    SeatOneAndTwo();
     m_tables->SetReady(U(1), true);
     EXPECT_EQ(Said(), (Lines{"u1 seat @1:1", "u2 seat @1:2", "u1 state @1:1 ready"}));
     m_tables->SetReady(U(2), true);
@@ -590,8 +593,7 @@ TEST_F(TablesTest, ADroppedPlayerHoldsUpTheStart)
     Make();
     Arrive(1);
     Arrive(2);
-    m_tables->ComeIn(U(1), 1, 1, "");
-    m_tables->ComeIn(U(2), 1, 2, "");
+    SeatOneAndTwo();
     m_tables->SetReady(U(1), true);
     m_tables->Drop(U(1), false);
     m_tables->SetReady(U(2), true);
@@ -633,12 +635,7 @@ TEST_F(TablesTest, ADropWithoutASeatToHoldIsALeave)
          {"u1 seat", "u1 gone"}},
     };
     for (const auto &c : cases) {
-        m_game = GameSettings{};
-        m_game.tables = 3;
-        m_game.seats = 2;
-        if (c.settings)
-            c.settings(m_game);
-        Make(0);
+        MakeCase(c.settings);
         Arrive(1);
         Arrive(2);
         if (c.scene)

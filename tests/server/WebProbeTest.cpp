@@ -27,6 +27,7 @@
 
 #include "Harness.h"
 #include "Linkhaven25/Frames.h"
+#include "ProcessStatus.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ constexpr const char *kOrdinaryAddress = "127.0.0.2";
 constexpr long kRssGrowthBoundKiB = 48 * 1024;
 constexpr int kMaxPerAddress = 8;
 
-long VmRssKiB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
+long VmRssKiB(pid_t pid) { return halltest::ProcessStatusKiB(pid, "VmRSS"); }
 
 // CPU time the process has used (user and system), in clock ticks.
 long CpuTicks(pid_t pid)
@@ -263,11 +257,7 @@ protected:
     {
         nettest::RawConnection c(s_server->mainPort);
         ASSERT_TRUE(c.Handshake());
-        Login l;
-        l.kind = 1;
-        l.name = "player1";
-        l.password = "123456";
-        ASSERT_TRUE(c.SendFrame(kLogin, l.Encode()));
+        ASSERT_TRUE(c.SendLogin("player1", "123456"));
         auto f = c.Read();
         ASSERT_TRUE(f);
         ASSERT_EQ(kLoginAnswer, f->type);

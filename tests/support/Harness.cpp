@@ -158,4 +158,13 @@ bool RawConnection::Handshake(std::uint16_t role, const std::string &credential)
     return f && f->type == Wirefold2::wire::kHelloOk;
 }
 
+bool RawConnection::SendLogin(const std::string &name, const std::string &password)
+{
+    Wirefold2::wire::Login l;
+    l.kind = 1;
+    l.name = name;
+    l.password = password;
+    return SendFrame(Wirefold2::wire::kLogin, l.Encode());
+}
+
 }  // namespace nettest

@@ -20,6 +20,7 @@ namespace nettest {
 
 // The server process and its helpers live in the shared test support.
 using halltest::HaveProgram;
+using halltest::kFastHashes;
 using halltest::kProgramPrefix;
 using halltest::kTlsOnly;
 using halltest::Loopback;
@@ -65,6 +66,8 @@ public:
     // True when the server closed the connection within ms.
     bool ClosedWithin(int ms);
     bool Handshake(std::uint16_t role = Wirefold2::wire::kRoleMainClient, const std::string &credential = {});
+    // Sends a main-port login of an account with its password.
+    bool SendLogin(const std::string &name, const std::string &password);
 
 private:
     int m_fd = -1;

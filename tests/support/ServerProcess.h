@@ -34,6 +34,10 @@ inline constexpr const char *kTlsOnly = "harness:tls-only";
 // downloads beside it).
 inline constexpr const char *kProgramPrefix = "harness:program=";
 
+// A configuration file's text that makes the server's password checks cheap,
+// for the tests that log in often (the demo's own cost is a real one).
+inline constexpr const char *kFastHashes = "[server]\nhash_memlimit_kib = 8192\nhash_opslimit = 1\n";
+
 class ServerProcess {
 public:
     // Starts platform-server --demo with a store in a temporary folder plus

@@ -14,19 +14,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "CWndGameHall.h"
+#include "DemoServerHall.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
 #include "GameCreator.h"
+#include "HallGames.h"
 #include "HallSession.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "PrivateProgramFolder.h"
-#include "ServerProcess.h"
-#include "platform/Application.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
 
@@ -34,7 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBoundMs = 20000;
-constexpr WORD kGomokuServer = 12;
 
 CDlgMain *g_dlg = nullptr;
 const e2e::PrivateProgramFolder *g_folder = nullptr;
@@ -44,16 +42,13 @@ void Diagnose(benchmark::State &state, const char *what)
 {
     std::fprintf(stderr, "%s: %d running, server pending %d\n", what, g_dlg->GetRunningCount(),
                  g_dlg->HasPendingServer() ? 1 : 0);
-    for (const auto &box : platform::test::ShownMessageBoxes())
-        std::fprintf(stderr, "  box [%s] %s\n", box.caption.c_str(), box.text.c_str());
-    std::fprintf(stderr, "hall log:\n%s\n", g_folder->HallLog().c_str());
-    state.SkipWithError(what);
+    SkipWithHallLog(state, what, *g_folder);
 }
 
 const Wirefold2::ServerData *GomokuServer()
 {
     Wirefold2::MainServerClient *client = g_dlg ? g_dlg->GetMSClient() : nullptr;
-    return client ? client->GetList()->GetNode(kGomokuServer) : nullptr;
+    return client ? client->GetList()->GetNode(e2e::kGomokuServer) : nullptr;
 }
 
 CWndGameHall *RunningHall()
@@ -110,12 +105,7 @@ void DoubleClickToLoggedInHall(benchmark::State &state)
         }
     }
 }
-BENCHMARK(DoubleClickToLoggedInHall)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(DoubleClickToLoggedInHall)->Apply(TimedHallRuns);
 
 void ModuleStart(benchmark::State &state)
 {
@@ -147,51 +137,16 @@ void ModuleStart(benchmark::State &state)
         }
     }
 }
-BENCHMARK(ModuleStart)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(ModuleStart)->Apply(TimedHallRuns);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    setenv("HALL_PROGRAM_DIR", HALL_BENCH_PROGRAM_DIR, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly});
-    if (!server.Ok()) {
-        std::fprintf(stderr, "platform-server did not start:\n%s\n", server.Stderr().c_str());
-        return 1;
-    }
-    e2e::PrivateProgramFolder folder(server.mainPort, server.webPort, server.websPort);
-    if (!folder.Ok()) {
-        std::fprintf(stderr, "program folder: %s\n", folder.Error().c_str());
-        return 1;
-    }
-    g_folder = &folder;
-    platform::StartApplication(argc, argv, true);
-    platform::test::Enable();
-    int rc = 0;
-    {
-        e2e::HallSession hall({"player1", "123456"});
-        hall.When("logged in with the game tree", e2e::LoggedInWithGameTree, [&](CDlgMain &dlg) {
-            g_dlg = &dlg;
-            benchmark::RunSpecifiedBenchmarks();
-            g_dlg = nullptr;
+    return RunWithDemoServerHall(argc, argv, g_folder, [](e2e::HallSession &hall) {
+        hall.When("logged in with the game tree", e2e::LoggedInWithGameTree, [](CDlgMain &dlg) {
+            RunTheBenchmarks(dlg, g_dlg);
             e2e::HallSession::Close(dlg);
         });
-        // The benchmarks run inside the step: its bound covers them all.
-        hall.Run(10 * 60 * 1000);
-        if (!hall.Missed().empty()) {
-            std::fprintf(stderr, "the hall missed: %s\n%s\nhall log:\n%s\n", hall.Missed().c_str(),
-                         hall.State().c_str(), folder.HallLog().c_str());
-            rc = 1;
-        }
-    }
-    platform::StopApplication();
-    benchmark::Shutdown();
-    return rc;
+    });
 }

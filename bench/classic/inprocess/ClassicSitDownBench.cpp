@@ -13,9 +13,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "CWndGameHall.h"
+#include "DemoServerHall.h"
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "GameCreator.h"
@@ -24,16 +24,13 @@
 #include "HallSession.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "PrivateProgramFolder.h"
-#include "ServerProcess.h"
 #include "WndGame.h"
-#include "platform/Application.h"
 #include "platform/TestHooks.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBoundMs = 20000;
-constexpr WORD kGomokuServer = 12;
 constexpr int kTable = 1;
 
 CDlgMain *g_dlg = nullptr;
@@ -67,10 +64,7 @@ void Diagnose(benchmark::State &state, const char *what)
 {
     std::fprintf(stderr, "%s: %d running, dialog open %d\n", what, g_dlg->GetRunningCount(),
                  g_dlg->IsGameDialogOpen() ? 1 : 0);
-    for (const auto &box : platform::test::ShownMessageBoxes())
-        std::fprintf(stderr, "  box [%s] %s\n", box.caption.c_str(), box.text.c_str());
-    std::fprintf(stderr, "hall log:\n%s\n", g_folder->HallLog().c_str());
-    state.SkipWithError(what);
+    SkipWithHallLog(state, what, *g_folder);
 }
 
 void SitDownClickToGameDialog(benchmark::State &state)
@@ -96,58 +90,21 @@ void SitDownClickToGameDialog(benchmark::State &state)
         }
     }
 }
-BENCHMARK(SitDownClickToGameDialog)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(SitDownClickToGameDialog)->Apply(TimedHallRuns);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    setenv("HALL_PROGRAM_DIR", HALL_BENCH_PROGRAM_DIR, 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    halltest::ServerProcess server({"--quiet", halltest::kTlsOnly});
-    if (!server.Ok()) {
-        std::fprintf(stderr, "platform-server did not start:\n%s\n", server.Stderr().c_str());
-        return 1;
-    }
-    e2e::PrivateProgramFolder folder(server.mainPort, server.webPort, server.websPort);
-    if (!folder.Ok()) {
-        std::fprintf(stderr, "program folder: %s\n", folder.Error().c_str());
-        return 1;
-    }
-    g_folder = &folder;
-    platform::StartApplication(argc, argv, true);
-    platform::test::Enable();
-    int rc = 0;
-    {
-        e2e::HallSession hall({"player1", "123456"});
+    return RunWithDemoServerHall(argc, argv, g_folder, [](e2e::HallSession &hall) {
         hall.When("logged in with the game tree", e2e::LoggedInWithGameTree,
-                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, kGomokuServer); })
+                  [](CDlgMain &dlg) { e2e::DoubleClickServer(dlg, e2e::kGomokuServer); })
             .When(
                 "the hall logged in", [](CDlgMain &dlg) { return e2e::HallLoggedIn(dlg, e2e::kFirstHallId); },
                 [](CDlgMain &dlg) {
-                    g_dlg = &dlg;
-                    benchmark::RunSpecifiedBenchmarks();
-                    g_dlg = nullptr;
+                    RunTheBenchmarks(dlg, g_dlg);
                     e2e::DoubleClickTab(dlg, 0);
-                })
-            .When(
-                "the game freed", [](CDlgMain &dlg) { return dlg.GetRunningCount() == 0 && !e2e::GomokuLoaded(); },
-                e2e::HallSession::Close);
-        // The benchmarks run inside the step: its bound covers them all.
-        hall.Run(10 * 60 * 1000);
-        if (!hall.Missed().empty()) {
-            std::fprintf(stderr, "the hall missed: %s\n%s\nhall log:\n%s\n", hall.Missed().c_str(),
-                         hall.State().c_str(), folder.HallLog().c_str());
-            rc = 1;
-        }
-    }
-    platform::StopApplication();
-    benchmark::Shutdown();
-    return rc;
+                });
+        e2e::ThenCloseOnceTheGameIsFreed(hall);
+    });
 }
