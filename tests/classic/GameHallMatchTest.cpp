@@ -20,6 +20,7 @@
 #include "GameCreator.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
+#include "QuietHallMain.h"
 #include "TabledClient.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
@@ -35,18 +36,6 @@ constexpr char kServer[] = "五子棋一区";
 constexpr char kUnavailable[] = "该桌已经开始游戏或人数已满无法进入，请换其他桌游戏。";
 constexpr char kAlreadyPlaying[] = "您已经开始游戏了，无法再次响应邀请";
 using Requests = std::vector<std::pair<int, int>>;
-
-class MatchMain : public CDlgMain {
-protected:
-    LRESULT OnState(WPARAM, LPARAM) { return 0; }
-    LRESULT OnModuleMsg(WPARAM, LPARAM) { return 0; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(MatchMain, CDlgMain)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-    ON_MESSAGE(WM_GAMEMODULEMSG, OnModuleMsg)
-END_MESSAGE_MAP()
 
 // The client is the test's: the creator hands it out and lets it be.
 class MatchCreator : public GameCreator {
@@ -176,7 +165,7 @@ protected:
 
     frame_fixture::InProgramFolder here;
     NotifySink sink;
-    MatchMain main;
+    QuietHallMain main;
     ZThreadSystem threads;
     std::vector<std::unique_ptr<TabledClient>> clients;
     std::vector<std::unique_ptr<MatchCreator>> creators;

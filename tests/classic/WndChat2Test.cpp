@@ -17,7 +17,9 @@
 #include "DlgChatFace.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WndChat2.h"
 #include "platform/CommonDialogTestHooks.h"
 #include "platform/MenuTestHooks.h"
@@ -31,6 +33,7 @@ using Wirefold2::GameServerClient;
 namespace {
 
 using frame_fixture::InProgramFolder;
+using logged_in_client::LogIn;
 
 constexpr int kLoadMs = 20000;
 constexpr DWORD kChat = 0x2;
@@ -396,38 +399,14 @@ TEST_F(WndChat2Test, ThePhrasesAreListedButAPickedOneIsNotSent)
 
 // ---- lines through a game server ---------------------------------------------------
 
-class WndChat2OnServer : public WndChat2Test {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *WndChat2OnServer::s_server = nullptr;
+using WndChat2OnServer = suite_server::WithSuiteServer<WndChat2Test>;
 
 TEST_F(WndChat2OnServer, TextsGoWholeBothWaysAndArriveEscaped)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2 && other->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();

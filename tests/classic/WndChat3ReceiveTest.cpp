@@ -12,7 +12,9 @@
 
 #include "EscapeHtml.h"
 #include "Linkhaven25/GameServerData.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WalkedClient.h"
 #include "WndChat3Fixture.h"
 
@@ -21,6 +23,7 @@ using Wirefold2::GameServerClient;
 
 namespace {
 
+using logged_in_client::LogIn;
 using wndchat3::kChat;
 using wndchat3::kMarkup;
 using wndchat3::kNick;
@@ -91,27 +94,8 @@ TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
 
 // ---- lines received from a game server ---------------------------------------------
 
-class WndChat3OnServer : public wndchat3::Fixture {
+class WndChat3OnServer : public suite_server::WithSuiteServer<wndchat3::Fixture> {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
     static bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
     {
         return platform::test::PumpUntil(
@@ -161,17 +145,14 @@ protected:
         while (c.GetChatData(&record) == 0 || c.GetRoomChatData(&record) == 0)
             ;
     }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
 };
-halltest::ServerProcess *WndChat3OnServer::s_server = nullptr;
 
 TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
@@ -197,9 +178,9 @@ TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 TEST_F(WndChat3OnServer, TableModeChatsOnTheTableChannelAndHallModeOnTheHalls)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
     ASSERT_TRUE(mine->ComeInRoom(3, 1));
     ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->GetMyRoomID() == 3; }));
@@ -243,11 +224,11 @@ TEST_F(WndChat3OnServer, TableModeChatsOnTheTableChannelAndHallModeOnTheHalls)
 TEST_F(WndChat3OnServer, ALineOfAUserWhoHasGoneIsDropped)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
-    auto staying = LogIn("player3");
+    auto staying = LogIn(*s_server, "player3");
     ASSERT_TRUE(staying);
     const DWORD gone = other->GetMyUserData()->dwUserID;
     ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->FindUser(gone) != nullptr; }));
