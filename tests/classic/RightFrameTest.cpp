@@ -15,12 +15,11 @@
 #include "HallConfig.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
-#include "WalkedClient.h"
+#include "RightFrameFixture.h"
 #include "WndRightFrame.h"
 #include "platform/TestHooks.h"
 #include "win32/Time.h"
 
-using walked_client::WalkedClient;
 using Wirefold2::GS_UserData;
 
 namespace {
@@ -29,11 +28,6 @@ using frame_fixture::InProgramFolder;
 
 constexpr DWORD kMe = 100;
 constexpr DWORD kHidden = CWndRightFrame::kRightHidden;
-
-class FrameHost : public CWnd {
-public:
-    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0); }
-};
 
 GS_UserData User(DWORD id, DWORD rights = 0, WORD branch = 0)
 {
@@ -47,48 +41,16 @@ GS_UserData User(DWORD id, DWORD rights = 0, WORD branch = 0)
 
 // The skin's config table and the frame over the walked client, in the
 // folder the test runs in.
-class RightFrameTest : public ::testing::Test {
+class RightFrameTest : public right_frame::Fixture<CWndRightFrame> {
 protected:
     void SetUp() override
     {
-        config.DefaultFace = 1;
-        old = g_pHallConfig;
-        g_pHallConfig = &config;
-        ASSERT_TRUE(host.Make());
-        std::strcpy(param.config, "gomoku\\config.txt");
-        creator = std::make_unique<GameCreator>(param);
-        creator->m_pClient = &client;
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         *client.GetMyUserData() = User(kMe);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        creator->m_pClient = nullptr;
-        host.DestroyWindow();
-        g_pHallConfig = old;
-    }
-    CWndRightFrame &Make()
-    {
-        frame = std::make_unique<CWndRightFrame>(creator.get());
-        EXPECT_TRUE(frame->Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, CRect(0, 0, 289, 560), &host, 11));
-        return *frame;
-    }
-    std::vector<DWORD> Rows() const
-    {
-        std::vector<DWORD> ids;
-        CUserList &list = frame->GetUserList();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
-        return ids;
-    }
-
-    HallConfig config{"no-such-list.ini"};
-    HallConfig *old = nullptr;
-    GameCreator::_Param param{};
-    std::unique_ptr<GameCreator> creator;
-    WalkedClient client;
-    FrameHost host;
-    std::unique_ptr<CWndRightFrame> frame;
+    CWndRightFrame &Make() { return MakeFrame("rightFrame", CRect(0, 0, 289, 560), 11); }
 };
 
 class RightFrameInProgram : public RightFrameTest {
@@ -282,14 +244,7 @@ TEST_F(RightFrameInProgram, TheChatsButtonsLieInTheChatOnASharedGraph)
         SCOPED_TRACE(height);
         frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + height});
         frame->MoveWindow(6, 2, 289, height);
-        CWndChat3 &chat = frame->GetChat();
-        const RECT &in = chat.GetEngineRect();
-        for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
-            const RECT r = chat.m_btn[i].GetRect();
-            // Where each starts (the send button reaches past the edge).
-            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectButtonsInChat(frame->GetChat()));
     }
     // The frame's background goes back to the graph before it goes.
     frame.reset();

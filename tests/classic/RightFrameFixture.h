@@ -1,0 +1,84 @@
+// A right frame (the hall's or a game dialog's) standing alone in a test
+// window: its creator's client is a walked client, and a skin configuration
+// table of the test's is the hall's while it lives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "GameCreator.h"
+#include "HallConfig.h"
+#include "UserList.h"
+#include "WalkedClient.h"
+#include "WndChat3.h"
+#include "mfc/Wnd.h"
+#include "win32/WinUser.h"
+
+namespace right_frame {
+
+class FrameHost : public CWnd {
+public:
+    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0); }
+};
+
+template <class Frame>
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config.DefaultFace = 1;
+        old = g_pHallConfig;
+        g_pHallConfig = &config;
+        ASSERT_TRUE(host.Make());
+        std::strcpy(param.config, "gomoku\\config.txt");
+        creator = std::make_unique<GameCreator>(param);
+        creator->m_pClient = &client;
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        creator->m_pClient = nullptr;
+        host.DestroyWindow();
+        g_pHallConfig = old;
+    }
+    // The frame made as a child `id` of the host at `rect`.
+    Frame &MakeFrame(const char *name, const CRect &rect, UINT id)
+    {
+        frame = std::make_unique<Frame>(creator.get());
+        EXPECT_TRUE(frame->Create(nullptr, name, WS_CHILD | WS_VISIBLE, rect, &host, id));
+        return *frame;
+    }
+    // The user ids of the frame's list, in its order.
+    std::vector<DWORD> Rows() const
+    {
+        std::vector<DWORD> ids;
+        CUserList &list = frame->GetUserList();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
+        return ids;
+    }
+    // Each of the chat's five buttons is loaded and starts in the chat's own
+    // part of the graph (the send button reaches past its edge).
+    static void ExpectButtonsInChat(CWndChat3 &chat)
+    {
+        const RECT &in = chat.GetEngineRect();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
+            const RECT r = chat.m_btn[i].GetRect();
+            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
+        }
+    }
+
+    HallConfig config{"no-such-list.ini"};
+    HallConfig *old = nullptr;
+    GameCreator::_Param param{};
+    std::unique_ptr<GameCreator> creator;
+    walked_client::WalkedClient client;
+    FrameHost host;
+    std::unique_ptr<Frame> frame;
+};
+
+}  // namespace right_frame
