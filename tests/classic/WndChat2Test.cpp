@@ -13,6 +13,7 @@
 #include <string>
 
 #include "FrameFixture.h"
+#include "ChatStyleDialogs.h"
 #include "DlgChatAction.h"
 #include "DlgChatFace.h"
 #include "GameCreator.h"
@@ -319,19 +320,12 @@ TEST_F(WndChat2Test, FontSizeIsTheHeightUpTo18AndColourCancelKeepsTheColour)
         int size;
     } sizes[] = {{-12, 12}, {-7, 7}, {-18, 18}, {-24, 18}, {30, 18}};
     for (const auto &s : sizes) {
-        LOGFONTA font{};
-        font.lfHeight = s.height;
-        std::strcpy(font.lfFaceName, "宋体");
-        platform::test::ChooseNextFont(font, RGB(1, 2, 3));
-        platform::test::AnswerNextDialog(platform::test::kFontDialog, IDOK);
-        chat->SendMessage(WM_COMMAND, CWndChat2::ID_FONT, 0);
+        chat_style::ChooseFont(*chat, s.height);
         EXPECT_EQ(chat->m_nFontSize, s.size) << s.height;
         EXPECT_EQ(std::string(chat->m_strFontFace), "宋体");
         EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
     }
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDCANCEL);
-    chat->SendMessage(WM_COMMAND, CWndChat2::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDCANCEL);
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
 }
 

@@ -27,18 +27,32 @@ using logged_in_client::LogIn;
 using wndchat3::kChat;
 using wndchat3::kMarkup;
 using wndchat3::kNick;
-using WndChat3Receive = wndchat3::Fixture;
+
+// The chat's creator over a client that lists one other player beside me.
+class WndChat3Receive : public wndchat3::Fixture {
+protected:
+    static constexpr DWORD kOther = 5;
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        listing.GetMyUserData()->dwUserID = 1;
+        listing.users.resize(1);
+        listing.users[0].dwUserID = kOther;
+        std::strcpy(listing.users[0].szNickName, "对手<b>");
+        creator->m_pClient = &listing;
+    }
+    void TearDown() override
+    {
+        creator->m_pClient = &client;
+        Fixture::TearDown();
+    }
+    walked_client::WalkedClient listing;
+};
 
 TEST_F(WndChat3Receive, ARecordIsShownByItsSenderOrDropped)
 {
-    // A client that lists one other player beside me.
-    constexpr DWORD kOther = 5;
-    walked_client::WalkedClient listing;
-    listing.GetMyUserData()->dwUserID = 1;
-    listing.users.resize(1);
-    listing.users[0].dwUserID = kOther;
-    std::strcpy(listing.users[0].szNickName, "对手<b>");
-    creator->m_pClient = &listing;
     const struct {
         const char *name;
         DWORD from;
@@ -65,18 +79,10 @@ TEST_F(WndChat3Receive, ARecordIsShownByItsSenderOrDropped)
         EXPECT_EQ(line.Str(), c.line) << c.name;
         EXPECT_EQ(speaker.Str(), c.speaker) << c.name;
     }
-    creator->m_pClient = &client;
 }
 
 TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
 {
-    constexpr DWORD kOther = 5;
-    walked_client::WalkedClient listing;
-    listing.GetMyUserData()->dwUserID = 1;
-    listing.users.resize(1);
-    listing.users[0].dwUserID = kOther;
-    std::strcpy(listing.users[0].szNickName, "对手<b>");
-    creator->m_pClient = &listing;
     const std::string prefix = "对手&lt;b&gt; 说：<br>&nbsp;&nbsp;";
     std::string wide;
     for (int i = 0; i < 200; ++i)
@@ -89,7 +95,6 @@ TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
     // 34 bytes of prefix leave 277 of the 311: 138 characters.
     ASSERT_EQ(prefix.size(), 34u);
     EXPECT_EQ(line.Str(), prefix + wide.substr(0, 276));
-    creator->m_pClient = &client;
 }
 
 // ---- lines received from a game server ---------------------------------------------

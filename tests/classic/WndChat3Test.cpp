@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ChatStyleDialogs.h"
 #include "TempFolder.h"
 #include "WndChat3Fixture.h"
 #include "platform/CommonDialogTestHooks.h"
@@ -119,23 +120,14 @@ TEST_F(WndChat3Test, FontSizesAndColourCancel)
         int size;
     } sizes[] = {{-12, 5}, {-9, 3}, {-7, 5}};
     for (const auto &s : sizes) {
-        LOGFONTA font{};
-        font.lfHeight = s.height;
-        std::strcpy(font.lfFaceName, "宋体");
-        platform::test::ChooseNextFont(font, RGB(1, 2, 3));
-        platform::test::AnswerNextDialog(platform::test::kFontDialog, IDOK);
-        chat->SendMessage(WM_COMMAND, CWndChat3::ID_FONT, 0);
+        chat_style::ChooseFont(*chat, s.height);
         EXPECT_EQ(chat->m_nFontSize, s.size) << s.height;
         EXPECT_EQ(std::string(chat->m_strFontFace), "宋体");
         EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
     }
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDCANCEL);
-    chat->SendMessage(WM_COMMAND, CWndChat3::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDCANCEL);
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDOK);
-    chat->SendMessage(WM_COMMAND, CWndChat3::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDOK);
     EXPECT_EQ(chat->m_crText, RGB(9, 9, 9));
 }
 
