@@ -128,6 +128,13 @@ protected:
         EXPECT_TRUE(hall->IsLoginOK());
         return *hall;
     }
+    // A hall over `client`, logged in, whose quick match draws `drawn`.
+    CWndGameHall &Hall(TabledClient &client, int drawn)
+    {
+        CWndGameHall &hall = Hall(client);
+        hall.SetRandomSource([drawn](int) { return drawn; });
+        return hall;
+    }
     // By handle: the notification's handler may release the hall.
     static void Notify(CWndGameHall &hall, WPARAM code, LPARAM value = 0)
     {
@@ -364,8 +371,7 @@ TEST_F(HallMatch, QuickMatchPassesPreferTheFullestTables)
             const int n = c.seated[static_cast<std::size_t>(t - 1)];
             client.Fill(t, n < 0 ? -n : n, n < 0);
         }
-        CWndGameHall &hall = Hall(client);
-        hall.SetRandomSource([](int) { return 3; });
+        CWndGameHall &hall = Hall(client, 3);
         EXPECT_EQ(hall.FindMatchTable(0), c.table) << c.name;
         const Requests expected = c.table ? Requests{{c.table, c.seat}} : Requests{};
         EXPECT_EQ(client.comeIns, expected) << c.name;
@@ -398,8 +404,7 @@ TEST_F(HallMatch, QuickMatchClearsTheEnteringMark)
 {
     TabledClient &client = Client(3, 2);
     client.Fill(2, 1);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     // An earlier request's mark would stop the grid from asking.
     hall.GetHallView().SetEntering(true);
     hall.QuickMatch();
@@ -414,8 +419,7 @@ TEST_F(HallMatch, RetryLooksFromTheStartItself)
     client.Fill(1, 1);
     client.Fill(2, 1);
     client.Fill(3, 2);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 2; });
+    CWndGameHall &hall = Hall(client, 2);
     EXPECT_EQ(hall.FindMatchTable(1), 2);
     EXPECT_EQ(hall.FindMatchTable(0), 1);
 }
@@ -427,8 +431,7 @@ TEST_F(HallMatch, RefusalsForTheAddressRetryEveryTableOnceThenGiveUp)
         for (int t = 1; t <= 3; ++t)
             client.Fill(t, 1);
         client.Fill(4, 1, true);
-        CWndGameHall &hall = Hall(client);
-        hall.SetRandomSource([](int) { return 1; });
+        CWndGameHall &hall = Hall(client, 1);
         EXPECT_EQ(hall.FindMatchTable(0), 2);
         for (int refusal = 0; refusal < 5; ++refusal)
             Notify(hall, GSC_COMEINROOM_FAIL, reason);
@@ -444,8 +447,7 @@ TEST_F(HallMatch, TheOnlyTableRefusedIsNotAskedForAgain)
     client.Fill(1, 2);
     client.Fill(2, 1);
     client.Fill(3, 2);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     hall.QuickMatch();
     Notify(hall, GSC_COMEINROOM_FAIL, 7);
     EXPECT_EQ(client.comeIns, (Requests{{2, 2}}));
@@ -464,8 +466,7 @@ TEST_F(HallMatch, RefusalOfAClickedTableRetriesTheOthers)
     TabledClient &client = Client(3, 2);
     client.Fill(1, 1);
     client.Fill(3, 1);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     // Table 3 clicked and refused: the retry asks for 1, then 2, then stops.
     ::SendMessage(hall.GetHallView().GetSafeHwnd(), WM_GOTO_SEAT, 3, 2);
     ASSERT_EQ(client.comeIns, (Requests{{3, 2}}));
