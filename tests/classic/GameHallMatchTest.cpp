@@ -3,10 +3,8 @@
 // refusal, the modules' automatic seat, and the answer to an invitation with
 // its question (NtMessage style 18).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "DlgMainTestAccess.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
+#include "GridFiles.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "QuietHallMain.h"
@@ -74,13 +73,11 @@ protected:
         main.ShowWindow(SW_SHOW);
         DlgMainTestAccess::SetGameName(main, kNameId, "五子棋");
         ASSERT_EQ(threads.Init(), 0);
-        std::filesystem::create_directories(m_dir);
         // The sample game's grid with 8 seats: any seat a search picks is one
         // of the grid's.
-        frame_fixture::WriteText(m_dir + "/config.txt",
-                                 "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
-                                 "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
-                                 "table_data\tgomoku\\table.txt\nmax_users\t8\n");
+        files.Write("config.txt", "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
+                                  "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
+                                  "table_data\tgomoku\\table.txt\nmax_users\t8\n");
     }
     void TearDown() override
     {
@@ -90,8 +87,6 @@ protected:
         if (sink.GetSafeHwnd())
             sink.DestroyWindow();
         threads.Release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     // A client of `tables` tables of `seats` seats, me at no table.
@@ -107,7 +102,7 @@ protected:
     CWndGameHall &Hall(TabledClient &client)
     {
         GameCreator::_Param param{};
-        const std::string config = m_dir + "\\config.txt";
+        const std::string config = files.Hall("config.txt");
         std::strncpy(param.config, config.c_str(), sizeof param.config - 1);
         std::strncpy(param.password, "123456", sizeof param.password - 1);
         std::strncpy(param.baseData.szName, "player1", sizeof param.baseData.szName - 1);
@@ -171,12 +166,12 @@ protected:
     }
 
     frame_fixture::InProgramFolder here;
+    hallview::GridFiles files;
     NotifySink sink;
     QuietHallMain main;
     ZThreadSystem threads;
     std::vector<std::unique_ptr<TabledClient>> clients;
     std::vector<std::unique_ptr<MatchCreator>> creators;
-    std::string m_dir = "hm" + std::to_string(::getpid());
 };
 
 // ---- the table search -------------------------------------------------------------------

@@ -4,12 +4,10 @@
 // the boss key, and the search dialog's kinds, its outcomes, its closing and
 // its timer.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>

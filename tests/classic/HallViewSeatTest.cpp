@@ -61,11 +61,7 @@ GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
 
 class HallSeat : public logged_in_hall::Fixture {
 protected:
-    std::string Layout(const std::string &name, const std::string &rows)
-    {
-        frame_fixture::WriteText(m_dir + "/" + name, rows);
-        return m_dir + "\\" + name;
-    }
+    std::string Layout(const std::string &name, const std::string &rows) { return files.Write(name, rows); }
     static CWndHallView &Grid(SeatCreator &c) { return c.m_pWndHall->GetHallView(); }
     static GameServerClient &Client(SeatCreator &c) { return *c.m_pWndHall->GetClient(); }
     // A point of a table's cell, in the grid's client coordinates.

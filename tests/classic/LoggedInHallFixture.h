@@ -1,17 +1,14 @@
 // Halls of the demo's accounts logged in to its first gomoku server, made
 // as the main window makes them, over a quiet main window. Their
-// configuration files (the sample game's grid and its game dialog, without
-// the module) live in a folder of this process under the program folder:
-// the creator's configuration path holds at most 32 bytes.
+// configuration files are the sample game's grid and its game dialog,
+// without the module.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "CWndHallView.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
+#include "GridFiles.h"
 #include "LoggedInClient.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "PlainClientCreator.h"
@@ -41,7 +39,6 @@ protected:
         ASSERT_TRUE(main.Create(CDlgMain::IDD, nullptr));
         main.ShowWindow(SW_SHOW);
         ASSERT_EQ(threads.Init(), 0);
-        std::filesystem::create_directories(m_dir);
         Config("config.txt", "gomoku\\table.txt", 2);
     }
     void TearDown() override
@@ -50,19 +47,15 @@ protected:
         if (main.GetSafeHwnd())
             main.DestroyWindow();
         threads.Release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     // A configuration file of this test's folder: the sample game's rows with
     // this layout and seat count.
     std::string Config(const std::string &name, const std::string &layout, int seats)
     {
-        frame_fixture::WriteText(m_dir + "/" + name,
-                                 "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
+        return files.Write(name, "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
                                  "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
                                  "dlgBack\tgomoku\\dlgBack.txt\ntable_data\t" +
                                      layout + "\nmax_users\t" + std::to_string(seats) + "\n");
-        return m_dir + "\\" + name;
     }
     // A hall of `account` on the gomoku server named `server`, over the
     // configuration `config` ("": config.txt), logged in with its tables
@@ -70,7 +63,7 @@ protected:
     PlainClientCreator &Hall(const char *account, const std::string &config = "", const char *server = "五子棋一区")
     {
         GameCreator::_Param param{};
-        const std::string path = config.empty() ? m_dir + "\\config.txt" : config;
+        const std::string path = config.empty() ? files.Hall("config.txt") : config;
         std::strncpy(param.config, path.c_str(), sizeof param.config - 1);
         param.ip = INADDR_LOOPBACK;
         param.port = static_cast<WORD>(s_server->GamePort(logged_in_client::kDemoGomoku));
@@ -96,10 +89,10 @@ protected:
     }
 
     frame_fixture::InProgramFolder here;
+    hallview::GridFiles files;
     QuietHallMain main;
     ZThreadSystem threads;
     std::vector<std::unique_ptr<PlainClientCreator>> creators;
-    std::string m_dir = "lh" + std::to_string(::getpid());
 };
 
 }  // namespace logged_in_hall
