@@ -45,6 +45,7 @@
 #include "Linkhaven25/MainServerClient.h"
 #include "LoginFiles.h"
 #include "WndGame.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
 #include "OwnProgramFolder.h"
@@ -947,9 +948,8 @@ TEST_F(DlgMainConnectTest, ALoginFailureShowsTheServersTextAsANotice)
         waitBoxUsed = dlg.GetDlgInfo()->IsUsed();
         HWND notice = ::FindWindow(kNtMessageClass, kSoftName);
         ASSERT_NE(notice, nullptr);
+        shown = notice_text::TextOf(notice);
         char buffer[256] = {};
-        ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof(buffer));
-        shown = buffer;
         ::GetWindowText(notice, buffer, sizeof(buffer));
         caption = buffer;
         EXPECT_TRUE(::IsWindowVisible(notice));
@@ -959,8 +959,7 @@ TEST_F(DlgMainConnectTest, ALoginFailureShowsTheServersTextAsANotice)
         EXPECT_FALSE(::IsWindow(notice));
         HWND second = ::FindWindow(kNtMessageClass, kSoftName);
         ASSERT_NE(second, nullptr);
-        ::GetWindowText(::GetDlgItem(second, NTMESSAGE_TEXT_ID), buffer, sizeof(buffer));
-        EXPECT_STREQ(buffer, "再试一次");
+        EXPECT_EQ(notice_text::TextOf(second), "再试一次");
         ::DestroyWindow(second);
     });
     EXPECT_EQ(shown, text);

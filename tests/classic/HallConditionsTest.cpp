@@ -23,6 +23,7 @@
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "LoggedInHallFixture.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
@@ -215,11 +216,7 @@ protected:
             [&] {
                 if (Client(*other).GetMyRoomID() == kTable)
                     return true;
-                HWND notice = ::FindWindow(kNtMessageClass, "提示");
-                char buffer[256] = {};
-                if (notice)
-                    ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-                text = buffer;
+                text = notice_text::Shown("提示");
                 return !text.empty();
             },
             10000));
@@ -442,9 +439,7 @@ TEST_F(HallConditions, AFoundTableIsComeIntoAndNoneIsTold)
     EXPECT_EQ(dlg.GetFoundTable(), 5);
     HWND notice = ::FindWindow(kNtMessageClass, "提示");
     ASSERT_NE(notice, nullptr);
-    char text[256] = {};
-    ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), text, sizeof text);
-    EXPECT_STREQ(text, "本比赛服务器必须通过点击上面的'比赛'按钮才能进入游戏!");
+    EXPECT_EQ(notice_text::TextOf(notice), "本比赛服务器必须通过点击上面的'比赛'按钮才能进入游戏!");
     ::DestroyWindow(notice);
     platform::test::PumpFor(300);
     EXPECT_EQ(Client(me).GetMyRoomID(), 0);

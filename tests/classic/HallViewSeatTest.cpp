@@ -26,6 +26,7 @@
 #include "GameCreator.h"
 #include "WndGame.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
@@ -109,16 +110,7 @@ protected:
         return id;
     }
     // The text of the notice under `caption`, closed; empty when none shows.
-    static std::string Notice()
-    {
-        HWND notice = ::FindWindow(kNtMessageClass, kPrompt);
-        if (!notice)
-            return std::string();
-        char buffer[512] = {};
-        ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-        ::DestroyWindow(notice);
-        return buffer;
-    }
+    static std::string Notice() { return notice_text::Close(kPrompt); }
 };
 
 TEST_F(HallSeat, HoverBoxesOfTheFirstFourSeatsShiftedForNameId14)
