@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "GameCreator.h"
 #include "HallConfig.h"
+#include "Ostrel/ZGraph.h"
 #include "UserList.h"
 #include "WalkedClient.h"
 #include "WndChat3.h"
@@ -70,6 +72,29 @@ protected:
             const RECT r = chat.m_btn[i].GetRect();
             EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
         }
+    }
+    // The frame made on a graph it shares, `width` wide at `engine` there
+    // and at `place` in the host, then moved to each of `heights`: each time
+    // the chat's buttons lie in the chat's part of the graph. The frame's
+    // pictures go back to the graph before it goes.
+    void ExpectChatButtonsOnSharedGraph(const char *name, UINT id, POINT engine, POINT place, int width,
+                                        std::initializer_list<int> heights)
+    {
+        ZGraph graph;
+        ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
+        frame = std::make_unique<Frame>(creator.get());
+        frame->SetGraph(&graph);
+        const int first = *heights.begin();
+        frame->SetEngineRect(RECT{engine.x, engine.y, engine.x + width, engine.y + first});
+        ASSERT_TRUE(frame->Create(nullptr, name, WS_CHILD | WS_VISIBLE,
+                                  CRect(place.x, place.y, place.x + width, place.y + first), &host, id));
+        for (const int height : heights) {
+            SCOPED_TRACE(height);
+            frame->SetEngineRect(RECT{engine.x, engine.y, engine.x + width, engine.y + height});
+            frame->MoveWindow(place.x, place.y, width, height);
+            ASSERT_NO_FATAL_FAILURE(ExpectButtonsInChat(frame->GetChat()));
+        }
+        frame.reset();
     }
 
     HallConfig config{"no-such-list.ini"};

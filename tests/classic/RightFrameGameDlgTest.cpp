@@ -289,19 +289,5 @@ TEST_F(RightFrameGameDlgTest, MissingRowsAndNamesOutsideTheProgramFolderAreDrawn
 // chat's own part of that graph, where they are drawn and hit, at each size.
 TEST_F(RightFrameGameDlgTest, TheChatsButtonsLieInTheChatOnASharedGraph)
 {
-    ZGraph graph;
-    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
-    frame = std::make_unique<CWndRightFrame_GameDlg>(creator.get());
-    frame->SetGraph(&graph);
-    frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + 700});
-    ASSERT_TRUE(
-        frame->Create(nullptr, "RightFrame", WS_CHILD | WS_VISIBLE, CRect(12, 26, 12 + 273, 26 + 700), &host, 40));
-    for (const int height : {700, 520}) {
-        SCOPED_TRACE(height);
-        frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + height});
-        frame->MoveWindow(12, 26, 273, height);
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonsInChat(frame->GetChat()));
-    }
-    // The frame's pictures go back to the graph before it goes.
-    frame.reset();
+    ExpectChatButtonsOnSharedGraph("RightFrame", 40, POINT{745, 26}, POINT{12, 26}, 273, {700, 520});
 }

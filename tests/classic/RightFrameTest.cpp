@@ -234,18 +234,5 @@ TEST_F(RightFrameTest, ABackgroundRowMissingOrOutsideTheProgramFolderDrawsNone)
 // that graph, where they are drawn and hit, at each size.
 TEST_F(RightFrameInProgram, TheChatsButtonsLieInTheChatOnASharedGraph)
 {
-    ZGraph graph;
-    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
-    frame = std::make_unique<CWndRightFrame>(creator.get());
-    frame->SetGraph(&graph);
-    frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + 560});
-    ASSERT_TRUE(frame->Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, CRect(6, 2, 6 + 289, 2 + 560), &host, 11));
-    for (const int height : {560, 430}) {
-        SCOPED_TRACE(height);
-        frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + height});
-        frame->MoveWindow(6, 2, 289, height);
-        ASSERT_NO_FATAL_FAILURE(ExpectButtonsInChat(frame->GetChat()));
-    }
-    // The frame's background goes back to the graph before it goes.
-    frame.reset();
+    ExpectChatButtonsOnSharedGraph("rightFrame", 11, POINT{735, 88}, POINT{6, 2}, 289, {560, 430});
 }
