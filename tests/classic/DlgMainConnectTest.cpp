@@ -39,6 +39,7 @@
 #include "TlsReplyServer.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "RunningGameDialog.h"
 #include "DlgSite.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
@@ -52,7 +53,6 @@
 #include "ServerProcess.h"
 #include "TempFolder.h"
 #include "platform/Application.h"
-#include "platform/DialogTemplate.h"
 #include "platform/Gbk.h"
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
@@ -1669,13 +1669,7 @@ TEST_F(DlgMainServerTest, KickedWhileAGameDialogIsOpenRefusesTheCloseAndStillRel
         StartUp(dlg);
         ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.IsLoggedIn(); }, kPumpMs));
         // A running game with its game dialog's window.
-        creator.m_pDlgGame = new CDlgGame(&creator, "");
-        platform::DialogTemplate form;
-        form.rect = RECT{0, 0, 200, 100};
-        form.style = WS_POPUP;
-        ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
-        DlgMainTestAccess::Slot(dlg, 0).creator = &creator;
-        DlgMainTestAccess::SetRunning(dlg, 1, -1);
+        ASSERT_TRUE(RunGameDialog(dlg, creator));
         ASSERT_TRUE(dlg.IsGameDialogOpen());
         platform::test::ClearShown();
         // The client's word that the server ended the session, while its
