@@ -1,10 +1,11 @@
 // A plain game-server client of a test, logged in to a game server of a
-// platform-server process.
+// platform-server process, and the wait for what it has heard.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "Linkhaven25/GameServerClient.h"
@@ -31,6 +32,32 @@ inline std::unique_ptr<Wirefold2::GameServerClient> LogIn(const halltest::Server
     if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
         return nullptr;
     return c;
+}
+
+// player2 logged in as `other`, then player1 as `mine`; false, and no
+// more tried, once one of them is not.
+inline bool LogInTwo(const halltest::ServerProcess &server, std::unique_ptr<Wirefold2::GameServerClient> &other,
+                     std::unique_ptr<Wirefold2::GameServerClient> &mine)
+{
+    other = LogIn(server, "player2");
+    if (!other)
+        return false;
+    mine = LogIn(server, "player1");
+    return mine != nullptr;
+}
+
+// Pumps until `done` holds (10 seconds at most), asking it under the
+// client's user-list lock.
+inline bool WaitLocked(Wirefold2::GameServerClient &c, const std::function<bool()> &done)
+{
+    return platform::test::PumpUntil(
+        [&] {
+            c.LockUserList();
+            const bool d = done();
+            c.UnlockUserList();
+            return d;
+        },
+        10000);
 }
 
 }  // namespace logged_in_client

@@ -857,6 +857,8 @@ TEST_F(UserListTest, WatchingAPlayerSendsTheHallsGridToHisSeat)
 
 using UserListOnServer = suite_server::WithSuiteServer<UserListTest>;
 using logged_in_client::LogIn;
+using logged_in_client::LogInTwo;
+using logged_in_client::WaitLocked;
 
 // The owner's fill: every user of the client's walk, under its lock.
 void ListEveryUser(CUserList &list, GameServerClient &client)
@@ -873,10 +875,8 @@ void ListEveryUser(CUserList &list, GameServerClient &client)
 TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn(*s_server, "player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn(*s_server, "player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
     CUserList &l = Make();
@@ -902,18 +902,6 @@ TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
 
 
 // Waits (pumping) until `done` holds under the client's lock.
-bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
-{
-    return platform::test::PumpUntil(
-        [&] {
-            c.LockUserList();
-            const bool d = done();
-            c.UnlockUserList();
-            return d;
-        },
-        10000);
-}
-
 TEST_F(UserListOnServer, APlayingTableAndItsWatcher)
 {
     ASSERT_TRUE(s_server->Ok());

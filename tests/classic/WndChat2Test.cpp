@@ -34,7 +34,7 @@ using Wirefold2::GameServerClient;
 namespace {
 
 using frame_fixture::InProgramFolder;
-using logged_in_client::LogIn;
+using logged_in_client::LogInTwo;
 
 constexpr int kLoadMs = 20000;
 constexpr DWORD kChat = 0x2;
@@ -398,10 +398,8 @@ using WndChat2OnServer = suite_server::WithSuiteServer<WndChat2Test>;
 TEST_F(WndChat2OnServer, TextsGoWholeBothWaysAndArriveEscaped)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn(*s_server, "player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn(*s_server, "player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2 && other->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
 

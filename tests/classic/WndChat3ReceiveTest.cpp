@@ -24,6 +24,8 @@ using Wirefold2::GameServerClient;
 namespace {
 
 using logged_in_client::LogIn;
+using logged_in_client::LogInTwo;
+using logged_in_client::WaitLocked;
 using wndchat3::kChat;
 using wndchat3::kMarkup;
 using wndchat3::kNick;
@@ -101,17 +103,6 @@ TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
 
 class WndChat3OnServer : public suite_server::WithSuiteServer<wndchat3::Fixture> {
 protected:
-    static bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
-    {
-        return platform::test::PumpUntil(
-            [&] {
-                c.LockUserList();
-                const bool d = done();
-                c.UnlockUserList();
-                return d;
-            },
-            10000);
-    }
     // Drains the windows' queues until each shows its line; their lines.
     static std::vector<std::string> DrainUntil(const std::vector<std::pair<CWndChat3 *, std::string>> &wanted)
     {
@@ -155,10 +146,8 @@ protected:
 TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn(*s_server, "player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn(*s_server, "player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
     const std::string nick = EscapeHtml(CString(other->GetMyUserData()->szNickName)).Str();
@@ -183,10 +172,8 @@ TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 TEST_F(WndChat3OnServer, TableModeChatsOnTheTableChannelAndHallModeOnTheHalls)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn(*s_server, "player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn(*s_server, "player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(mine->ComeInRoom(3, 1));
     ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->GetMyRoomID() == 3; }));
     ASSERT_TRUE(other->ComeInRoom(3, 2));
