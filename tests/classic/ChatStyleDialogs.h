@@ -2,7 +2,10 @@
 // the test (the classic chat windows CWndChat2 and CWndChat3 alike).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
 
 #include "platform/CommonDialogTestHooks.h"
 #include "platform/TestHooks.h"
@@ -21,6 +24,16 @@ void ChooseFont(Chat &chat, LONG height)
     platform::test::ChooseNextFont(font, RGB(1, 2, 3));
     platform::test::AnswerNextDialog(platform::test::kFontDialog, IDOK);
     chat.SendMessage(WM_COMMAND, Chat::ID_FONT, 0);
+}
+
+// The window keeps the font ChooseFont answered with: 宋体 of `size` in
+// the colour RGB(1, 2, 3).
+template <class Chat>
+void ExpectChosenFont(const Chat &chat, int size)
+{
+    EXPECT_EQ(chat.m_nFontSize, size);
+    EXPECT_EQ(std::string(chat.m_strFontFace), "宋体");
+    EXPECT_EQ(chat.m_crText, RGB(1, 2, 3));
 }
 
 // The colour command, its dialog showing `colour` and answered `answer`.

@@ -320,10 +320,9 @@ TEST_F(WndChat2Test, FontSizeIsTheHeightUpTo18AndColourCancelKeepsTheColour)
         int size;
     } sizes[] = {{-12, 12}, {-7, 7}, {-18, 18}, {-24, 18}, {30, 18}};
     for (const auto &s : sizes) {
+        SCOPED_TRACE(s.height);
         chat_style::ChooseFont(*chat, s.height);
-        EXPECT_EQ(chat->m_nFontSize, s.size) << s.height;
-        EXPECT_EQ(std::string(chat->m_strFontFace), "宋体");
-        EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
+        chat_style::ExpectChosenFont(*chat, s.size);
     }
     chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDCANCEL);
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
