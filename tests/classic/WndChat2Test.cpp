@@ -13,6 +13,7 @@
 #include <string>
 
 #include "FrameFixture.h"
+#include "ChatSendState.h"
 #include "ChatStyleDialogs.h"
 #include "DlgChatAction.h"
 #include "DlgChatFace.h"
@@ -181,11 +182,7 @@ TEST_F(WndChat2Test, SendingTakesLongerTextsUpToWhatTheWireCarries)
     };
     for (const auto &c : cases) {
         Clear();
-        client.GetMyUserData()->dwRights = c.rights;
-        client.GetMyUserData()->bMuted = c.muted ? 1 : 0;
-        chat->m_nFlood = c.flood;
-        chat->m_strFontFace = c.font;
-        chat->m_nFontSize = 3;
+        chat_send::SetSendState(*chat, client, c.rights, c.muted, c.flood, c.font);
         chat->m_edtChat.SetWindowText("typed");
         chat->Send(c.text.c_str());
         EXPECT_EQ(chat->m_nFlood, c.floodAfter) << c.name;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "ChatSendState.h"
 #include "ChatStyleDialogs.h"
 #include "TempFolder.h"
 #include "WndChat3Fixture.h"
@@ -46,11 +47,7 @@ TEST_F(WndChat3Test, SendingRules)
     };
     for (const auto &c : cases) {
         Clear();
-        client.GetMyUserData()->dwRights = c.rights;
-        client.GetMyUserData()->bMuted = c.muted ? 1 : 0;
-        chat->m_nFlood = c.flood;
-        chat->m_strFontFace = c.font;
-        chat->m_nFontSize = 3;
+        chat_send::SetSendState(*chat, client, c.rights, c.muted, c.flood, c.font);
         chat->m_edtChat.SetWindowText(c.text);
         chat->Send();
         // Before the page is asked: its answer lets the 100 ms timer run.
