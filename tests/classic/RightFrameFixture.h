@@ -62,6 +62,19 @@ protected:
             ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
         return ids;
     }
+    // The frame's fill over `users` with my own record at `mePos` of the
+    // walk lists `rows`; each record is looked up once, all under the lock.
+    void ExpectFill(const std::vector<Wirefold2::GS_UserData> &users, int mePos, const std::vector<DWORD> &rows,
+                    const char *name)
+    {
+        client.users = users;
+        client.mePos = mePos;
+        client.lookUps = client.unlocked = 0;
+        frame->FillUserList();
+        EXPECT_EQ(Rows(), rows) << name;
+        EXPECT_EQ(client.lookUps, static_cast<int>(users.size()) + 1) << name;
+        EXPECT_EQ(client.unlocked, 0) << name;
+    }
     // Each of the chat's five buttons is loaded and starts in the chat's own
     // part of the graph (the send button reaches past its edge).
     static void ExpectButtonsInChat(CWndChat3 &chat)

@@ -117,16 +117,9 @@ TEST_F(RightFrameGameDlgTest, FillListsMeFirstOnceAndTheOthersOfMyTable)
         {"hidden at my table", {User(1, kMyTable, kHidden), User(2, kMyTable)}, 1, {kMe, 2}},
         {"me last", {User(1, kMyTable)}, 1, {kMe, 1}},
     };
-    CWndRightFrame_GameDlg &f = Make();
-    for (const auto &c : cases) {
-        client.users = c.users;
-        client.mePos = c.mePos;
-        client.lookUps = client.unlocked = 0;
-        f.FillUserList();
-        EXPECT_EQ(Rows(), c.rows) << c.name;
-        EXPECT_EQ(client.lookUps, static_cast<int>(c.users.size()) + 1) << c.name;
-        EXPECT_EQ(client.unlocked, 0) << c.name;
-    }
+    Make();
+    for (const auto &c : cases)
+        ExpectFill(c.users, c.mePos, c.rows, c.name);
 }
 
 TEST_F(RightFrameGameDlgTest, TheShownUser)

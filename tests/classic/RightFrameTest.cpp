@@ -75,14 +75,8 @@ TEST_F(RightFrameInProgram, FillListsMeFirstOnceAndNoHiddenUserUnderTheLock)
     };
     CWndRightFrame &f = Make();
     for (const auto &c : cases) {
-        client.users = c.users;
-        client.mePos = c.mePos;
         client.GetMyUserData()->dwRights = c.myRights;
-        client.lookUps = client.unlocked = 0;
-        f.FillUserList();
-        EXPECT_EQ(Rows(), c.rows) << c.name;
-        EXPECT_EQ(client.lookUps, static_cast<int>(c.users.size()) + 1) << c.name;
-        EXPECT_EQ(client.unlocked, 0) << c.name;
+        ExpectFill(c.users, c.mePos, c.rows, c.name);
         // The hall sorts after the fill: I stay first.
         f.SortUsers();
         ASSERT_FALSE(Rows().empty()) << c.name;
