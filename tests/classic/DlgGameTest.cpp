@@ -15,6 +15,7 @@
 #include "FrameFixture.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInClient.h"
 #include "Ostrel/ZGraph.h"
 #include "ServerProcess.h"
 #include "SkinDataPath.h"
@@ -316,16 +317,9 @@ protected:
     // Bench player `n` (0 to 7).
     std::unique_ptr<GameServerClient> LogIn(int n)
     {
-        BaseUserData account{};
-        std::snprintf(account.szName, sizeof account.szName, "bench%05d", n);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kNode);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("benchpw");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
+        char account[sizeof BaseUserData::szName] = {};
+        std::snprintf(account, sizeof account, "bench%05d", n);
+        return logged_in_client::LogIn(*s_server, account, kNode, "benchpw");
     }
     // `client` at `seat` of table 1, ready or not, as everybody sees it.
     static bool Sit(GameServerClient &client, int seat, bool ready)

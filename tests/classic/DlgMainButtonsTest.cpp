@@ -16,6 +16,7 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "RunningGameDialog.h"
 #include "DlgWebFrame.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
@@ -26,7 +27,6 @@
 #include "PrivateProgramFolder.h"
 #include "WndGame.h"
 #include "mfc/WinApp.h"
-#include "platform/DialogTemplate.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/ModuleExports.h"
@@ -93,13 +93,7 @@ GameCreator::_Param GomokuParam()
 struct OpenGameDialog {
     explicit OpenGameDialog(CDlgMain &main) : main(main)
     {
-        creator.m_pDlgGame = new CDlgGame(&creator, "");
-        platform::DialogTemplate form;
-        form.rect = RECT{0, 0, 200, 100};
-        form.style = WS_POPUP | WS_VISIBLE;
-        created = creator.m_pDlgGame->CreateIndirect(form, nullptr) != FALSE;
-        Access::Slot(main, 0).creator = &creator;
-        Access::SetRunning(main, 1, -1);
+        created = RunGameDialog(main, creator, WS_POPUP | WS_VISIBLE);
     }
     ~OpenGameDialog()
     {

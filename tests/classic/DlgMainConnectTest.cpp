@@ -39,18 +39,20 @@
 #include "TlsReplyServer.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "RunningGameDialog.h"
 #include "DlgSite.h"
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "LoginFiles.h"
 #include "WndGame.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
+#include "OwnProgramFolder.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 #include "platform/Application.h"
-#include "platform/DialogTemplate.h"
 #include "platform/Gbk.h"
 #include "platform/TestHooks.h"
 #include "win32/Crypt.h"
@@ -436,14 +438,10 @@ class DlgMainConnectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *old = std::getenv("HALL_PROGRAM_DIR");
-        m_oldProgramDir = old ? old : "";
-        m_folder = std::make_unique<halltest::TempFolder>("hall-connect");
-        ASSERT_FALSE(m_folder->path.empty());
-        m_dir = m_folder->path;
-        m_oldCwd = fs::current_path();
-        fs::current_path(m_dir);
-        ::setenv("HALL_PROGRAM_DIR", m_dir.c_str(), 1);
+        m_program = std::make_unique<OwnProgramFolder>("hall-connect");
+        ASSERT_TRUE(m_program->Ok());
+        m_dir = m_program->Path();
+        m_oldProgramDir = m_program->OldProgramFolder();
         std::error_code ec;
         fs::create_directory_symlink(fs::path(m_oldProgramDir) / "Hall1", fs::path(m_dir) / "Hall1", ec);
         platform::SetDataProtectionFolder(m_dir + "/keys");
@@ -462,10 +460,7 @@ protected:
         SetHallResolver(nullptr);
         platform::test::SetModalSafetyBound(5000);
         platform::SetDataProtectionFolder(std::string());
-        ::setenv("HALL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        m_folder.reset();
+        m_program.reset();
     }
 
     void Write(const std::string &name, const std::string &bytes)
@@ -534,6 +529,13 @@ protected:
         platform::ProcessPendingEvents();
     }
 
+    // StartUp, then the dialogs and boxes shown on the way forgotten.
+    void StartUpAfresh(ScriptedMain &dlg)
+    {
+        StartUp(dlg);
+        platform::test::ClearShown();
+    }
+
     // A client notification handled by the window, then what it posted.
     void Notify(ScriptedMain &dlg, WPARAM code, LPARAM value = 0)
     {
@@ -558,10 +560,9 @@ protected:
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
-    std::unique_ptr<halltest::TempFolder> m_folder;
+    std::unique_ptr<OwnProgramFolder> m_program;
     std::string m_dir;
     std::string m_oldProgramDir;
-    fs::path m_oldCwd;
     std::mutex m_logLock;
     std::vector<std::string> m_log;
     int m_siteChoices = 0;
@@ -824,8 +825,7 @@ TEST_F(DlgMainConnectTest, StatesQueuedBeforeTheCloseOpenNoDialogAndDoNotConnect
     ChooseSite();
     bool connecting = true;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         dlg.ClearAttempts();
         ASSERT_TRUE(dlg.Exit(nullptr));
         dlg.SendMessage(WM_MAIN_STATE, STATE_SELECTSITE, 0);
@@ -948,9 +948,8 @@ TEST_F(DlgMainConnectTest, ALoginFailureShowsTheServersTextAsANotice)
         waitBoxUsed = dlg.GetDlgInfo()->IsUsed();
         HWND notice = ::FindWindow(kNtMessageClass, kSoftName);
         ASSERT_NE(notice, nullptr);
+        shown = notice_text::TextOf(notice);
         char buffer[256] = {};
-        ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof(buffer));
-        shown = buffer;
         ::GetWindowText(notice, buffer, sizeof(buffer));
         caption = buffer;
         EXPECT_TRUE(::IsWindowVisible(notice));
@@ -960,8 +959,7 @@ TEST_F(DlgMainConnectTest, ALoginFailureShowsTheServersTextAsANotice)
         EXPECT_FALSE(::IsWindow(notice));
         HWND second = ::FindWindow(kNtMessageClass, kSoftName);
         ASSERT_NE(second, nullptr);
-        ::GetWindowText(::GetDlgItem(second, NTMESSAGE_TEXT_ID), buffer, sizeof(buffer));
-        EXPECT_STREQ(buffer, "再试一次");
+        EXPECT_EQ(notice_text::TextOf(second), "再试一次");
         ::DestroyWindow(second);
     });
     EXPECT_EQ(shown, text);
@@ -991,8 +989,7 @@ TEST_F(DlgMainConnectTest, ALoginRetryAsksAndOkGoesToTheLoginDialog)
         dlg.SetCommamdLineArray(&args);
         bool enabledAfter = true;
         Run(dlg, [&](HWND) {
-            StartUp(dlg);
-            platform::test::ClearShown();
+            StartUpAfresh(dlg);
             platform::test::AnswerNextMessageBox(c.answer);
             if (c.dialogExpected)
                 platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
@@ -1149,8 +1146,7 @@ TEST_F(DlgMainConnectTest, CodesOutsideTheTableAreIgnored)
     ChooseSite();
     bool changed = true;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         for (WPARAM code : {WPARAM{0}, WPARAM{Wirefold2::MSC_SERVER_TREE}, WPARAM{Wirefold2::MSC_USER_COUNTS},
                             WPARAM{Wirefold2::MSC_MYINFO}, WPARAM{Wirefold2::MSC_NOTICE},
                             WPARAM{Wirefold2::MSC_TEXT_SERVER}, WPARAM{0x40030006}, WPARAM{0x12345678}})
@@ -1169,8 +1165,7 @@ TEST_F(DlgMainConnectTest, TheListsArriveAndTheLoginStarts)
     ChooseSite();
     bool ready = false, waitBox = true;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
         dlg.ShowInfo("获取新游戏......");
         Notify(dlg, Wirefold2::MSC_LISTS_READY);
@@ -1191,8 +1186,7 @@ TEST_F(DlgMainConnectTest, StatesOutsideTheTableDoNothing)
     ChooseSite();
     bool changed = true;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         dlg.ClearAttempts();
         std::vector<DWORD> states = {0, 2, 3, 4, 5, 7, 120, 0xFFFFFFFF};
         for (DWORD s = 13; s <= 116; ++s)
@@ -1228,8 +1222,7 @@ TEST_F(DlgMainConnectTest, State11WithTheArgumentListLogsInWithoutTheDialog)
     UserData user;
     std::string waitText;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         State(dlg, STATE_LOGIN);
         user = static_cast<const CDlgMain &>(dlg).GetUserData();
         waitText = dlg.GetDlgInfo()->GetInfoText();
@@ -1340,8 +1333,7 @@ TEST_F(DlgMainConnectTest, State9FallsBackToTheLoginDialog)
     ScriptedMain dlg;
     ChooseSite();
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         // The portal's web login, cancelled, then the login dialog.
         platform::test::AnswerNextDialog(CDlgQVRelogin::IDD, IDCANCEL);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
@@ -1358,8 +1350,7 @@ TEST_F(DlgMainConnectTest, MessengerFailuresAsk)
     ScriptedMain dlg;
     ChooseSite();
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         platform::test::AnswerNextMessageBox(IDOK);
         State(dlg, STATE_KELLIX_FAIL);
         platform::test::AnswerNextMessageBox(IDCANCEL);
@@ -1485,8 +1476,7 @@ TEST_F(DlgMainConnectTest, ThePortalLoginGoesThroughItsPageAndLogsIn)
     const std::string caught = "https://" + portal.Host() + "/gamelogin.aspx?ticket=t1";
     UserData user;
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDOK);
         platform::test::RunInNextModal([&](HWND h) {
             auto *relogin = dynamic_cast<CDlgQVRelogin *>(CWnd::FromHandle(h));
@@ -1518,8 +1508,7 @@ TEST_F(DlgMainConnectTest, ThePortalLoginWithoutAHostFallsBack)
     dlg.realPortal = true;
     ChooseSite();
     Run(dlg, [&](HWND) {
-        StartUp(dlg);
-        platform::test::ClearShown();
+        StartUpAfresh(dlg);
         platform::test::AnswerNextDialog(CDlgQVRelogin::IDD, IDCANCEL);
         platform::test::AnswerNextDialog(CDlgLoginEx::IDD, IDCANCEL);
         State(dlg, STATE_QVLOGIN_START);
@@ -1680,13 +1669,7 @@ TEST_F(DlgMainServerTest, KickedWhileAGameDialogIsOpenRefusesTheCloseAndStillRel
         StartUp(dlg);
         ASSERT_TRUE(platform::test::PumpUntil([&] { return dlg.IsLoggedIn(); }, kPumpMs));
         // A running game with its game dialog's window.
-        creator.m_pDlgGame = new CDlgGame(&creator, "");
-        platform::DialogTemplate form;
-        form.rect = RECT{0, 0, 200, 100};
-        form.style = WS_POPUP;
-        ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
-        DlgMainTestAccess::Slot(dlg, 0).creator = &creator;
-        DlgMainTestAccess::SetRunning(dlg, 1, -1);
+        ASSERT_TRUE(RunGameDialog(dlg, creator));
         ASSERT_TRUE(dlg.IsGameDialogOpen());
         platform::test::ClearShown();
         // The client's word that the server ended the session, while its

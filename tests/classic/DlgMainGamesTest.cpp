@@ -29,6 +29,7 @@
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/Debug.h"
+#include "ServerTreeNodes.h"
 #include "platform/Dbcs.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
@@ -54,35 +55,8 @@ constexpr char kLoadFailedLog[] = "启动游戏模块失败1！";
 
 // ---- server trees -----------------------------------------------------------------
 
-ServerData Node(WORD id, WORD parent, const char *name)
-{
-    ServerData n{};
-    n.wNodeID = id;
-    n.wParentID = parent;
-    n.wServerID = id;
-    platform::CopyCut(n.szName, sizeof n.szName, name);
-    return n;
-}
-
-ServerData Game(WORD id, WORD parent, const char *name, WORD nameId, const std::string &folder)
-{
-    ServerData n = Node(id, parent, name);
-    n.bDir = 1;
-    n.wNameID = n.wPortID = nameId;
-    platform::CopyCut(n.szFolder, sizeof n.szFolder, folder.c_str());
-    return n;
-}
-
-ServerData Server(WORD id, WORD parent, const char *name, WORD nameId, const std::string &folder, WORD port)
-{
-    ServerData n = Node(id, parent, name);
-    n.wNameID = n.wPortID = nameId;
-    n.dwAddr = 0x7f000001;
-    n.wPort = port;
-    n.dwMaxUsers = 100;
-    platform::CopyCut(n.szFolder, sizeof n.szFolder, folder.c_str());
-    return n;
-}
+using server_tree::Game;
+using server_tree::Server;
 
 std::string Sha256Of(const std::string &path)
 {

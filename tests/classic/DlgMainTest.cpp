@@ -11,6 +11,7 @@
 #include "DlgGame.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "RunningGameDialog.h"
 #include "DlgPrivateChatEx.h"
 #include "GameCreator.h"
 #include "WndGame.h"
@@ -23,7 +24,6 @@
 #include "Ostrel/ZGraph.h"
 #include "Ostrel/ZWordParser.h"
 #include "mfc/WinApp.h"
-#include "platform/DialogTemplate.h"
 #include "platform/HotKeyTestHooks.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/ModuleExports.h"
@@ -694,13 +694,7 @@ TEST_F(MainWindow, ClosingWhileAGameDialogIsOpenIsRefused)
     GameCreator::_Param param{};
     std::strcpy(param.config, "gomoku\\config.txt");
     GameCreator creator(param);
-    creator.m_pDlgGame = new CDlgGame(&creator, "");
-    platform::DialogTemplate form;
-    form.rect = RECT{0, 0, 200, 100};
-    form.style = WS_POPUP;
-    ASSERT_TRUE(creator.m_pDlgGame->CreateIndirect(form, nullptr));
-    Access::Slot(dlg, 0).creator = &creator;
-    Access::SetRunning(dlg, 1, -1);
+    ASSERT_TRUE(RunGameDialog(dlg, creator));
     ASSERT_TRUE(dlg.IsGameDialogOpen());
     ::PostMessage(hWnd, WM_CLOSE, 0, 0);
     ASSERT_TRUE(platform::test::PumpUntil([] { return !platform::test::ShownMessageBoxes().empty(); }, 3000));

@@ -20,6 +20,7 @@
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "Ostrel/Debug.h"
+#include "ServerTreeNodes.h"
 #include "platform/Dbcs.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/ProgramFolder.h"
@@ -32,43 +33,10 @@ using Wirefold2::ServerData;
 
 // ---- server trees -----------------------------------------------------------------
 
-ServerData Node(WORD id, WORD parent, const char *name)
-{
-    ServerData n{};
-    n.wNodeID = id;
-    n.wParentID = parent;
-    n.wServerID = id;
-    platform::CopyCut(n.szName, sizeof n.szName, name);
-    return n;
-}
-
-ServerData Folder(WORD id, WORD parent, const char *name, WORD nameId = 0)
-{
-    ServerData n = Node(id, parent, name);
-    n.bDir = 1;
-    n.wNameID = n.wPortID = nameId;
-    return n;
-}
-
-ServerData Game(WORD id, WORD parent, const char *name, WORD nameId, const char *folder)
-{
-    ServerData n = Folder(id, parent, name, nameId);
-    platform::CopyCut(n.szFolder, sizeof n.szFolder, folder);
-    return n;
-}
-
-ServerData Server(WORD id, WORD parent, const char *name, WORD nameId, const char *folder, WORD port, DWORD users,
-                  DWORD maxUsers)
-{
-    ServerData n = Node(id, parent, name);
-    n.wNameID = n.wPortID = nameId;
-    n.dwAddr = 0x7f000001;
-    n.wPort = port;
-    n.dwUsers = users;
-    n.dwMaxUsers = maxUsers;
-    platform::CopyCut(n.szFolder, sizeof n.szFolder, folder);
-    return n;
-}
+using server_tree::Folder;
+using server_tree::Game;
+using server_tree::Node;
+using server_tree::Server;
 
 ServerData SiteRoot(const char *name = "游戏大厅")
 {

@@ -35,6 +35,7 @@
 #include "Linkhaven25/MainServerClient.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
+#include "OwnProgramFolder.h"
 #include "TempFolder.h"
 #include "ZipReaderArchive.h"
 #include "platform/Application.h"
@@ -240,14 +241,10 @@ protected:
     void SetUp() override
     {
         ASSERT_GT(server.port, 0);
-        const char *old = std::getenv("HALL_PROGRAM_DIR");
-        m_oldProgramDir = old ? old : "";
-        m_folder = std::make_unique<halltest::TempFolder>("hall-update");
-        ASSERT_FALSE(m_folder->path.empty());
-        m_dir = m_folder->path;
-        m_oldCwd = fs::current_path();
-        fs::current_path(m_dir);
-        ::setenv("HALL_PROGRAM_DIR", m_dir.c_str(), 1);
+        m_program = std::make_unique<OwnProgramFolder>("hall-update");
+        ASSERT_TRUE(m_program->Ok());
+        m_dir = m_program->Path();
+        m_oldProgramDir = m_program->OldProgramFolder();
         // Other tests' halls may write their message list into the build's
         // Hall1 meanwhile: a file that goes while it is copied is left out.
         const fs::path skin = fs::path(m_oldProgramDir) / "Hall1";
@@ -290,10 +287,7 @@ protected:
         platform::test::SetModalSafetyBound(5000);
         Ostrel3::SetDebugSink(nullptr);
         platform::SetDataProtectionFolder(std::string());
-        ::setenv("HALL_PROGRAM_DIR", m_oldProgramDir.c_str(), 1);
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        m_folder.reset();
+        m_program.reset();
     }
 
     void WriteResList(int dlServers)
@@ -336,7 +330,7 @@ protected:
     bool Exists(const std::string &name) { return fs::exists(fs::symlink_status(m_dir + "/" + name)); }
     std::string Zip(const std::vector<TestZipEntry> &entries)
     {
-        const std::string path = m_folder->path + "-made.zip";
+        const std::string path = m_program->Path() + "-made.zip";
         EXPECT_TRUE(WriteZip(path, entries));
         const std::string bytes = ReadBytes(path);
         std::error_code ec;
@@ -400,10 +394,9 @@ protected:
     std::unique_ptr<UpdateMain> dlg;
     std::vector<std::vector<std::string>> started;
     bool startSucceeds = true;
-    std::unique_ptr<halltest::TempFolder> m_folder;
+    std::unique_ptr<OwnProgramFolder> m_program;
     std::string m_dir;
     std::string m_oldProgramDir;
-    fs::path m_oldCwd;
     std::mutex m_logLock;
     std::vector<std::string> m_log;
     std::size_t m_failuresBefore = 0;

@@ -8,6 +8,7 @@
 
 #include "DlgWebFrame.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "ShellDialogFixture.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
@@ -180,17 +181,7 @@ TEST(DlgWebFrame, HoweverItsWindowGoesTheFrameIsDeletedOnceAfterIt)
     }
 }
 
-class DlgWebFrameOnServer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *DlgWebFrameOnServer::s_server = nullptr;
+using DlgWebFrameOnServer = suite_server::WithSuiteServer<>;
 
 TEST_F(DlgWebFrameOnServer, ItShowsTheDemoServersPropPage)
 {

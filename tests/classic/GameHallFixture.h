@@ -35,6 +35,7 @@
 #include "Linkhaven25/Frames.h"
 #include "Linkhaven25/GameServerClient.h"
 #include "Linkhaven25/NetSettings.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZThreadSystem.h"
@@ -324,16 +325,7 @@ protected:
             n += b.text == text;
         return n;
     }
-    static std::string NoticeText(const char *caption)
-    {
-        HWND notice = ::FindWindow(kNtMessageClass, caption);
-        if (!notice)
-            return std::string();
-        char buffer[512] = {};
-        ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-        ::DestroyWindow(notice);
-        return buffer;
-    }
+    static std::string NoticeText(const char *caption) { return notice_text::Close(caption); }
 
     // What the next halls are made with.
     const char *nickname = "";

@@ -3,10 +3,8 @@
 // refusal, the modules' automatic seat, and the answer to an invitation with
 // its question (NtMessage style 18).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,8 +16,10 @@
 #include "DlgMainTestAccess.h"
 #include "FrameFixture.h"
 #include "GameCreator.h"
+#include "GridFiles.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
+#include "QuietHallMain.h"
 #include "TabledClient.h"
 #include "platform/MenuTestHooks.h"
 #include "platform/TestHooks.h"
@@ -35,18 +35,6 @@ constexpr char kServer[] = "五子棋一区";
 constexpr char kUnavailable[] = "该桌已经开始游戏或人数已满无法进入，请换其他桌游戏。";
 constexpr char kAlreadyPlaying[] = "您已经开始游戏了，无法再次响应邀请";
 using Requests = std::vector<std::pair<int, int>>;
-
-class MatchMain : public CDlgMain {
-protected:
-    LRESULT OnState(WPARAM, LPARAM) { return 0; }
-    LRESULT OnModuleMsg(WPARAM, LPARAM) { return 0; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(MatchMain, CDlgMain)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-    ON_MESSAGE(WM_GAMEMODULEMSG, OnModuleMsg)
-END_MESSAGE_MAP()
 
 // The client is the test's: the creator hands it out and lets it be.
 class MatchCreator : public GameCreator {
@@ -85,13 +73,11 @@ protected:
         main.ShowWindow(SW_SHOW);
         DlgMainTestAccess::SetGameName(main, kNameId, "五子棋");
         ASSERT_EQ(threads.Init(), 0);
-        std::filesystem::create_directories(m_dir);
         // The sample game's grid with 8 seats: any seat a search picks is one
         // of the grid's.
-        frame_fixture::WriteText(m_dir + "/config.txt",
-                                 "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
-                                 "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
-                                 "table_data\tgomoku\\table.txt\nmax_users\t8\n");
+        files.Write("config.txt", "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
+                                  "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
+                                  "table_data\tgomoku\\table.txt\nmax_users\t8\n");
     }
     void TearDown() override
     {
@@ -101,8 +87,6 @@ protected:
         if (sink.GetSafeHwnd())
             sink.DestroyWindow();
         threads.Release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     // A client of `tables` tables of `seats` seats, me at no table.
@@ -118,7 +102,7 @@ protected:
     CWndGameHall &Hall(TabledClient &client)
     {
         GameCreator::_Param param{};
-        const std::string config = m_dir + "\\config.txt";
+        const std::string config = files.Hall("config.txt");
         std::strncpy(param.config, config.c_str(), sizeof param.config - 1);
         std::strncpy(param.password, "123456", sizeof param.password - 1);
         std::strncpy(param.baseData.szName, "player1", sizeof param.baseData.szName - 1);
@@ -138,6 +122,13 @@ protected:
         Notify(*hall, GSC_LOGIN_OK);
         EXPECT_TRUE(hall->IsLoginOK());
         return *hall;
+    }
+    // A hall over `client`, logged in, whose quick match draws `drawn`.
+    CWndGameHall &Hall(TabledClient &client, int drawn)
+    {
+        CWndGameHall &hall = Hall(client);
+        hall.SetRandomSource([drawn](int) { return drawn; });
+        return hall;
     }
     // By handle: the notification's handler may release the hall.
     static void Notify(CWndGameHall &hall, WPARAM code, LPARAM value = 0)
@@ -175,12 +166,12 @@ protected:
     }
 
     frame_fixture::InProgramFolder here;
+    hallview::GridFiles files;
     NotifySink sink;
-    MatchMain main;
+    QuietHallMain main;
     ZThreadSystem threads;
     std::vector<std::unique_ptr<TabledClient>> clients;
     std::vector<std::unique_ptr<MatchCreator>> creators;
-    std::string m_dir = "hm" + std::to_string(::getpid());
 };
 
 // ---- the table search -------------------------------------------------------------------
@@ -375,8 +366,7 @@ TEST_F(HallMatch, QuickMatchPassesPreferTheFullestTables)
             const int n = c.seated[static_cast<std::size_t>(t - 1)];
             client.Fill(t, n < 0 ? -n : n, n < 0);
         }
-        CWndGameHall &hall = Hall(client);
-        hall.SetRandomSource([](int) { return 3; });
+        CWndGameHall &hall = Hall(client, 3);
         EXPECT_EQ(hall.FindMatchTable(0), c.table) << c.name;
         const Requests expected = c.table ? Requests{{c.table, c.seat}} : Requests{};
         EXPECT_EQ(client.comeIns, expected) << c.name;
@@ -409,8 +399,7 @@ TEST_F(HallMatch, QuickMatchClearsTheEnteringMark)
 {
     TabledClient &client = Client(3, 2);
     client.Fill(2, 1);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     // An earlier request's mark would stop the grid from asking.
     hall.GetHallView().SetEntering(true);
     hall.QuickMatch();
@@ -425,8 +414,7 @@ TEST_F(HallMatch, RetryLooksFromTheStartItself)
     client.Fill(1, 1);
     client.Fill(2, 1);
     client.Fill(3, 2);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 2; });
+    CWndGameHall &hall = Hall(client, 2);
     EXPECT_EQ(hall.FindMatchTable(1), 2);
     EXPECT_EQ(hall.FindMatchTable(0), 1);
 }
@@ -438,8 +426,7 @@ TEST_F(HallMatch, RefusalsForTheAddressRetryEveryTableOnceThenGiveUp)
         for (int t = 1; t <= 3; ++t)
             client.Fill(t, 1);
         client.Fill(4, 1, true);
-        CWndGameHall &hall = Hall(client);
-        hall.SetRandomSource([](int) { return 1; });
+        CWndGameHall &hall = Hall(client, 1);
         EXPECT_EQ(hall.FindMatchTable(0), 2);
         for (int refusal = 0; refusal < 5; ++refusal)
             Notify(hall, GSC_COMEINROOM_FAIL, reason);
@@ -455,8 +442,7 @@ TEST_F(HallMatch, TheOnlyTableRefusedIsNotAskedForAgain)
     client.Fill(1, 2);
     client.Fill(2, 1);
     client.Fill(3, 2);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     hall.QuickMatch();
     Notify(hall, GSC_COMEINROOM_FAIL, 7);
     EXPECT_EQ(client.comeIns, (Requests{{2, 2}}));
@@ -475,8 +461,7 @@ TEST_F(HallMatch, RefusalOfAClickedTableRetriesTheOthers)
     TabledClient &client = Client(3, 2);
     client.Fill(1, 1);
     client.Fill(3, 1);
-    CWndGameHall &hall = Hall(client);
-    hall.SetRandomSource([](int) { return 0; });
+    CWndGameHall &hall = Hall(client, 0);
     // Table 3 clicked and refused: the retry asks for 1, then 2, then stops.
     ::SendMessage(hall.GetHallView().GetSafeHwnd(), WM_GOTO_SEAT, 3, 2);
     ASSERT_EQ(client.comeIns, (Requests{{3, 2}}));

@@ -3,6 +3,7 @@
 // time-out and its retries, every notification's effect and text, and the
 // relay to the game dialog and its play window.
 #include "GameHallFixture.h"
+#include "SuiteServer.h"
 
 using namespace Wirefold2;
 
@@ -609,19 +610,11 @@ TEST_F(GameHall, ExitAsksOnlyWithAnOpenGameDialog)
 
 // ---- against the platform server --------------------------------------------------------------
 
-class GameHallOnServer : public GameHall {
+class GameHallOnServer : public suite_server::WithSuiteServer<GameHall> {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     static WORD GamePort() { return static_cast<WORD>(s_server->GamePort(kGame)); }
     static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
 };
-halltest::ServerProcess *GameHallOnServer::s_server = nullptr;
 
 TEST_F(GameHallOnServer, LogsInAndTellsTheMainWindow)
 {

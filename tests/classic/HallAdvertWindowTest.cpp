@@ -2,6 +2,7 @@
 // the site's advert page and kept over the window's top edge; its page from
 // the demo server's web service; and a screenshot of a hall with its tables.
 #include "GameHallFixture.h"
+#include "SuiteServer.h"
 #include "HtmlViews.h"
 #include "WndHallAD.h"
 
@@ -79,17 +80,7 @@ TEST(HallAdvertPage, TheFirstPageIsTheAdvertPageOfTheTemplatesHost)
         EXPECT_STREQ(CHtmlViews::AdvertPage(c.templ), c.page) << c.templ;
 }
 
-class HallAdvertOnServer : public GameHall {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *HallAdvertOnServer::s_server = nullptr;
+using HallAdvertOnServer = suite_server::WithSuiteServer<GameHall>;
 
 TEST_F(HallAdvertOnServer, ItShowsTheDemoServersAdvertPage)
 {

@@ -4,12 +4,10 @@
 // the boss key, and the search dialog's kinds, its outcomes, its closing and
 // its timer.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +22,8 @@
 #include "GameCreator.h"
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInHallFixture.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
@@ -34,40 +34,7 @@ using namespace Wirefold2;
 
 namespace {
 
-constexpr int kGame = 4;  // the demo's first gomoku server
-
-class CondMain : public CDlgMain {
-protected:
-    LRESULT OnState(WPARAM, LPARAM) { return 0; }
-    LRESULT OnModuleMsg(WPARAM, LPARAM) { return 0; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CondMain, CDlgMain)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-    ON_MESSAGE(WM_GAMEMODULEMSG, OnModuleMsg)
-END_MESSAGE_MAP()
-
-class CondCreator : public GameCreator {
-public:
-    using GameCreator::GameCreator;
-    ~CondCreator() override
-    {
-        Release();
-        delete m_pWndGame;
-        m_pWndGame = nullptr;
-    }
-    GameServerClient *CreateClient(HWND hWnd, UINT msg, BaseUserData &data) override
-    {
-        m_pClient = new GameServerClient(hWnd, msg, &data);
-        return m_pClient;
-    }
-    void ReleaseGameServerClient() override
-    {
-        delete m_pClient;
-        m_pClient = nullptr;
-    }
-};
+using CondCreator = PlainClientCreator;
 
 // My record's rules as the client holds them.
 struct Rules {
@@ -107,61 +74,8 @@ void SetCheck(HWND dialog, int id, bool on)
         platform::test::ClickControl(dialog, id);
 }
 
-class HallConditions : public ::testing::Test {
+class HallConditions : public logged_in_hall::Fixture {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_server->Ok());
-        platform::test::ClearShown();
-        ASSERT_TRUE(main.Create(CDlgMain::IDD, nullptr));
-        main.ShowWindow(SW_SHOW);
-        ASSERT_EQ(threads.Init(), 0);
-        // The sample game's grid and its game dialog, without the module.
-        std::filesystem::create_directories(m_dir);
-        frame_fixture::WriteText(m_dir + "/config.txt",
-                                 "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
-                                 "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
-                                 "dlgBack\tgomoku\\dlgBack.txt\ntable_data\tgomoku\\table.txt\nmax_users\t2\n");
-    }
-    void TearDown() override
-    {
-        creators.clear();
-        if (main.GetSafeHwnd())
-            main.DestroyWindow();
-        threads.Release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    // A hall of `account` on the gomoku server, logged in with its tables.
-    CondCreator &Hall(const char *account, const char *server = "五子棋一区")
-    {
-        GameCreator::_Param param{};
-        const std::string config = m_dir + "\\config.txt";
-        std::strncpy(param.config, config.c_str(), sizeof param.config - 1);
-        param.ip = INADDR_LOOPBACK;
-        param.port = static_cast<WORD>(s_server->GamePort(kGame));
-        std::strncpy(param.password, "123456", sizeof param.password - 1);
-        std::strncpy(param.baseData.szName, account, sizeof param.baseData.szName - 1);
-        param.pThreadSystem = &threads;
-        param.pDlgInfo = main.GetDlgInfo();
-        param.pDlgMain = &main;
-        std::strncpy(param.serverData.szName, server, sizeof param.serverData.szName - 1);
-        param.serverData.wNameID = 12;
-        creators.push_back(std::make_unique<CondCreator>(param));
-        CondCreator &c = *creators.back();
-        CWndGameHall *hall = c.CreateWndHall();
-        EXPECT_NE(hall, nullptr);
-        EXPECT_TRUE(hall->Create(server, WS_CHILD | WS_VISIBLE, RECT{0, 0, 760, 480}, &main, 87));
-        EXPECT_TRUE(platform::test::PumpUntil(
-            [&] { return hall->IsLoginOK() && hall->GetClient() && hall->GetClient()->GetRoomNums() >= 12; }, 15000));
-        return c;
-    }
     static void Rename(CondCreator &c, const char *server)
     {
         std::memset(c.m_param.serverData.szName, 0, sizeof c.m_param.serverData.szName);
@@ -213,15 +127,7 @@ protected:
             platform::test::ClickControl(d, CDlgConfig::IDC_OK);
         });
     }
-
-    static halltest::ServerProcess *s_server;
-    frame_fixture::InProgramFolder here;
-    CondMain main;
-    ZThreadSystem threads;
-    std::vector<std::unique_ptr<CondCreator>> creators;
-    std::string m_dir = "hc" + std::to_string(::getpid());
 };
-halltest::ServerProcess *HallConditions::s_server = nullptr;
 
 TEST_F(HallConditions, TheDialogIsFilledFromMyRecordAndOkWritesItBack)
 {
@@ -310,11 +216,7 @@ protected:
             [&] {
                 if (Client(*other).GetMyRoomID() == kTable)
                     return true;
-                HWND notice = ::FindWindow(kNtMessageClass, "提示");
-                char buffer[256] = {};
-                if (notice)
-                    ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-                text = buffer;
+                text = notice_text::Shown("提示");
                 return !text.empty();
             },
             10000));
@@ -537,9 +439,7 @@ TEST_F(HallConditions, AFoundTableIsComeIntoAndNoneIsTold)
     EXPECT_EQ(dlg.GetFoundTable(), 5);
     HWND notice = ::FindWindow(kNtMessageClass, "提示");
     ASSERT_NE(notice, nullptr);
-    char text[256] = {};
-    ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), text, sizeof text);
-    EXPECT_STREQ(text, "本比赛服务器必须通过点击上面的'比赛'按钮才能进入游戏!");
+    EXPECT_EQ(notice_text::TextOf(notice), "本比赛服务器必须通过点击上面的'比赛'按钮才能进入游戏!");
     ::DestroyWindow(notice);
     platform::test::PumpFor(300);
     EXPECT_EQ(Client(me).GetMyRoomID(), 0);

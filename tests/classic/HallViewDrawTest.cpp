@@ -20,6 +20,7 @@
 #include "Ostrel/ZColor.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "ZFace.h"
 #include "ZFaceSpr.h"
 
@@ -81,14 +82,8 @@ GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
     return u;
 }
 
-class HallViewDraw : public hallview::HallViewTest {
+class HallViewDraw : public suite_server::WithSuiteServer<hallview::HallViewTest> {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         HallViewTest::SetUp();
@@ -154,7 +149,6 @@ protected:
         return Count(table, n.left, n.top - 3, n.right - n.left, 16, kWhite);
     }
 
-    static halltest::ServerProcess *s_server;
     ZThreadSystem threads;
     ZGraph pictures;
     std::unique_ptr<ZFace> face;
@@ -162,7 +156,6 @@ protected:
     std::unique_ptr<Player> me;
     std::vector<std::unique_ptr<Player>> others;
 };
-halltest::ServerProcess *HallViewDraw::s_server = nullptr;
 
 TEST_F(HallViewDraw, RealPlayersSitGetReadyAndPlay)
 {

@@ -17,6 +17,7 @@
 
 #include "CWndHallView.h"
 #include "FrameFixture.h"
+#include "GridFiles.h"
 #include "GameCreator.h"
 #include "Ostrel/ZGraph.h"
 #include "mfc/Wnd.h"
@@ -25,44 +26,12 @@
 
 namespace hallview {
 
-using Rows = std::map<std::string, std::string>;
-
 inline Rows GomokuRows()
 {
     return {{"back", "gomoku\\back.orq"}, {"normal", "gomoku\\normal.orq"}, {"playing", "gomoku\\playing.orq"},
             {"lock", "gomoku\\lock.orq"}, {"seat", "gomoku\\seat.orq"},     {"table_data", "gomoku\\table.txt"},
             {"max_users", "2"},           {"level", "gomoku\\level.txt"}};
 }
-
-// Files of one test under <program folder>/hv<pid>/, removed with it.
-class GridFiles {
-public:
-    GridFiles() : m_dir("hv" + std::to_string(::getpid())) { std::filesystem::create_directories(m_dir); }
-    ~GridFiles()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    GridFiles(const GridFiles &) = delete;
-    GridFiles &operator=(const GridFiles &) = delete;
-    // The hall's form of a file of this folder.
-    std::string Hall(const std::string &name) const { return m_dir + "\\" + name; }
-    std::string Write(const std::string &name, const std::string &text) const
-    {
-        frame_fixture::WriteText(m_dir + "/" + name, text);
-        return Hall(name);
-    }
-    std::string WriteRows(const std::string &name, const Rows &rows) const
-    {
-        std::string text;
-        for (const auto &[key, value] : rows)
-            text += key + "\t" + value + "\n";
-        return Write(name, text);
-    }
-
-private:
-    std::string m_dir;
-};
 
 class GridCreator : public GameCreator {
 public:

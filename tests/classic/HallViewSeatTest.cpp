@@ -21,10 +21,12 @@
 #include "FrameFixture.h"
 #include "DlgPrivateChatEx.h"
 #include "LaidTable.h"
+#include "LoggedInHallFixture.h"
 #include "PrivateChatMgr.h"
 #include "GameCreator.h"
 #include "WndGame.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "Ostrel/ZThreadSystem.h"
 #include "ServerProcess.h"
@@ -41,45 +43,9 @@ using namespace Wirefold2;
 
 namespace {
 
-constexpr int kGame = 4;  // the demo's first gomoku server
 constexpr char kPrompt[] = "提示";
 
-// The main window with its state machine taken out.
-class SeatMain : public CDlgMain {
-protected:
-    LRESULT OnState(WPARAM, LPARAM) { return 0; }
-    LRESULT OnModuleMsg(WPARAM, LPARAM) { return 0; }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(SeatMain, CDlgMain)
-    ON_MESSAGE(WM_MAIN_STATE, OnState)
-    ON_MESSAGE(WM_GAMEMODULEMSG, OnModuleMsg)
-END_MESSAGE_MAP()
-
-class SeatCreator : public GameCreator {
-public:
-    using GameCreator::GameCreator;
-    // The plain play window a seat's game dialog made is the creator's
-    // object: the base keeps it, a module deletes its own.
-    ~SeatCreator() override
-    {
-        Release();
-        delete m_pWndGame;
-        m_pWndGame = nullptr;
-    }
-    GameServerClient *CreateClient(HWND hWnd, UINT msg, BaseUserData &data) override
-    {
-        m_pClient = new GameServerClient(hWnd, msg, &data);
-        return m_pClient;
-    }
-    void ReleaseGameServerClient() override
-    {
-        delete m_pClient;
-        m_pClient = nullptr;
-    }
-};
-
+using SeatCreator = PlainClientCreator;
 
 GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
 {
@@ -94,79 +60,9 @@ GS_UserData User(DWORD id, const char *nick, BYTE status = 0)
     return u;
 }
 
-class HallSeat : public ::testing::Test {
+class HallSeat : public logged_in_hall::Fixture {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_server->Ok());
-        platform::test::ClearShown();
-        platform::test::ClearShownPopups();
-        ASSERT_TRUE(main.Create(CDlgMain::IDD, nullptr));
-        main.ShowWindow(SW_SHOW);
-        ASSERT_EQ(threads.Init(), 0);
-        std::filesystem::create_directories(m_dir);
-        // The sample game's grid, and its game dialog without the module.
-        Config("config.txt", "gomoku\\table.txt", 2);
-    }
-    void TearDown() override
-    {
-        creators.clear();
-        if (main.GetSafeHwnd())
-            main.DestroyWindow();
-        threads.Release();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    // A configuration file of this test's folder: the sample game's rows with
-    // this layout and seat count.
-    std::string Config(const std::string &name, const std::string &layout, int seats)
-    {
-        frame_fixture::WriteText(m_dir + "/" + name,
-                                 "back\tgomoku\\back.orq\nnormal\tgomoku\\normal.orq\nplaying\tgomoku\\playing.orq\n"
-                                 "lock\tgomoku\\lock.orq\nseat\tgomoku\\seat.orq\nlevel\tgomoku\\level.txt\n"
-                                 "dlgBack\tgomoku\\dlgBack.txt\ntable_data\t" +
-                                     layout + "\nmax_users\t" + std::to_string(seats) + "\n");
-        return m_dir + "\\" + name;
-    }
-    std::string Layout(const std::string &name, const std::string &rows)
-    {
-        frame_fixture::WriteText(m_dir + "/" + name, rows);
-        return m_dir + "\\" + name;
-    }
-    // A hall of `account` on the gomoku server, logged in with its tables.
-    SeatCreator &Hall(const char *account, const std::string &config = "", const char *server = "五子棋一区")
-    {
-        GameCreator::_Param param{};
-        const std::string path = config.empty() ? m_dir + "\\config.txt" : config;
-        std::strncpy(param.config, path.c_str(), sizeof param.config - 1);
-        param.ip = INADDR_LOOPBACK;
-        param.port = static_cast<WORD>(s_server->GamePort(kGame));
-        std::strncpy(param.password, "123456", sizeof param.password - 1);
-        std::strncpy(param.baseData.szName, account, sizeof param.baseData.szName - 1);
-        param.pThreadSystem = &threads;
-        param.pDlgInfo = main.GetDlgInfo();
-        param.pDlgMain = &main;
-        std::strncpy(param.serverData.szName, server, sizeof param.serverData.szName - 1);
-        param.serverData.wNameID = 12;
-        creators.push_back(std::make_unique<SeatCreator>(param));
-        SeatCreator &c = *creators.back();
-        CWndGameHall *hall = c.CreateWndHall();
-        EXPECT_NE(hall, nullptr);
-        EXPECT_TRUE(hall->Create(server, WS_CHILD | WS_VISIBLE, RECT{0, 0, 760, 480}, &main, 87));
-        EXPECT_TRUE(platform::test::PumpUntil(
-            [&] {
-                return hall->IsLoginOK() && hall->GetClient() && hall->GetClient()->GetRoomNums() >= 12 &&
-                       hall->GetHallView().GetTableCount() > 0;
-            },
-            15000));
-        return c;
-    }
+    std::string Layout(const std::string &name, const std::string &rows) { return files.Write(name, rows); }
     static CWndHallView &Grid(SeatCreator &c) { return c.m_pWndHall->GetHallView(); }
     static GameServerClient &Client(SeatCreator &c) { return *c.m_pWndHall->GetClient(); }
     // A point of a table's cell, in the grid's client coordinates.
@@ -214,25 +110,8 @@ protected:
         return id;
     }
     // The text of the notice under `caption`, closed; empty when none shows.
-    static std::string Notice()
-    {
-        HWND notice = ::FindWindow(kNtMessageClass, kPrompt);
-        if (!notice)
-            return std::string();
-        char buffer[512] = {};
-        ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-        ::DestroyWindow(notice);
-        return buffer;
-    }
-
-    static halltest::ServerProcess *s_server;
-    frame_fixture::InProgramFolder here;
-    SeatMain main;
-    ZThreadSystem threads;
-    std::vector<std::unique_ptr<SeatCreator>> creators;
-    std::string m_dir = "hs" + std::to_string(::getpid());
+    static std::string Notice() { return notice_text::Close(kPrompt); }
 };
-halltest::ServerProcess *HallSeat::s_server = nullptr;
 
 TEST_F(HallSeat, HoverBoxesOfTheFirstFourSeatsShiftedForNameId14)
 {

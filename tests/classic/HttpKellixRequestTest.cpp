@@ -14,6 +14,7 @@
 #include "ReplyDecoder.h"
 #include "TlsReplyServer.h"
 #include "StateWindow.h"
+#include "WebWorkerFixture.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
@@ -21,8 +22,6 @@
 #include "../../server/ReplyScrambler.h"
 
 namespace {
-
-constexpr int kPumpMs = 20000;
 
 // A registration answer as the service writes it.
 std::string Registered(const std::string &account, const std::string &password)
@@ -33,35 +32,16 @@ std::string Registered(const std::string &account, const std::string &password)
     return line;
 }
 
-class HttpKellixRequestTest : public ::testing::Test {
+class HttpKellixRequestTest : public web_worker::Fixture<HttpKellixRequest> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(m_threads.Init(), 0);
-        ASSERT_TRUE(m_window.CreateEx(0, nullptr, "kellix test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    }
-    void TearDown() override
-    {
-        m_window.DestroyWindow();
-        m_threads.Release();
-    }
+    HttpKellixRequestTest() : Fixture("kellix test") {}
 
     // Serves every request with `reply`.
     void Serve(const halltest::TlsReply &reply)
     {
-        m_server = std::make_unique<halltest::TlsReplyServer>([this, reply](const std::string &) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            return m_replies.empty() ? reply : Next();
-        });
-        ASSERT_TRUE(m_server->Ok());
+        ASSERT_TRUE(StartServer(reply));
         m_request.SetService(m_server->Host().c_str(), nullptr, nullptr);
         m_request.Init(&m_threads, m_window.GetSafeHwnd());
-    }
-    halltest::TlsReply Next()
-    {
-        const halltest::TlsReply r = m_replies.front();
-        m_replies.erase(m_replies.begin());
-        return r;
     }
     // Waits until the worker has ended and its post has been handled.
     void Settle()
@@ -69,13 +49,6 @@ protected:
         ASSERT_TRUE(platform::test::PumpUntil([&] { return !m_request.IsRunning(); }, kPumpMs));
         platform::test::PumpFor(50);
     }
-
-    ZThreadSystem m_threads;
-    StateWindow m_window;
-    HttpKellixRequest m_request;
-    std::unique_ptr<halltest::TlsReplyServer> m_server;
-    std::mutex m_lock;
-    std::vector<halltest::TlsReply> m_replies;
 };
 
 }  // namespace
@@ -143,12 +116,7 @@ TEST_F(HttpKellixRequestTest, RegistrationSendsThePostAndStoresTheAccount)
         "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.2; .NET CLR 1.1.4322)",
         "Connection: Keep-Alive",
         "Cache-Control: no-cache"};
-    std::vector<std::string> seen;
-    for (const std::string &h : requests[0].headers)
-        for (const std::string &o : order)
-            if (h == o)
-                seen.push_back(h);
-    EXPECT_EQ(seen, order);
+    EXPECT_EQ(HeadersAmong(requests[0], order), order);
 }
 
 TEST_F(HttpKellixRequestTest, RefusedRegistrationsPost118)
@@ -162,10 +130,8 @@ TEST_F(HttpKellixRequestTest, RefusedRegistrationsPost118)
         {{200, ""}, "no line"},
         {{200, "1" + std::string(511, 'b')}, "a line longer than 511 bytes"},
     };
-    for (const auto &c : cases) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_replies.push_back(c.reply);
-    }
+    for (const auto &c : cases)
+        Queue(c.reply);
     Serve({500, ""});
     for (const auto &c : cases) {
         m_window.states.clear();
@@ -190,10 +156,8 @@ TEST_F(HttpKellixRequestTest, AccountsAreCutOnACharacterAndShortOnesRefused)
         {Registered("123456", ""), false, "", ""},   // no password
         {Registered("12345678901234张", "pw"), true, "12345678901234", "pw"},
     };
-    for (const auto &c : cases) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_replies.push_back({200, c.line});
-    }
+    for (const auto &c : cases)
+        Queue({200, c.line});
     Serve({500, ""});
     for (const auto &c : cases) {
         m_window.states.clear();
@@ -210,11 +174,9 @@ TEST_F(HttpKellixRequestTest, AccountsAreCutOnACharacterAndShortOnesRefused)
 
 TEST_F(HttpKellixRequestTest, AFriendRequestThatIsRefusedPosts119)
 {
-    for (const char *body : {"1", "0", ""}) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_replies.push_back({200, body});
-    }
-    m_replies.push_back({404, "1"});
+    for (const char *body : {"1", "0", ""})
+        Queue({200, body});
+    Queue({404, "1"});
     Serve({500, ""});
     const std::vector<WPARAM> expected[] = {{}, {HttpKellixRequest::STATE_ADDFRIEND_FAIL}, {}, {}};
     for (const auto &states : expected) {
@@ -248,10 +210,7 @@ TEST_F(HttpKellixRequestTest, AServerThatNeverAnswersFailsAfterTheBound)
 
 TEST_F(HttpKellixRequestTest, ANewRequestEndsTheRunningOne)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_replies.push_back({200, "", true});
-    }
+    Queue({200, "", true});
     Serve({200, Registered("654321", "pw2")});
     ASSERT_EQ(m_request.RegUser("42", "KEY"), 1);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return m_server->SilentOpen() == 1; }, kPumpMs));
@@ -264,10 +223,7 @@ TEST_F(HttpKellixRequestTest, ANewRequestEndsTheRunningOne)
     EXPECT_STREQ(account, "654321");
     EXPECT_EQ(m_server->SilentOpen(), 0);
     // The hall's end stops a running one the same way.
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_replies.push_back({200, "", true});
-    }
+    Queue({200, "", true});
     ASSERT_EQ(m_request.RegUser("44", "KEY"), 1);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return m_server->SilentOpen() == 1; }, kPumpMs));
     m_request.Stop();

@@ -21,7 +21,9 @@
 #include "Linkhaven25/GameServerData.h"
 #include "PrivateChatHistory.h"
 #include "PrivateChatMgr.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WalkedClient.h"
 #include "Ostrel/ZSprite.h"
 #include "Ostrel/ZWndBack.h"
@@ -36,6 +38,8 @@ using Wirefold2::GameServerClient;
 using Wirefold2::GS_UserData;
 
 namespace {
+
+using logged_in_client::LogIn;
 
 constexpr DWORD kMe = 1, kPeer = 5, kOther = 6, kStranger = 9;
 
@@ -448,31 +452,7 @@ TEST_F(PrivateChatTest, ScreenshotWithLinesBothWays)
 
 // ---- a hall on a real server ----------------------------------------------------------
 
-class PrivateChatOnServer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *PrivateChatOnServer::s_server = nullptr;
+using PrivateChatOnServer = suite_server::WithSuiteServer<>;
 
 class Owner : public CWnd {
 public:
@@ -484,9 +464,9 @@ TEST_F(PrivateChatOnServer, TheHallDrainsItsClientsMessagesAndItsWindowGoingFree
     ASSERT_TRUE(s_server->Ok());
     frame_fixture::InProgramFolder inProgram;
     WithSkin skin(1);
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
 

@@ -15,6 +15,7 @@
 #include "ReplyDecoder.h"
 #include "TlsReplyServer.h"
 #include "StateWindow.h"
+#include "WebWorkerFixture.h"
 #include "mfc/Wnd.h"
 #include "platform/TestHooks.h"
 #include "win32/WinUser.h"
@@ -22,8 +23,6 @@
 #include "../../server/ReplyScrambler.h"
 
 namespace {
-
-constexpr int kPumpMs = 20000;
 
 // The portal's answer to a ticket, dated `age` seconds ago.
 std::string Ticket(const std::string &name, long long age = 0)
@@ -39,31 +38,25 @@ std::string Ticket(const std::string &name, long long age = 0)
     return line + "$" + name;
 }
 
-class QVLoginRequestTest : public ::testing::Test {
+class QVLoginRequestTest : public web_worker::Fixture<QVLoginRequest> {
 protected:
+    QVLoginRequestTest() : Fixture("portal test") {}
     void SetUp() override
     {
-        ASSERT_EQ(m_threads.Init(), 0);
-        ASSERT_TRUE(m_window.CreateEx(0, nullptr, "portal test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         std::snprintf(m_config.URL_QVLOGIN, sizeof m_config.URL_QVLOGIN, "qvlogin.aspx");
     }
     void TearDown() override
     {
         m_request.Stop();
-        m_window.DestroyWindow();
-        m_threads.Release();
+        Fixture::TearDown();
     }
     void Serve(std::vector<halltest::TlsReply> replies)
     {
         m_replies = std::move(replies);
-        m_server = std::make_unique<halltest::TlsReplyServer>([this](const std::string &) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            halltest::TlsReply r = m_replies.empty() ? halltest::TlsReply{500, ""} : m_replies.front();
-            if (!m_replies.empty())
-                m_replies.erase(m_replies.begin());
-            return r;
-        });
-        ASSERT_TRUE(m_server->Ok());
+        ASSERT_TRUE(StartServer({500, ""}));
         std::snprintf(m_config.LOGIN_QVSERVER, sizeof m_config.LOGIN_QVSERVER, "%s", m_server->Host().c_str());
     }
     // Starts a request and waits for its state.
@@ -75,13 +68,7 @@ protected:
         return m_window.states.empty() ? 0 : m_window.states.back();
     }
 
-    ZThreadSystem m_threads;
-    StateWindow m_window;
     HallConfig m_config{"no-such-reslist.ini"};
-    QVLoginRequest m_request;
-    std::unique_ptr<halltest::TlsReplyServer> m_server;
-    std::mutex m_lock;
-    std::vector<halltest::TlsReply> m_replies;
 };
 
 }  // namespace
@@ -111,12 +98,7 @@ TEST_F(QVLoginRequestTest, ATicketLogsInWithTheOneTimePassword)
         "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.2; .NET CLR 1.1.4322)",
         "Connection: Keep-Alive",
         "Cache-Control: no-cache"};
-    std::vector<std::string> seen;
-    for (const std::string &h : requests[0].headers)
-        for (const std::string &o : order)
-            if (h == o)
-                seen.push_back(h);
-    EXPECT_EQ(seen, order);
+    EXPECT_EQ(HeadersAmong(requests[0], order), order);
 }
 
 TEST_F(QVLoginRequestTest, EveryOtherAnswerIsState9)

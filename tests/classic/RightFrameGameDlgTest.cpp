@@ -16,14 +16,13 @@
 #include "HallConfig.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
-#include "WalkedClient.h"
+#include "RightFrameFixture.h"
 #include "WndRightFrame_GameDlg.h"
 #include "platform/SoundTestHooks.h"
 #include "win32/Sound.h"
 #include "platform/ShellTestHooks.h"
 #include "platform/TestHooks.h"
 
-using walked_client::WalkedClient;
 using Wirefold2::GS_UserData;
 
 namespace {
@@ -33,11 +32,6 @@ using frame_fixture::InProgramFolder;
 constexpr DWORD kMe = 100;
 constexpr DWORD kHidden = CWndRightFrame_GameDlg::kRightHidden;
 constexpr WORD kMyTable = 3;
-
-class FrameHost : public CWnd {
-public:
-    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0); }
-};
 
 GS_UserData User(DWORD id, WORD table, DWORD rights = 0)
 {
@@ -94,50 +88,20 @@ TEST(RightFrameGameDlgRules, TheAddressEndsWithTheGameId)
             << c.templ;
 }
 
-class RightFrameGameDlgTest : public ::testing::Test {
+class RightFrameGameDlgTest : public right_frame::Fixture<CWndRightFrame_GameDlg> {
 protected:
     void SetUp() override
     {
-        config.DefaultFace = 1;
-        old = g_pHallConfig;
-        g_pHallConfig = &config;
-        ASSERT_TRUE(host.Make());
-        std::strcpy(param.config, "gomoku\\config.txt");
+        // The game's name id, which the rules page's address ends with.
         param.serverData.wNameID = 12;
-        creator = std::make_unique<GameCreator>(param);
-        creator->m_pClient = &client;
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         *client.GetMyUserData() = User(kMe, kMyTable);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        creator->m_pClient = nullptr;
-        host.DestroyWindow();
-        g_pHallConfig = old;
-    }
-    CWndRightFrame_GameDlg &Make()
-    {
-        frame = std::make_unique<CWndRightFrame_GameDlg>(creator.get());
-        EXPECT_TRUE(frame->Create(nullptr, "RightFrame", WS_CHILD | WS_VISIBLE, CRect(0, 0, 287, 600), &host, 40));
-        return *frame;
-    }
-    std::vector<DWORD> Rows() const
-    {
-        std::vector<DWORD> ids;
-        CUserList &list = frame->GetUserList();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
-        return ids;
-    }
+    CWndRightFrame_GameDlg &Make() { return MakeFrame("RightFrame", CRect(0, 0, 287, 600), 40); }
 
     InProgramFolder folder;
-    HallConfig config{"no-such-list.ini"};
-    HallConfig *old = nullptr;
-    GameCreator::_Param param{};
-    std::unique_ptr<GameCreator> creator;
-    WalkedClient client;
-    FrameHost host;
-    std::unique_ptr<CWndRightFrame_GameDlg> frame;
 };
 
 TEST_F(RightFrameGameDlgTest, FillListsMeFirstOnceAndTheOthersOfMyTable)
@@ -153,16 +117,9 @@ TEST_F(RightFrameGameDlgTest, FillListsMeFirstOnceAndTheOthersOfMyTable)
         {"hidden at my table", {User(1, kMyTable, kHidden), User(2, kMyTable)}, 1, {kMe, 2}},
         {"me last", {User(1, kMyTable)}, 1, {kMe, 1}},
     };
-    CWndRightFrame_GameDlg &f = Make();
-    for (const auto &c : cases) {
-        client.users = c.users;
-        client.mePos = c.mePos;
-        client.lookUps = client.unlocked = 0;
-        f.FillUserList();
-        EXPECT_EQ(Rows(), c.rows) << c.name;
-        EXPECT_EQ(client.lookUps, static_cast<int>(c.users.size()) + 1) << c.name;
-        EXPECT_EQ(client.unlocked, 0) << c.name;
-    }
+    Make();
+    for (const auto &c : cases)
+        ExpectFill(c.users, c.mePos, c.rows, c.name);
 }
 
 TEST_F(RightFrameGameDlgTest, TheShownUser)
@@ -325,26 +282,5 @@ TEST_F(RightFrameGameDlgTest, MissingRowsAndNamesOutsideTheProgramFolderAreDrawn
 // chat's own part of that graph, where they are drawn and hit, at each size.
 TEST_F(RightFrameGameDlgTest, TheChatsButtonsLieInTheChatOnASharedGraph)
 {
-    ZGraph graph;
-    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
-    frame = std::make_unique<CWndRightFrame_GameDlg>(creator.get());
-    frame->SetGraph(&graph);
-    frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + 700});
-    ASSERT_TRUE(
-        frame->Create(nullptr, "RightFrame", WS_CHILD | WS_VISIBLE, CRect(12, 26, 12 + 273, 26 + 700), &host, 40));
-    for (const int height : {700, 520}) {
-        SCOPED_TRACE(height);
-        frame->SetEngineRect(RECT{745, 26, 745 + 273, 26 + height});
-        frame->MoveWindow(12, 26, 273, height);
-        CWndChat3 &chat = frame->GetChat();
-        const RECT &in = chat.GetEngineRect();
-        for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
-            const RECT r = chat.m_btn[i].GetRect();
-            // Where each starts (the send button reaches past the edge).
-            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
-        }
-    }
-    // The frame's pictures go back to the graph before it goes.
-    frame.reset();
+    ExpectChatButtonsOnSharedGraph("RightFrame", 40, POINT{745, 26}, POINT{12, 26}, 273, {700, 520});
 }

@@ -15,12 +15,11 @@
 #include "HallConfig.h"
 #include "Ostrel/Debug.h"
 #include "Ostrel/ZGraph.h"
-#include "WalkedClient.h"
+#include "RightFrameFixture.h"
 #include "WndRightFrame.h"
 #include "platform/TestHooks.h"
 #include "win32/Time.h"
 
-using walked_client::WalkedClient;
 using Wirefold2::GS_UserData;
 
 namespace {
@@ -29,11 +28,6 @@ using frame_fixture::InProgramFolder;
 
 constexpr DWORD kMe = 100;
 constexpr DWORD kHidden = CWndRightFrame::kRightHidden;
-
-class FrameHost : public CWnd {
-public:
-    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0); }
-};
 
 GS_UserData User(DWORD id, DWORD rights = 0, WORD branch = 0)
 {
@@ -47,48 +41,16 @@ GS_UserData User(DWORD id, DWORD rights = 0, WORD branch = 0)
 
 // The skin's config table and the frame over the walked client, in the
 // folder the test runs in.
-class RightFrameTest : public ::testing::Test {
+class RightFrameTest : public right_frame::Fixture<CWndRightFrame> {
 protected:
     void SetUp() override
     {
-        config.DefaultFace = 1;
-        old = g_pHallConfig;
-        g_pHallConfig = &config;
-        ASSERT_TRUE(host.Make());
-        std::strcpy(param.config, "gomoku\\config.txt");
-        creator = std::make_unique<GameCreator>(param);
-        creator->m_pClient = &client;
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         *client.GetMyUserData() = User(kMe);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        creator->m_pClient = nullptr;
-        host.DestroyWindow();
-        g_pHallConfig = old;
-    }
-    CWndRightFrame &Make()
-    {
-        frame = std::make_unique<CWndRightFrame>(creator.get());
-        EXPECT_TRUE(frame->Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, CRect(0, 0, 289, 560), &host, 11));
-        return *frame;
-    }
-    std::vector<DWORD> Rows() const
-    {
-        std::vector<DWORD> ids;
-        CUserList &list = frame->GetUserList();
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            ids.push_back(static_cast<DWORD>(list.GetItemData(r)));
-        return ids;
-    }
-
-    HallConfig config{"no-such-list.ini"};
-    HallConfig *old = nullptr;
-    GameCreator::_Param param{};
-    std::unique_ptr<GameCreator> creator;
-    WalkedClient client;
-    FrameHost host;
-    std::unique_ptr<CWndRightFrame> frame;
+    CWndRightFrame &Make() { return MakeFrame("rightFrame", CRect(0, 0, 289, 560), 11); }
 };
 
 class RightFrameInProgram : public RightFrameTest {
@@ -113,14 +75,8 @@ TEST_F(RightFrameInProgram, FillListsMeFirstOnceAndNoHiddenUserUnderTheLock)
     };
     CWndRightFrame &f = Make();
     for (const auto &c : cases) {
-        client.users = c.users;
-        client.mePos = c.mePos;
         client.GetMyUserData()->dwRights = c.myRights;
-        client.lookUps = client.unlocked = 0;
-        f.FillUserList();
-        EXPECT_EQ(Rows(), c.rows) << c.name;
-        EXPECT_EQ(client.lookUps, static_cast<int>(c.users.size()) + 1) << c.name;
-        EXPECT_EQ(client.unlocked, 0) << c.name;
+        ExpectFill(c.users, c.mePos, c.rows, c.name);
         // The hall sorts after the fill: I stay first.
         f.SortUsers();
         ASSERT_FALSE(Rows().empty()) << c.name;
@@ -272,25 +228,5 @@ TEST_F(RightFrameTest, ABackgroundRowMissingOrOutsideTheProgramFolderDrawsNone)
 // that graph, where they are drawn and hit, at each size.
 TEST_F(RightFrameInProgram, TheChatsButtonsLieInTheChatOnASharedGraph)
 {
-    ZGraph graph;
-    ASSERT_EQ(graph.Init(nullptr, 1024, 768), 0);
-    frame = std::make_unique<CWndRightFrame>(creator.get());
-    frame->SetGraph(&graph);
-    frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + 560});
-    ASSERT_TRUE(frame->Create(nullptr, "rightFrame", WS_CHILD | WS_VISIBLE, CRect(6, 2, 6 + 289, 2 + 560), &host, 11));
-    for (const int height : {560, 430}) {
-        SCOPED_TRACE(height);
-        frame->SetEngineRect(RECT{735, 88, 735 + 289, 88 + height});
-        frame->MoveWindow(6, 2, 289, height);
-        CWndChat3 &chat = frame->GetChat();
-        const RECT &in = chat.GetEngineRect();
-        for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(chat.m_btn[i].IsLoaded()) << i;
-            const RECT r = chat.m_btn[i].GetRect();
-            // Where each starts (the send button reaches past the edge).
-            EXPECT_TRUE(::PtInRect(&in, POINT{r.left, r.top})) << i << ": " << r.left << ", " << r.top;
-        }
-    }
-    // The frame's background goes back to the graph before it goes.
-    frame.reset();
+    ExpectChatButtonsOnSharedGraph("rightFrame", 11, POINT{735, 88}, POINT{6, 2}, 289, {560, 430});
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "NoticeText.h"
 #include "NtMessage.h"
 #include "ReadyTasks.h"
 #include "Task.h"
@@ -81,16 +82,6 @@ public:
 private:
     WndTaskMgr *m_queue;
 };
-
-std::string NoticeText(const char *caption)
-{
-    HWND notice = ::FindWindow(kNtMessageClass, caption);
-    if (!notice)
-        return std::string();
-    char buffer[256] = {};
-    ::GetWindowText(::GetDlgItem(notice, NTMESSAGE_TEXT_ID), buffer, sizeof buffer);
-    return buffer;
-}
 
 class TaskQueue : public ::testing::Test {
 protected:
@@ -196,7 +187,7 @@ TEST_F(TaskQueue, MessageBoxShowsTheNoticeOnItsTick)
     EXPECT_FALSE(queued->GetKeep());
     EXPECT_EQ(::FindWindow(kNtMessageClass, "提示"), nullptr);
     EXPECT_EQ(queue.OnTimer(), nullptr);
-    EXPECT_EQ(NoticeText("提示"), "第一盘开始");
+    EXPECT_EQ(notice_text::Shown("提示"), "第一盘开始");
     EXPECT_EQ(queue.GetBack(), nullptr);
 }
 
@@ -220,7 +211,7 @@ TEST_F(TaskQueue, AfterCloseWindowNothingMoreIsQueuedAndTheCloseRunsNext)
 
     // The notice queued before the end still runs; the later one never does.
     EXPECT_EQ(queue.OnTimer(), nullptr);
-    EXPECT_EQ(NoticeText("before"), "before");
+    EXPECT_EQ(notice_text::Shown("before"), "before");
     EXPECT_EQ(::FindWindow(kNtMessageClass, "after"), nullptr);
     EXPECT_EQ(queue.GetBack(), nullptr);
     EXPECT_EQ(journal.deleted, 0);

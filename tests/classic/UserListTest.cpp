@@ -19,7 +19,9 @@
 #include "DlgPrivateChatEx.h"
 #include "HallConfig.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "UserList.h"
 #include "mfc/Menu.h"
 #include "win32/Icon.h"
@@ -853,32 +855,10 @@ TEST_F(UserListTest, WatchingAPlayerSendsTheHallsGridToHisSeat)
 
 // ---- a real server ------------------------------------------------------------------
 
-class UserListOnServer : public UserListTest {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *UserListOnServer::s_server = nullptr;
-
-std::unique_ptr<GameServerClient> LogIn(const halltest::ServerProcess &server, const char *name, int node = 4)
-{
-    Wirefold2::BaseUserData account{};
-    std::strcpy(account.szName, name);
-    auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-    const sockaddr_in a = server.GameAddress(node);
-    if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-        return nullptr;
-    c->LoginEx("123456");
-    if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-        return nullptr;
-    return c;
-}
+using UserListOnServer = suite_server::WithSuiteServer<UserListTest>;
+using logged_in_client::LogIn;
+using logged_in_client::LogInTwo;
+using logged_in_client::WaitLocked;
 
 // The owner's fill: every user of the client's walk, under its lock.
 void ListEveryUser(CUserList &list, GameServerClient &client)
@@ -895,10 +875,8 @@ void ListEveryUser(CUserList &list, GameServerClient &client)
 TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn(*s_server, "player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn(*s_server, "player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
     CUserList &l = Make();
@@ -924,18 +902,6 @@ TEST_F(UserListOnServer, EveryUserOnceAndMeFirst)
 
 
 // Waits (pumping) until `done` holds under the client's lock.
-bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
-{
-    return platform::test::PumpUntil(
-        [&] {
-            c.LockUserList();
-            const bool d = done();
-            c.UnlockUserList();
-            return d;
-        },
-        10000);
-}
-
 TEST_F(UserListOnServer, APlayingTableAndItsWatcher)
 {
     ASSERT_TRUE(s_server->Ok());

@@ -13,11 +13,15 @@
 #include <string>
 
 #include "FrameFixture.h"
+#include "ChatSendState.h"
+#include "ChatStyleDialogs.h"
 #include "DlgChatAction.h"
 #include "DlgChatFace.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WndChat2.h"
 #include "platform/CommonDialogTestHooks.h"
 #include "platform/MenuTestHooks.h"
@@ -31,6 +35,7 @@ using Wirefold2::GameServerClient;
 namespace {
 
 using frame_fixture::InProgramFolder;
+using logged_in_client::LogInTwo;
 
 constexpr int kLoadMs = 20000;
 constexpr DWORD kChat = 0x2;
@@ -177,11 +182,7 @@ TEST_F(WndChat2Test, SendingTakesLongerTextsUpToWhatTheWireCarries)
     };
     for (const auto &c : cases) {
         Clear();
-        client.GetMyUserData()->dwRights = c.rights;
-        client.GetMyUserData()->bMuted = c.muted ? 1 : 0;
-        chat->m_nFlood = c.flood;
-        chat->m_strFontFace = c.font;
-        chat->m_nFontSize = 3;
+        chat_send::SetSendState(*chat, client, c.rights, c.muted, c.flood, c.font);
         chat->m_edtChat.SetWindowText("typed");
         chat->Send(c.text.c_str());
         EXPECT_EQ(chat->m_nFlood, c.floodAfter) << c.name;
@@ -316,19 +317,11 @@ TEST_F(WndChat2Test, FontSizeIsTheHeightUpTo18AndColourCancelKeepsTheColour)
         int size;
     } sizes[] = {{-12, 12}, {-7, 7}, {-18, 18}, {-24, 18}, {30, 18}};
     for (const auto &s : sizes) {
-        LOGFONTA font{};
-        font.lfHeight = s.height;
-        std::strcpy(font.lfFaceName, "宋体");
-        platform::test::ChooseNextFont(font, RGB(1, 2, 3));
-        platform::test::AnswerNextDialog(platform::test::kFontDialog, IDOK);
-        chat->SendMessage(WM_COMMAND, CWndChat2::ID_FONT, 0);
-        EXPECT_EQ(chat->m_nFontSize, s.size) << s.height;
-        EXPECT_EQ(std::string(chat->m_strFontFace), "宋体");
-        EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
+        SCOPED_TRACE(s.height);
+        chat_style::ChooseFont(*chat, s.height);
+        chat_style::ExpectChosenFont(*chat, s.size);
     }
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDCANCEL);
-    chat->SendMessage(WM_COMMAND, CWndChat2::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDCANCEL);
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
 }
 
@@ -396,39 +389,13 @@ TEST_F(WndChat2Test, ThePhrasesAreListedButAPickedOneIsNotSent)
 
 // ---- lines through a game server ---------------------------------------------------
 
-class WndChat2OnServer : public WndChat2Test {
-protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
-};
-halltest::ServerProcess *WndChat2OnServer::s_server = nullptr;
+using WndChat2OnServer = suite_server::WithSuiteServer<WndChat2Test>;
 
 TEST_F(WndChat2OnServer, TextsGoWholeBothWaysAndArriveEscaped)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2 && other->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
 

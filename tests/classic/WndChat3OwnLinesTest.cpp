@@ -10,7 +10,9 @@
 #include "FrameFixture.h"
 #include "GameCreator.h"
 #include "Linkhaven25/GameServerClient.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WndChat3.h"
 #include "platform/TestHooks.h"
 
@@ -24,26 +26,13 @@ using frame_fixture::InProgramFolder;
 constexpr int kLoadMs = 20000;
 constexpr int kWaitMs = 15000;
 constexpr int kPollMs = 50;
-constexpr int kGame = 4;
 
 class ChatHost : public CWnd {
 public:
     BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 400), nullptr, 0); }
 };
 
-std::unique_ptr<GameServerClient> LogIn(const halltest::ServerProcess &server, const char *name)
-{
-    Wirefold2::BaseUserData account{};
-    std::strcpy(account.szName, name);
-    auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-    const sockaddr_in a = server.GameAddress(kGame);
-    if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-        return nullptr;
-    c->LoginEx("123456");
-    if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, kWaitMs))
-        return nullptr;
-    return c;
-}
+using logged_in_client::LogIn;
 
 std::size_t Occurrences(const std::string &text, const std::string &part)
 {
@@ -53,14 +42,8 @@ std::size_t Occurrences(const std::string &text, const std::string &part)
     return n;
 }
 
-class WndChat3OwnLines : public ::testing::TestWithParam<bool> {
+class WndChat3OwnLines : public suite_server::WithSuiteServer<::testing::TestWithParam<bool>> {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void TearDown() override
     {
         if (chat)
@@ -85,7 +68,6 @@ protected:
         return html.Str();
     }
 
-    static halltest::ServerProcess *s_server;
     InProgramFolder folder;
     GameCreator::_Param param{};
     std::unique_ptr<GameCreator> creator;
@@ -93,7 +75,6 @@ protected:
     ChatHost host;
     std::unique_ptr<CWndChat3> chat;
 };
-halltest::ServerProcess *WndChat3OwnLines::s_server = nullptr;
 
 TEST_P(WndChat3OwnLines, AreShownOnceThoughTheServerHandsThemBack)
 {

@@ -12,7 +12,9 @@
 
 #include "EscapeHtml.h"
 #include "Linkhaven25/GameServerData.h"
+#include "LoggedInClient.h"
 #include "ServerProcess.h"
+#include "SuiteServer.h"
 #include "WalkedClient.h"
 #include "WndChat3Fixture.h"
 
@@ -21,21 +23,38 @@ using Wirefold2::GameServerClient;
 
 namespace {
 
+using logged_in_client::LogIn;
+using logged_in_client::LogInTwo;
+using logged_in_client::WaitLocked;
 using wndchat3::kChat;
 using wndchat3::kMarkup;
 using wndchat3::kNick;
-using WndChat3Receive = wndchat3::Fixture;
+
+// The chat's creator over a client that lists one other player beside me.
+class WndChat3Receive : public wndchat3::Fixture {
+protected:
+    static constexpr DWORD kOther = 5;
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        listing.GetMyUserData()->dwUserID = 1;
+        listing.users.resize(1);
+        listing.users[0].dwUserID = kOther;
+        std::strcpy(listing.users[0].szNickName, "对手<b>");
+        creator->m_pClient = &listing;
+    }
+    void TearDown() override
+    {
+        creator->m_pClient = &client;
+        Fixture::TearDown();
+    }
+    walked_client::WalkedClient listing;
+};
 
 TEST_F(WndChat3Receive, ARecordIsShownByItsSenderOrDropped)
 {
-    // A client that lists one other player beside me.
-    constexpr DWORD kOther = 5;
-    walked_client::WalkedClient listing;
-    listing.GetMyUserData()->dwUserID = 1;
-    listing.users.resize(1);
-    listing.users[0].dwUserID = kOther;
-    std::strcpy(listing.users[0].szNickName, "对手<b>");
-    creator->m_pClient = &listing;
     const struct {
         const char *name;
         DWORD from;
@@ -62,18 +81,10 @@ TEST_F(WndChat3Receive, ARecordIsShownByItsSenderOrDropped)
         EXPECT_EQ(line.Str(), c.line) << c.name;
         EXPECT_EQ(speaker.Str(), c.speaker) << c.name;
     }
-    creator->m_pClient = &client;
 }
 
 TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
 {
-    constexpr DWORD kOther = 5;
-    walked_client::WalkedClient listing;
-    listing.GetMyUserData()->dwUserID = 1;
-    listing.users.resize(1);
-    listing.users[0].dwUserID = kOther;
-    std::strcpy(listing.users[0].szNickName, "对手<b>");
-    creator->m_pClient = &listing;
     const std::string prefix = "对手&lt;b&gt; 说：<br>&nbsp;&nbsp;";
     std::string wide;
     for (int i = 0; i < 200; ++i)
@@ -86,43 +97,12 @@ TEST_F(WndChat3Receive, ALongLineIsCutOnACharacterToItsRoom)
     // 34 bytes of prefix leave 277 of the 311: 138 characters.
     ASSERT_EQ(prefix.size(), 34u);
     EXPECT_EQ(line.Str(), prefix + wide.substr(0, 276));
-    creator->m_pClient = &client;
 }
 
 // ---- lines received from a game server ---------------------------------------------
 
-class WndChat3OnServer : public wndchat3::Fixture {
+class WndChat3OnServer : public suite_server::WithSuiteServer<wndchat3::Fixture> {
 protected:
-    static void SetUpTestSuite() { s_server = new halltest::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static std::unique_ptr<GameServerClient> LogIn(const char *name)
-    {
-        Wirefold2::BaseUserData account{};
-        std::strcpy(account.szName, name);
-        auto c = std::make_unique<GameServerClient>(nullptr, 0, &account);
-        const sockaddr_in a = s_server->GameAddress(kGame);
-        if (c->Init(nullptr, &a, 0, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        c->LoginEx("123456");
-        if (!platform::test::PumpUntil([&] { return c->IsLoginOK(); }, 15000))
-            return nullptr;
-        return c;
-    }
-    static bool WaitLocked(GameServerClient &c, const std::function<bool()> &done)
-    {
-        return platform::test::PumpUntil(
-            [&] {
-                c.LockUserList();
-                const bool d = done();
-                c.UnlockUserList();
-                return d;
-            },
-            10000);
-    }
     // Drains the windows' queues until each shows its line; their lines.
     static std::vector<std::string> DrainUntil(const std::vector<std::pair<CWndChat3 *, std::string>> &wanted)
     {
@@ -161,18 +141,13 @@ protected:
         while (c.GetChatData(&record) == 0 || c.GetRoomChatData(&record) == 0)
             ;
     }
-    static constexpr int kGame = 4;
-    static halltest::ServerProcess *s_server;
 };
-halltest::ServerProcess *WndChat3OnServer::s_server = nullptr;
 
 TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(platform::test::PumpUntil([&] { return mine->GetUserNums() >= 2; }, 5000));
     creator->m_pClient = mine.get();
     const std::string nick = EscapeHtml(CString(other->GetMyUserData()->szNickName)).Str();
@@ -197,10 +172,8 @@ TEST_F(WndChat3OnServer, ReceivedTextsAreEscapedUnlessWrappedInTheFontAlone)
 TEST_F(WndChat3OnServer, TableModeChatsOnTheTableChannelAndHallModeOnTheHalls)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto other = LogIn("player2");
-    ASSERT_TRUE(other);
-    auto mine = LogIn("player1");
-    ASSERT_TRUE(mine);
+    std::unique_ptr<GameServerClient> other, mine;
+    ASSERT_TRUE(LogInTwo(*s_server, other, mine));
     ASSERT_TRUE(mine->ComeInRoom(3, 1));
     ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->GetMyRoomID() == 3; }));
     ASSERT_TRUE(other->ComeInRoom(3, 2));
@@ -243,11 +216,11 @@ TEST_F(WndChat3OnServer, TableModeChatsOnTheTableChannelAndHallModeOnTheHalls)
 TEST_F(WndChat3OnServer, ALineOfAUserWhoHasGoneIsDropped)
 {
     ASSERT_TRUE(s_server->Ok());
-    auto mine = LogIn("player1");
+    auto mine = LogIn(*s_server, "player1");
     ASSERT_TRUE(mine);
-    auto other = LogIn("player2");
+    auto other = LogIn(*s_server, "player2");
     ASSERT_TRUE(other);
-    auto staying = LogIn("player3");
+    auto staying = LogIn(*s_server, "player3");
     ASSERT_TRUE(staying);
     const DWORD gone = other->GetMyUserData()->dwUserID;
     ASSERT_TRUE(WaitLocked(*mine, [&] { return mine->FindUser(gone) != nullptr; }));

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "ChatSendState.h"
+#include "ChatStyleDialogs.h"
 #include "TempFolder.h"
 #include "WndChat3Fixture.h"
 #include "platform/CommonDialogTestHooks.h"
@@ -45,11 +47,7 @@ TEST_F(WndChat3Test, SendingRules)
     };
     for (const auto &c : cases) {
         Clear();
-        client.GetMyUserData()->dwRights = c.rights;
-        client.GetMyUserData()->bMuted = c.muted ? 1 : 0;
-        chat->m_nFlood = c.flood;
-        chat->m_strFontFace = c.font;
-        chat->m_nFontSize = 3;
+        chat_send::SetSendState(*chat, client, c.rights, c.muted, c.flood, c.font);
         chat->m_edtChat.SetWindowText(c.text);
         chat->Send();
         // Before the page is asked: its answer lets the 100 ms timer run.
@@ -119,23 +117,13 @@ TEST_F(WndChat3Test, FontSizesAndColourCancel)
         int size;
     } sizes[] = {{-12, 5}, {-9, 3}, {-7, 5}};
     for (const auto &s : sizes) {
-        LOGFONTA font{};
-        font.lfHeight = s.height;
-        std::strcpy(font.lfFaceName, "宋体");
-        platform::test::ChooseNextFont(font, RGB(1, 2, 3));
-        platform::test::AnswerNextDialog(platform::test::kFontDialog, IDOK);
-        chat->SendMessage(WM_COMMAND, CWndChat3::ID_FONT, 0);
-        EXPECT_EQ(chat->m_nFontSize, s.size) << s.height;
-        EXPECT_EQ(std::string(chat->m_strFontFace), "宋体");
-        EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
+        SCOPED_TRACE(s.height);
+        chat_style::ChooseFont(*chat, s.height);
+        chat_style::ExpectChosenFont(*chat, s.size);
     }
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDCANCEL);
-    chat->SendMessage(WM_COMMAND, CWndChat3::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDCANCEL);
     EXPECT_EQ(chat->m_crText, RGB(1, 2, 3));
-    platform::test::ChooseNextColor(RGB(9, 9, 9));
-    platform::test::AnswerNextDialog(platform::test::kColorDialog, IDOK);
-    chat->SendMessage(WM_COMMAND, CWndChat3::ID_COLOR, 0);
+    chat_style::ChooseColour(*chat, RGB(9, 9, 9), IDOK);
     EXPECT_EQ(chat->m_crText, RGB(9, 9, 9));
 }
 
