@@ -31,6 +31,7 @@
 #include "HttpKellixRequest.h"
 #include "DlgMain.h"
 #include "DlgMainTestAccess.h"
+#include "FolderCopy.h"
 #include "HallConfig.h"
 #include "Linkhaven25/MainServerClient.h"
 #include "NtMessage.h"
@@ -246,20 +247,10 @@ protected:
         m_dir = m_program->Path();
         m_oldProgramDir = m_program->OldProgramFolder();
         // Other tests' halls may write their message list into the build's
-        // Hall1 meanwhile: a file that goes while it is copied is left out.
-        const fs::path skin = fs::path(m_oldProgramDir) / "Hall1";
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(skin, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            const fs::path target = fs::path(m_dir) / "Hall1" / fs::relative(it->path(), skin);
-            std::error_code one;
-            if (it->is_directory(one))
-                fs::create_directories(target, one);
-            else
-                fs::copy(it->path(), target, fs::copy_options::copy_symlinks, one);
-            ASSERT_TRUE(!one || one == std::errc::no_such_file_or_directory) << one.message();
-        }
-        ASSERT_FALSE(ec) << ec.message();
+        // Hall1 meanwhile.
+        std::string error;
+        ASSERT_TRUE(halltest::CopyLiveFolder(fs::path(m_oldProgramDir) / "Hall1", fs::path(m_dir) / "Hall1", error))
+            << error;
         platform::SetDataProtectionFolder(m_dir + "/keys");
         platform::test::ClearShown();
         // A loaded machine may take its time over a download.

@@ -106,8 +106,13 @@ private:
             }
             std::vector<std::uint8_t> out;
             wire::AppendFrame(out, wire::kHelloOk, wire::HelloOk{}.Encode());
-            if (ok && write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size()))
+            // Counted before the answer goes: the hall logs in as soon as it
+            // has it, and a test that sees the login must see the count.
+            if (ok) {
                 ++m_handshakes;
+                if (write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+                    --m_handshakes;
+            }
         }
     }
 

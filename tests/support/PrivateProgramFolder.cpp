@@ -9,12 +9,15 @@
 #include <set>
 #include <sstream>
 
+#include "FolderCopy.h"
 #include "platform/ProgramFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace e2e {
 namespace {
+
+using halltest::CopyLiveFolder;
 
 // What a hall run writes into its program folder.
 const std::set<std::string> kWritten = {"ResList.ini", "user", "lastsite.dat", "lastuser.dat", "log"};
@@ -196,10 +199,10 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
         if (kWritten.count(name))
             continue;
         if (kCopied.count(name)) {
-            std::error_code copied;
-            fs::copy(entry.path(), fs::path(m_path) / name, fs::copy_options::recursive, copied);
-            if (copied)
-                return Fail("cannot copy " + entry.path().string() + ": " + copied.message());
+            std::string error;
+            if (entry.is_directory(ec) ? !CopyLiveFolder(entry.path(), fs::path(m_path) / name, error)
+                                       : !fs::copy_file(entry.path(), fs::path(m_path) / name, ec))
+                return Fail(error.empty() ? "cannot copy " + entry.path().string() + ": " + ec.message() : error);
             continue;
         }
         if (name == kHeads) {

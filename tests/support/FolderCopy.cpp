@@ -1,0 +1,34 @@
+#include "FolderCopy.h"
+
+namespace fs = std::filesystem;
+
+namespace halltest {
+
+bool CopyLiveFolder(const fs::path &from, const fs::path &to, std::string &error)
+{
+    std::error_code ec;
+    if (!fs::create_directories(to, ec) && ec) {
+        error = "cannot make " + to.string() + ": " + ec.message();
+        return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        std::error_code one;
+        if (it->is_directory(one))
+            fs::create_directories(target, one);
+        else
+            fs::copy(it->path(), target, fs::copy_options::copy_symlinks, one);
+        if (one && one != std::errc::no_such_file_or_directory) {
+            error = "cannot copy " + it->path().string() + ": " + one.message();
+            return false;
+        }
+    }
+    if (ec) {
+        error = "cannot list " + from.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace halltest
