@@ -62,6 +62,9 @@ long long s_readyAtMs = 0;
 // The ready picture waits this long at most for the web pane's page.
 constexpr long long kWebWaitMs = 5000;
 constexpr UINT kWebPollMs = 50;
+// ... and this long after the page has loaded, for its first paint.
+constexpr long long kWebPaintMs = 300;
+long long s_loadedAtMs = -1;
 bool s_ready = false;
 
 void Usage(std::FILE *out)
@@ -110,8 +113,8 @@ void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD)
 // tree before the lists holds only the root and its off-line item).
 bool Ready(CDlgMain &dlg) { return dlg.IsLoggedIn() && dlg.IsListsReady() && dlg.GetGameTree().GetCount() > 2; }
 
-// Once ready: the picture when the web pane has loaded its page (or after
-// kWebWaitMs), then the idle time and the close.
+// Once ready: the picture when the web pane has loaded and drawn its page (or
+// after kWebWaitMs), then the idle time and the close.
 void CALLBACK ShotTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     const HWND hWnd = Window();
@@ -119,8 +122,20 @@ void CALLBACK ShotTimer(HWND, UINT, UINT_PTR id, DWORD)
         ::KillTimer(nullptr, id);
         return;
     }
-    if (s_dialog->GetWeb().GetBusy() && ElapsedMs() - s_readyAtMs < kWebWaitMs)
-        return;
+    // The page has loaded once its address is there and the view is no
+    // longer busy; its first paint follows a moment later.
+    CIe_main &web = s_dialog->GetWeb();
+    const long long now = ElapsedMs();
+    if (now - s_readyAtMs < kWebWaitMs) {
+        if (web.GetBusy() || web.GetLocationURL().IsEmpty()) {
+            s_loadedAtMs = -1;
+            return;
+        }
+        if (s_loadedAtMs < 0)
+            s_loadedAtMs = now;
+        if (now - s_loadedAtMs < kWebPaintMs)
+            return;
+    }
     ::KillTimer(nullptr, id);
     Screenshot(hWnd);
     ::SetTimer(nullptr, 0, static_cast<UINT>(s_idleMs), CloseTimer);
