@@ -72,9 +72,11 @@ protected:
     ZThreadSystem m_threads;
     StateWindow m_window;
     Worker m_request;
-    std::unique_ptr<halltest::TlsReplyServer> m_server;
+    // The replies outlive the server whose threads take them; the server
+    // goes before the worker.
     std::mutex m_lock;
     std::vector<halltest::TlsReply> m_replies;
+    std::unique_ptr<halltest::TlsReplyServer> m_server;
 };
 
 }  // namespace web_worker
