@@ -171,6 +171,20 @@ void CDlgBase::FinishWithData()
     EndDialog(IDOK);
 }
 
+void CDlgBase::PlaceCentred(int width, int height, UINT flags)
+{
+    const int x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, flags);
+}
+
+void CDlgBase::ShowTitle(CString &title)
+{
+    if (title.IsEmpty() && g_pHallConfig)
+        title = g_pHallConfig->GAMEDLG_NAME;
+    SetWindowText(title);
+}
+
 void CDlgBase::OnOK()
 {
     if (m_bExiting)

@@ -87,6 +87,11 @@ protected:
     // The frame's finish button: the controls' data taken, the dialog ends
     // with IDOK.
     void FinishWithData();
+    // The window sized `width` x `height` in the middle of the screen.
+    void PlaceCentred(int width, int height, UINT flags = SWP_NOZORDER);
+    // `title` shown as the window's text; an empty one first takes the hall's
+    // game-dialog name.
+    void ShowTitle(CString &title);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnDestroy();

@@ -43,9 +43,7 @@ void CDlgClose::Centre()
     if (m_bCentring || !m_hWnd)
         return;
     m_bCentring = true;
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - m_nWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - m_nHeight) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, m_nWidth, m_nHeight, SWP_NOZORDER);
+    PlaceCentred(m_nWidth, m_nHeight);
     m_bCentring = false;
 }
 
@@ -54,9 +52,7 @@ BOOL CDlgClose::OnInitDialog()
     CDlgBase::OnInitDialog();
     if (GetGraph())
         GetGraph()->SetCutMode(false);
-    if (m_strTitle.IsEmpty() && g_pHallConfig)
-        m_strTitle = g_pHallConfig->GAMEDLG_NAME;
-    SetWindowText(m_strTitle);
+    ShowTitle(m_strTitle);
     SetExiting(false);
     Centre();
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, m_nWidth, m_nHeight);

@@ -128,9 +128,7 @@ BOOL CDlgLoginEx::OnInitDialog()
     delete m_pLinkFont;
     m_pLinkFont = new ZFont("宋体", 12);
 
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - WIDTH) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - HEIGHT) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, WIDTH, HEIGHT, SWP_NOZORDER);
+    PlaceCentred(WIDTH, HEIGHT);
 
     ZGraph *graph = GetGraph();
     m_sprTabBack[0] = graph->Load("Hall1\\login\\NormalTab.orq", 17);

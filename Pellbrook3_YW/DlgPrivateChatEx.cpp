@@ -174,9 +174,7 @@ BOOL CDlgPrivateChatEx::OnInitDialog()
         SetIcon(icon, TRUE);
         SetIcon(icon, FALSE);
     }
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - WIDTH) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - HEIGHT) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, WIDTH, HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceCentred(WIDTH, HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, WIDTH, HEIGHT);
     GetDlgBack()->EnableMaxBtn(false);
     LoadBacks();

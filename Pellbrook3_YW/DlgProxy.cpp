@@ -68,9 +68,7 @@ BOOL CDlgProxy::OnInitDialog()
     CDlgBase::OnInitDialog();
     SetWindowText("设置代理");
     SetExiting(false);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, kWidth, kHeight, SWP_NOZORDER);
+    PlaceCentred(kWidth, kHeight);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, kWidth, kHeight);
 
     if (CWnd *box = GetDlgItem(IDC_PROXY_SOCKS5))

@@ -43,13 +43,9 @@ BOOL CDlgService::OnInitDialog()
     CDlgBase::OnInitDialog();
     if (GetGraph())
         GetGraph()->SetCutMode(false);
-    if (m_strTitle.IsEmpty() && g_pHallConfig)
-        m_strTitle = g_pHallConfig->GAMEDLG_NAME;
-    SetWindowText(m_strTitle);
+    ShowTitle(m_strTitle);
     SetExiting(false);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - m_nWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - m_nHeight) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, m_nWidth, m_nHeight, SWP_NOZORDER);
+    PlaceCentred(m_nWidth, m_nHeight);
 
     const int radios[] = {IDC_RADIO_NOPLAY, IDC_RADIO_DISMISS, IDC_RADIO_OTHER};
     for (int k = 0; k < 3; ++k)

@@ -53,9 +53,7 @@ BOOL CDlgSite::OnInitDialog()
     CDlgBase::OnInitDialog();
     SetWindowText("选择服务器");
     SetExiting(false);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, kWidth, kHeight, SWP_NOZORDER);
+    PlaceCentred(kWidth, kHeight);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, kWidth, kHeight);
 
     // The site's page.

@@ -82,13 +82,9 @@ BOOL CDlgWebFrame::OnInitDialog()
         GetGraph()->SetCutMode(false);
     if (m_strUrl.GetLength() < kShortestUrl)
         m_strUrl = kBlank;
-    if (m_strTitle.IsEmpty() && g_pHallConfig)
-        m_strTitle = g_pHallConfig->GAMEDLG_NAME;
-    SetWindowText(m_strTitle);
+    ShowTitle(m_strTitle);
     SetExiting(false);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - m_nWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - m_nHeight) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, m_nWidth, m_nHeight, SWP_NOZORDER);
+    PlaceCentred(m_nWidth, m_nHeight);
     GetDlgBack()->Init(GetGraph(), GetzWnd(), m_hWnd, m_nWidth, m_nHeight);
 
     PaintWholeClient();
