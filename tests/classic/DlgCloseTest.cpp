@@ -72,6 +72,39 @@ TEST(DlgClose, OpensCentredWithTheGameTitleAndItsButtonsInOneRow)
                 window.bottom == resized.bottom);
 }
 
+// The close question counting its draws.
+struct CountingClose : CDlgClose {
+    using CDlgClose::CDlgClose;
+    void Draw(RECT *rect) override
+    {
+        ++draws;
+        drawn = rect ? *rect : RECT{-1, -1, -1, -1};
+        CDlgClose::Draw(rect);
+    }
+    int draws = 0;
+    RECT drawn{};
+};
+
+TEST(DlgClose, ItsRedrawTimerDrawsTheWholeClientArea)
+{
+    Skin1Config skin;
+    CountingClose dlg("", "", kWidth, kHeight, nullptr);
+    int onRedraw = -1, onOther = -1;
+    RECT drawn{};
+    RunClose(dlg, [&](HWND h) {
+        int before = dlg.draws;
+        ::SendMessage(h, WM_TIMER, 1, 0);
+        onRedraw = dlg.draws - before;
+        drawn = dlg.drawn;
+        before = dlg.draws;
+        ::SendMessage(h, WM_TIMER, 2, 0);
+        onOther = dlg.draws - before;
+    });
+    EXPECT_EQ(onRedraw, 1);
+    EXPECT_EQ(onOther, 0);
+    EXPECT_TRUE(drawn.left == 0 && drawn.top == 0 && drawn.right == kWidth && drawn.bottom == kHeight);
+}
+
 struct Choice {
     bool hall, room, relogin;
     bool operator==(const Choice &) const = default;
