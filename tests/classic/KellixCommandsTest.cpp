@@ -139,6 +139,16 @@ TEST_F(KellixCommandsTest, OnlyTheMessengerTakesTheCommands)
     EXPECT_EQ(m_request.ToggleMessenger(), 1);
     for (Messenger *m : {&m_started, &m_folderOne})
         EXPECT_TRUE(platform::test::PumpUntil([&] { return m->Holds("hide\n"); }, kPumpMs)) << m->log;
+    // A window hears that it is hidden just before it is: the next toggle
+    // waits until both are seen hidden from here.
+    EXPECT_TRUE(platform::test::PumpUntil(
+        [&] {
+            for (HWND h : m_request.GetMessengerWindows().Find())
+                if (::IsWindowVisible(h))
+                    return false;
+            return true;
+        },
+        kPumpMs));
     EXPECT_EQ(m_request.ToggleMessenger(), 1);
     for (Messenger *m : {&m_started, &m_folderOne}) {
         EXPECT_TRUE(
