@@ -182,14 +182,22 @@ TEST_F(ClassicMessengerRoad, TheHallStartsItsMessengerTogglesItAndClosesItWithIt
                 startedVisible = ::IsWindowVisible(MessengerWindowOf(pid)) != FALSE;
                 clickChat(dlg);
             })
+        // A window hears that it is shown or hidden just before it is: each
+        // step waits until the hall sees it so too.
         .When(
-            "the messenger toggled", [&](CDlgMain &) { return Taken().size() >= 1; },
+            "the messenger toggled",
+            [&](CDlgMain &) {
+                return Taken().size() >= 1 && (::IsWindowVisible(MessengerWindowOf(pid)) != FALSE) != startedVisible;
+            },
             [&](CDlgMain &dlg) {
                 seenVisible.push_back(::IsWindowVisible(MessengerWindowOf(pid)) != FALSE);
                 clickChat(dlg);
             })
         .When(
-            "the messenger toggled back", [&](CDlgMain &) { return Taken().size() >= 2; },
+            "the messenger toggled back",
+            [&](CDlgMain &) {
+                return Taken().size() >= 2 && (::IsWindowVisible(MessengerWindowOf(pid)) != FALSE) == startedVisible;
+            },
             [&](CDlgMain &dlg) {
                 seenVisible.push_back(::IsWindowVisible(MessengerWindowOf(pid)) != FALSE);
                 // The exit button, through the close question.
