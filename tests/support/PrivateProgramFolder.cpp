@@ -30,9 +30,12 @@ const std::set<std::string> kCopied = {"hallpack.txt", "Hall1"};
 // any head and fetches what it shows.
 const char kHeads[] = "Avatar";
 
-// A downloaded head picture's name: the user id, ".png".
-bool IsDownloadedHead(const std::string &name)
+// A downloaded head picture: the user id, ".png", in the folder itself.
+bool IsDownloadedHead(const fs::path &entry)
 {
+    if (entry.has_parent_path())
+        return false;
+    const std::string name = entry.string();
     const std::size_t dot = name.find('.');
     return dot != 0 && dot != std::string::npos && name.substr(dot) == ".png" &&
            name.find_first_not_of("0123456789") == dot;
@@ -173,24 +176,6 @@ bool PrivateProgramFolder::Link(const fs::path &source, const fs::path &target, 
     return true;
 }
 
-bool PrivateProgramFolder::CopyDefaultHeads(const fs::path &source, const fs::path &target)
-{
-    std::error_code ec;
-    if (!fs::create_directory(target, ec))
-        return Fail("cannot make " + target.string() + ": " + ec.message());
-    for (const fs::directory_entry &entry : fs::directory_iterator(source, ec)) {
-        if (IsDownloadedHead(entry.path().filename().string()))
-            continue;
-        std::error_code copied;
-        fs::copy(entry.path(), target / entry.path().filename(), fs::copy_options::recursive, copied);
-        if (copied)
-            return Fail("cannot copy " + entry.path().string() + ": " + copied.message());
-    }
-    if (ec)
-        return Fail("cannot list " + source.string() + ": " + ec.message());
-    return true;
-}
-
 bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
 {
     std::error_code ec;
@@ -198,16 +183,11 @@ bool PrivateProgramFolder::Populate(int mainPort, int webPort, int websPort)
         const std::string name = entry.path().filename().string();
         if (kWritten.count(name))
             continue;
-        if (kCopied.count(name)) {
+        if (kCopied.count(name) || name == kHeads) {
             std::string error;
-            if (entry.is_directory(ec) ? !CopyLiveFolder(entry.path(), fs::path(m_path) / name, error)
-                                       : !fs::copy_file(entry.path(), fs::path(m_path) / name, ec))
-                return Fail(error.empty() ? "cannot copy " + entry.path().string() + ": " + ec.message() : error);
-            continue;
-        }
-        if (name == kHeads) {
-            if (!CopyDefaultHeads(entry.path(), fs::path(m_path) / name))
-                return false;
+            if (!CopyLiveFolder(entry.path(), fs::path(m_path) / name, error,
+                                name == kHeads ? IsDownloadedHead : nullptr))
+                return Fail(error);
             continue;
         }
         if (!Link(entry.path(), fs::path(m_path) / name, false))

@@ -47,8 +47,6 @@ private:
     // Links `source` of the build's program folder as `target` here
     // (`inModuleFolder`: into a folder that holds a library).
     bool Link(const std::filesystem::path &source, const std::filesystem::path &target, bool inModuleFolder);
-    // The build's head-picture folder as `target`, without downloaded heads.
-    bool CopyDefaultHeads(const std::filesystem::path &source, const std::filesystem::path &target);
 
     halltest::TempFolder m_folder{"hall-e2e"};
     std::string m_path;
